@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/toolkit.h"
+
+namespace tav {
+
+inline constexpr std::string_view kListSavedMessage = "List saved!";
+
+// autostart.cfg -> autostart.bak
+std::string backupPathFor(const std::string& listFile);
+
+// Appends the file's entries to the list, or creates the file as one empty line when its name is
+// free. Returns the message to show when the file can be neither read nor created.
+std::optional<std::string> LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list);
+
+// Copies the list file to its backup, then replaces it with the list's entries. Returns the
+// message to show: "List saved!" or the failure, naming the file and the reason.
+std::string SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list);
+
+}  // namespace tav

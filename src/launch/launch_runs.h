@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+#include "launch/entry_launcher.h"
+#include "platform/desktop.h"
+#include "platform/toolkit.h"
+
+namespace tav {
+
+// Whether the command line asks for the automatic mode: "-auto" in any letter case and alone.
+bool IsAutoMode(std::string_view commandLine, const Locale& locale);
+
+// The commands that launch entries: "Launch All", "Launch Selected", "Test" and the automatic mode.
+class LaunchRuns {
+public:
+    LaunchRuns(Window& window, Desktop& desktop, EntryLauncher& launcher);
+
+    void LaunchAll();
+    void LaunchSelected();
+    void Test();
+    void RunAutoMode();
+
+private:
+    Window& window_;
+    Desktop& desktop_;
+    EntryLauncher& launcher_;
+};
+
+}  // namespace tav

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_dialog_record.h"
+#include "platform/file_system.h"
+#include "platform/key_notation.h"
+#include "platform/locale.h"
+#include "platform/status.h"
+#include "platform/toolkit.h"
+
+namespace tav {
+
+// The shell's answer to an accepted open.
+inline constexpr std::int32_t kShellOpenAccepted = 42;
+
+// The operating system's services that the program calls.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Opens a program, document, folder or URL with its default handler; 42 when accepted, otherwise
+    // the Windows code that fits (2 file not found, 3 path not found, 5 access denied, 11 bad format,
+    // 31 no association, 8 out of memory, 0 other). An empty working folder means none.
+    virtual std::int32_t shellOpen(WindowHandle owner, const std::string& file,
+                                   const std::string& workingFolder) = 0;
+
+    // Types the strokes into the window that has the keyboard focus; returns once they have reached
+    // the window system, or refuses with the reason when keys cannot be sent at all.
+    virtual Status sendKeys(const std::vector<KeyStroke>& strokes) = 0;
+
+    virtual std::chrono::steady_clock::time_point now() const = 0;
+
+    // The folder of the program's own executable: no trailing separator except at a root.
+    virtual std::string programFolder() const = 0;
+    virtual Status setCurrentFolder(const std::string& folder) = 0;
+    // The argument text after the program's own name, as one text.
+    virtual std::string commandLine() const = 0;
+    // "/" on Linux, "\" on Windows.
+    virtual char folderSeparator() const = 0;
+
+    virtual FileSystem& files() = 0;
+    virtual const Locale& locale() const = 0;
+
+    // Shows the open or save dialog for the record and writes the choice back into it; nonzero when
+    // the user accepted a file, 0 when the dialog was cancelled or failed.
+    virtual std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) = 0;
+
+    // For failures that nobody is there to see in a message box.
+    virtual void writeStandardError(std::string_view line) = 0;
+};
+
+}  // namespace tav

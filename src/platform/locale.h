@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+// How the user's locale writes numbers; both separators are texts in the system's code page.
+struct NumberFormat {
+    std::string decimalPoint = ".";
+    std::string thousandsSeparator;
+};
+
+// The user's locale and the system's code page, as far as the program depends on them.
+class Locale {
+public:
+    virtual ~Locale() = default;
+    virtual NumberFormat numberFormat() const = 0;
+    // Locale-aware lower case; bytes that are not a valid character stay as they are.
+    virtual std::string toLower(std::string_view text) const = 0;
+    // U+00A5 YEN SIGN in the system's code page: the settings file's escape character.
+    virtual std::string_view yenSign() const = 0;
+};
+
+}  // namespace tav

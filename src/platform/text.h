@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tav {
+
+// Removes space characters (U+0020) at both ends and nothing else.
+std::string trim(std::string_view text);
+
+// The pieces between the separators, in order, empty pieces included; no piece at all for the empty text.
+std::vector<std::string> divide(std::string_view text, std::string_view separator);
+
+// Replaces every occurrence, left to right, without overlap.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// The lines of a text file: each ends at CR LF, a lone CR or a lone LF; a last line without an end counts.
+std::vector<std::string> splitLines(std::string_view bytes);
+
+// Each line followed by CR LF.
+std::string joinLines(const std::vector<std::string>& lines);
+
+// Joins a folder and a file name with exactly one separator.
+std::string joinPath(std::string_view folder, std::string_view name, char separator);
+
+}  // namespace tav

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+using WindowHandle = std::uintptr_t;
+
+enum class ControlKind { List, Button, CheckBox, TextBox, Label };
+
+// One control of a window, placed and sized in twips from the client area's top-left corner.
+struct ControlSpec {
+    std::string_view name;
+    ControlKind kind;
+    std::string_view caption;  // a button's, check box's or label's caption, a text box's starting text
+    int left;
+    int top;
+    int width;
+    int height;
+    int tabIndex;
+    int maxLength = 0;           // text boxes: 0 means no limit
+    bool checked = false;        // check boxes: the starting value
+    bool buttonFaceBack = false; // lists: the button-face colour as back colour
+};
+
+struct WindowSpec {
+    std::string_view caption;
+    std::string_view appTitle;  // the caption of every message box
+    int clientWidth;            // twips
+    int clientHeight;
+    int designLeft;             // where the client area is placed on creation, in twips
+    int designTop;
+    std::span<const ControlSpec> controls;
+};
+
+// A point on the desktop in twips, from the primary screen's top-left corner.
+struct TwipPoint {
+    float left = 0;
+    float top = 0;
+};
+
+class ListBox {
+public:
+    virtual ~ListBox() = default;
+    virtual int count() const = 0;
+    virtual std::string item(int position) const = 0;
+    virtual std::optional<int> selected() const = 0;
+    // Appends at the end; selects nothing and does not scroll.
+    virtual void append(const std::string& text) = 0;
+    // Removes one item; later items move up and nothing is selected afterwards.
+    virtual void removeAt(int position) = 0;
+    virtual void clear() = 0;
+};
+
+class TextBox {
+public:
+    virtual ~TextBox() = default;
+    virtual std::string text() const = 0;
+    virtual void setText(const std::string& text) = 0;
+};
+
+class CheckBox {
+public:
+    virtual ~CheckBox() = default;
+    virtual int value() const = 0;  // 0 unchecked, 1 checked
+    virtual void setValue(int value) = 0;
+};
+
+// What the window tells its owner. Every event runs to its end on the one user-interface thread.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    virtual void load() = 0;          // before the window is first shown
+    virtual void closeRequest() = 0;  // every close, whatever its cause; never refused
+    virtual void click(std::string_view control) = 0;
+    virtual void doubleClick(std::string_view control) = 0;
+};
+
+// The program's one main window, built from a WindowSpec.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual ListBox& listBox(std::string_view name) = 0;
+    virtual TextBox& textBox(std::string_view name) = 0;
+    virtual CheckBox& checkBox(std::string_view name) = 0;
+
+    virtual WindowHandle handle() const = 0;
+
+    // The outer (frame-inclusive) top-left corner in twips.
+    virtual TwipPoint place() const = 0;
+    // Moves without resizing; false when the toolkit refuses the place.
+    virtual bool moveTo(TwipPoint place) = 0;
+    // Whether the window's frame, placed there, would meet any screen.
+    virtual bool placeMeetsAScreen(TwipPoint place) const = 0;
+
+    // Modal; the text, an OK button, no icon, the application's title as caption.
+    virtual void messageBox(const std::string& text) = 0;
+
+    // Handles every pending event, each to its end, and returns.
+    virtual void pumpEvents() = 0;
+    // Blocks until an event is pending or the time has passed, without handling it.
+    virtual void waitForEvents(std::chrono::milliseconds timeout) = 0;
+
+    // Fires the close request, then destroys the window; allowed during the load.
+    virtual void close() = 0;
+    // True from the close request on; a closed window's controls are never touched again.
+    virtual bool isClosed() const = 0;
+};
+
+}  // namespace tav

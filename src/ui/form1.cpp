@@ -1,0 +1,92 @@
+#include "ui/form1.h"
+
+#include "launch/launch_entry.h"
+#include "launch/launch_list_file.h"
+#include "platform/text.h"
+#include "settings/window_position.h"
+
+namespace tav {
+
+Form1::Form1(Window& window, Desktop& desktop)
+    : window_{window}, desktop_{desktop}, launcher_{window, desktop}, runs_{window, desktop, launcher_} {}
+
+void Form1::load() {
+    autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
+
+    const std::string folder = desktop_.programFolder();
+    if (const Status changed = desktop_.setCurrentFolder(folder); !changed)
+        report("Cannot make " + folder + " the current folder: " + changed.reason());
+    const char separator = desktop_.folderSeparator();
+    listFile_ = joinPath(folder, "autostart.cfg", separator);
+    settingsFile_ = joinPath(folder, "Tavrolin.cfg", separator);
+
+    if (auto failure = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")))
+        report(*failure);
+
+    Cfg().ReadCFG(settingsFile_);
+    RestoreWindowPosition(Cfg(), window_, desktop_.locale());
+
+    if (autoMode_) runs_.RunAutoMode();
+}
+
+void Form1::closeRequest() { SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale()); }
+
+void Form1::click(std::string_view control) {
+    if (control == "Command1") runs_.LaunchAll();
+    else if (control == "Command2") runs_.LaunchSelected();
+    else if (control == "Command3") Command3_Click();
+    else if (control == "Command4") Command4_Click();
+    else if (control == "Command5") Command5_Click();
+    else if (control == "Command6") runs_.Test();
+    else if (control == "Command7") Command7_Click();
+}
+
+void Form1::doubleClick(std::string_view control) {
+    if (control == "List1") List1_DblClick();
+}
+
+// Clear Log Window
+void Form1::Command3_Click() { window_.listBox("List2").clear(); }
+
+// Save Launcher List
+void Form1::Command4_Click() { window_.messageBox(SaveLaunchList(desktop_.files(), listFile_, window_.listBox("List1"))); }
+
+// The browse button: any failure ends it silently, and so does a window closed while the dialog was open.
+void Form1::Command5_Click() {
+    try {
+        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(desktop_);
+        FileDlg->CancelError(true);
+        FileDlg->Filter("All Files (*.*)|*.*");
+        FileDlg->ShowOpen();
+        if (window_.isClosed() || FileDlg->Cancel()) return;
+        window_.textBox("txtApp").setText(FileDlg->FileName());
+    } catch (const std::exception&) {
+    }
+}
+
+// Add
+void Form1::Command7_Click() {
+    const EntryInputs inputs{window_.textBox("txtApp").text(), window_.textBox("txtDelay").text(),
+                             window_.textBox("txtCommands").text()};
+    const AddedEntry added = buildAddedEntry(inputs, desktop_.locale().numberFormat());
+    if (added.invalidDelay) window_.messageBox(std::string{kInvalidDelayMessage});
+    if (!added.entry.empty() && !window_.isClosed()) window_.listBox("List1").append(added.entry);
+}
+
+// Double-click deletes the selected entry; with nothing selected nothing happens.
+void Form1::List1_DblClick() {
+    ListBox& list = window_.listBox("List1");
+    if (const auto position = list.selected()) list.removeAt(*position);
+}
+
+void Form1::report(const std::string& message) {
+    if (autoMode_) desktop_.writeStandardError(message);
+    else window_.messageBox(message);
+}
+
+EZ_CFG& Form1::Cfg() {
+    if (!cfg_) cfg_ = std::make_unique<EZ_CFG>(desktop_.files(), desktop_.locale());
+    return *cfg_;
+}
+
+}  // namespace tav

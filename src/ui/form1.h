@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "launch/entry_launcher.h"
+#include "launch/launch_runs.h"
+#include "platform/desktop.h"
+#include "platform/toolkit.h"
+#include "settings/ez_cfg.h"
+#include "ui/file_dialog.h"
+
+namespace tav {
+
+// The main window's handlers: start-up, shut-down and every command.
+class Form1 : public WindowEvents {
+public:
+    Form1(Window& window, Desktop& desktop);
+
+    void load() override;
+    void closeRequest() override;
+    void click(std::string_view control) override;
+    void doubleClick(std::string_view control) override;
+
+    const std::string& ListFile() const { return listFile_; }
+    const std::string& SettingsFile() const { return settingsFile_; }
+
+private:
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command7_Click();
+    void List1_DblClick();
+
+    // A failure shown in a message box, or written to standard error when nobody is there to see it.
+    void report(const std::string& message);
+    EZ_CFG& Cfg();
+
+    Window& window_;
+    Desktop& desktop_;
+    EntryLauncher launcher_;
+    LaunchRuns runs_;
+    bool autoMode_ = false;
+    std::string listFile_;
+    std::string settingsFile_;
+    std::unique_ptr<EZ_CFG> cfg_;
+    std::unique_ptr<cFileDialog> FileDlg;
+};
+
+}  // namespace tav

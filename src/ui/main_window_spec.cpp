@@ -1,0 +1,46 @@
+#include "ui/main_window_spec.h"
+
+#include <array>
+
+namespace tav {
+namespace {
+
+using enum ControlKind;
+
+// In tab order; places and sizes in twips from the client area's top-left corner.
+constexpr std::array<ControlSpec, 18> kControls{{
+    {"List1", List, "", 0, 0, 10395, 3570, 0},
+    {"Command1", Button, "Launch All", 10620, 105, 1560, 495, 1},
+    {"Command2", Button, "Launch Selected", 10620, 675, 1560, 495, 2},
+    {"List2", List, "", 0, 4620, 10380, 3570, 3, 0, false, true},
+    {"Command3", Button, "Clear Log Window", 10620, 7605, 1560, 495, 4},
+    {"Check1", CheckBox, "No Commands", 10635, 1260, 1515, 255, 5, 0, false},
+    {"Command4", Button, "Save Launcher List", 10620, 3165, 1560, 390, 6},
+    {"txtApp", TextBox, "", 30, 4065, 4275, 345, 7},
+    {"txtCommands", TextBox, "", 5490, 4065, 3720, 345, 8},
+    {"txtDelay", TextBox, "600", 4800, 4065, 600, 345, 9, 5},
+    {"Command5", Button, "...", 4335, 4065, 375, 345, 10},
+    {"Label1", Label, "Application to Launch", 45, 3840, 4155, 255, 11},
+    {"Label2", Label, "Delay", 4815, 3840, 450, 255, 12},
+    {"Label3", Label, "Commands (comma separated)", 5505, 3840, 2250, 255, 13},
+    {"Command6", Button, "Test", 9225, 4065, 585, 345, 14},
+    {"Check2", CheckBox, "Exit After Launch", 10635, 1560, 1560, 450, 15, 0, true},
+    {"Command7", Button, "Add", 9840, 4065, 585, 345, 16},
+    {"Label4", Label, "Double-Click to Delete Item", 8430, 3585, 1965, 225, 17},
+}};
+
+constexpr WindowSpec kMainWindow{
+    .caption = "Quellmar Tavrolin",
+    .appTitle = "Tavrolin",
+    .clientWidth = 12345,
+    .clientHeight = 8205,
+    .designLeft = 8220,
+    .designTop = 3810,
+    .controls = kControls,
+};
+
+}  // namespace
+
+const WindowSpec& mainWindowSpec() { return kMainWindow; }
+
+}  // namespace tav

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/toolkit.h"
+
+namespace tav {
+
+// The main window: caption, size, design place and every control, as data for each backend.
+const WindowSpec& mainWindowSpec();
+
+}  // namespace tav

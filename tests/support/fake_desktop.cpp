@@ -1,0 +1,27 @@
+#include "fake_desktop.h"
+
+namespace tav::test {
+
+std::int32_t FakeDesktop::shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) {
+    opened.push_back({owner, file, workingFolder, clock_.now});
+    if (onShellOpen) onShellOpen(opened.back());
+    const auto result = shellResults.find(file);
+    return result == shellResults.end() ? kShellOpenAccepted : result->second;
+}
+
+Status FakeDesktop::sendKeys(const std::vector<KeyStroke>& strokes) {
+    if (!keyResult) return keyResult;
+    keys.push_back({strokes, clock_.now});
+    return Status::success();
+}
+
+Status FakeDesktop::setCurrentFolder(const std::string& path) {
+    if (currentFolderResult) currentFolder = path;
+    return currentFolderResult;
+}
+
+std::int32_t FakeDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    return fileDialog ? fileDialog(kind, record) : 0;
+}
+
+}  // namespace tav::test

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixed_locale.h"
+#include "memory_file_system.h"
+#include "platform/desktop.h"
+#include "virtual_clock.h"
+
+namespace tav::test {
+
+struct ShellOpenCall {
+    WindowHandle owner;
+    std::string file;
+    std::string workingFolder;
+    VirtualClock::time_point at;
+};
+
+struct KeysSent {
+    std::vector<KeyStroke> strokes;
+    VirtualClock::time_point at;
+};
+
+// The desktop services on a virtual clock, recording what the program asks of them.
+class FakeDesktop : public Desktop {
+public:
+    explicit FakeDesktop(VirtualClock& clock) : clock_{clock} {}
+
+    std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    Status sendKeys(const std::vector<KeyStroke>& strokes) override;
+    std::chrono::steady_clock::time_point now() const override { return clock_.now; }
+    std::string programFolder() const override { return folder; }
+    Status setCurrentFolder(const std::string& path) override;
+    std::string commandLine() const override { return arguments; }
+    char folderSeparator() const override { return separator; }
+    FileSystem& files() override { return fileSystem; }
+    const Locale& locale() const override { return userLocale; }
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
+    void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
+
+    std::string folder = "/opt/tavrolin";
+    std::string arguments;
+    char separator = '/';
+    std::string currentFolder;
+    Status currentFolderResult = Status::success();
+    MemoryFileSystem fileSystem;
+    FixedLocale userLocale;
+    std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
+    std::function<void(const ShellOpenCall&)> onShellOpen;
+    Status keyResult = Status::success();
+    std::function<std::int32_t(FileDialogKind, OpenFileName&)> fileDialog;
+    std::vector<ShellOpenCall> opened;
+    std::vector<KeysSent> keys;
+    std::vector<std::string> standardError;
+
+private:
+    VirtualClock& clock_;
+};
+
+}  // namespace tav::test

@@ -1,0 +1,77 @@
+#include "fake_window.h"
+
+#include <algorithm>
+
+#include "ui/main_window_spec.h"
+
+namespace tav::test {
+
+FakeWindow::FakeWindow(VirtualClock& clock) : clock_{clock} {
+    for (const ControlSpec& control : mainWindowSpec().controls) {
+        const std::string name{control.name};
+        if (control.kind == ControlKind::List) lists[name];
+        if (control.kind == ControlKind::TextBox) texts[name].value = std::string{control.caption};
+        if (control.kind == ControlKind::CheckBox) checks[name].state = control.checked ? 1 : 0;
+    }
+}
+
+bool FakeWindow::moveTo(TwipPoint place) {
+    if (refuseMoves) return false;
+    where = place;
+    return true;
+}
+
+bool FakeWindow::placeMeetsAScreen(TwipPoint place) const {
+    return std::any_of(screens.begin(), screens.end(), [&](const TwipRect& screen) {
+        return place.left < screen.left + screen.width && place.left + frameWidth > screen.left &&
+               place.top < screen.top + screen.height && place.top + frameHeight > screen.top;
+    });
+}
+
+void FakeWindow::messageBox(const std::string& text) {
+    messages.push_back(text);
+    if (onMessageBox) onMessageBox(text);
+}
+
+bool FakeWindow::runDueEvent() {
+    auto due = std::min_element(scheduled_.begin(), scheduled_.end(), [](const Scheduled& a, const Scheduled& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (due == scheduled_.end() || due->due > clock_.now) return false;
+    auto action = std::move(due->action);
+    scheduled_.erase(due);
+    action();
+    return true;
+}
+
+void FakeWindow::pumpEvents() {
+    ++pumps;
+    while (runDueEvent()) {
+    }
+}
+
+void FakeWindow::waitForEvents(std::chrono::milliseconds timeout) {
+    auto until = clock_.now + timeout;
+    for (const Scheduled& event : scheduled_) until = std::min(until, std::max(event.due, clock_.now));
+    clock_.now = until;
+}
+
+void FakeWindow::close() {
+    if (closed) return;
+    closed = true;
+    ++closeRequests;
+    if (events) events->closeRequest();
+}
+
+void FakeWindow::schedule(std::chrono::milliseconds after, std::function<void()> action) {
+    scheduled_.push_back({clock_.now + after, nextOrder_++, std::move(action)});
+}
+
+void FakeWindow::runEventLoop() {
+    while (!scheduled_.empty() && !closed) {
+        waitForEvents(std::chrono::hours{24});
+        pumpEvents();
+    }
+}
+
+}  // namespace tav::test

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+#include "virtual_clock.h"
+
+namespace tav::test {
+
+class FakeListBox : public ListBox {
+public:
+    int count() const override { return static_cast<int>(items.size()); }
+    std::string item(int position) const override { return items.at(static_cast<std::size_t>(position)); }
+    std::optional<int> selected() const override { return selection; }
+    void append(const std::string& text) override { items.push_back(text); }
+    void removeAt(int position) override {
+        items.erase(items.begin() + position);
+        selection.reset();
+    }
+    void clear() override {
+        items.clear();
+        selection.reset();
+    }
+
+    std::vector<std::string> items;
+    std::optional<int> selection;
+};
+
+class FakeTextBox : public TextBox {
+public:
+    std::string text() const override { return value; }
+    void setText(const std::string& text) override { value = text; }
+    std::string value;
+};
+
+class FakeCheckBox : public CheckBox {
+public:
+    int value() const override { return state; }
+    void setValue(int value) override { state = value; }
+    int state = 0;
+};
+
+struct TwipRect {
+    float left, top, width, height;
+};
+
+// The main window on a virtual clock: events are actions scheduled at virtual times, handled by
+// the pump once the clock has reached them; waiting moves the clock to the next event or the timeout.
+class FakeWindow : public Window {
+public:
+    explicit FakeWindow(VirtualClock& clock);
+
+    ListBox& listBox(std::string_view name) override { return lists.at(std::string{name}); }
+    TextBox& textBox(std::string_view name) override { return texts.at(std::string{name}); }
+    CheckBox& checkBox(std::string_view name) override { return checks.at(std::string{name}); }
+    FakeListBox& list(std::string_view name) { return lists.at(std::string{name}); }
+    FakeTextBox& text(std::string_view name) { return texts.at(std::string{name}); }
+    FakeCheckBox& check(std::string_view name) { return checks.at(std::string{name}); }
+
+    WindowHandle handle() const override { return 0x1234; }
+    TwipPoint place() const override { return where; }
+    bool moveTo(TwipPoint place) override;
+    bool placeMeetsAScreen(TwipPoint place) const override;
+
+    void messageBox(const std::string& text) override;
+    void pumpEvents() override;
+    void waitForEvents(std::chrono::milliseconds timeout) override;
+    void close() override;
+    bool isClosed() const override { return closed; }
+
+    // Runs the action when the clock reaches `after` from now.
+    void schedule(std::chrono::milliseconds after, std::function<void()> action);
+    // Runs scheduled events until none is left, as the event loop would after the load.
+    void runEventLoop();
+
+    WindowEvents* events = nullptr;
+    std::map<std::string, FakeListBox, std::less<>> lists;
+    std::map<std::string, FakeTextBox, std::less<>> texts;
+    std::map<std::string, FakeCheckBox, std::less<>> checks;
+    TwipPoint where{8220, 3810};
+    bool refuseMoves = false;
+    float frameWidth = 12465;  // twips, frame included
+    float frameHeight = 8700;
+    std::vector<TwipRect> screens{{0, 0, 1920 * 15, 1080 * 15}};
+    std::vector<std::string> messages;
+    std::function<void(const std::string&)> onMessageBox;  // runs while the box is open
+    bool closed = false;
+    int closeRequests = 0;
+    int pumps = 0;
+
+private:
+    struct Scheduled {
+        VirtualClock::time_point due;
+        long order;
+        std::function<void()> action;
+    };
+    bool runDueEvent();
+
+    VirtualClock& clock_;
+    std::vector<Scheduled> scheduled_;
+    long nextOrder_ = 0;
+};
+
+}  // namespace tav::test

@@ -1,0 +1,41 @@
+#include "memory_file_system.h"
+
+namespace tav::test {
+
+const std::string* MemoryFileSystem::failure(Op op, const std::string& path) const {
+    const auto found = failures.find({op, path});
+    return found == failures.end() ? nullptr : &found->second;
+}
+
+FileContent MemoryFileSystem::read(const std::string& path) const {
+    if (const std::string* reason = failure(Op::Read, path)) return {Status::failure(*reason), {}};
+    const auto found = files.find(path);
+    if (found == files.end()) return {Status::failure("No such file or directory"), {}};
+    return {Status::success(), found->second};
+}
+
+Status MemoryFileSystem::createNew(const std::string& path, std::string_view bytes) {
+    if (const std::string* reason = failure(Op::Create, path)) return Status::failure(*reason);
+    if (folders.contains(path)) return Status::failure("Is a directory");
+    if (files.contains(path)) return Status::failure("File exists");
+    files[path] = std::string{bytes};
+    return Status::success();
+}
+
+Status MemoryFileSystem::replace(const std::string& path, std::string_view bytes) {
+    if (const std::string* reason = failure(Op::Replace, path)) return Status::failure(*reason);
+    if (folders.contains(path)) return Status::failure("Is a directory");
+    files[path] = std::string{bytes};
+    return Status::success();
+}
+
+Status MemoryFileSystem::copy(const std::string& from, const std::string& to) {
+    if (const std::string* reason = failure(Op::CopyFrom, from)) return Status::failure(*reason);
+    if (const std::string* reason = failure(Op::CopyTo, to)) return Status::failure(*reason);
+    const auto found = files.find(from);
+    if (found == files.end()) return Status::failure("No such file or directory");
+    files[to] = found->second;
+    return Status::success();
+}
+
+}  // namespace tav::test
