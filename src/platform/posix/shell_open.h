@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tav {
+
+// Opens a file the way the Windows shell would (see Desktop::shellOpen): executables started
+// directly with an argument vector, anything else by its default application.
+std::int32_t openWithShell(const std::string& file, const std::string& workingFolder);
+
+}  // namespace tav

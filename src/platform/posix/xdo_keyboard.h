@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/key_notation.h"
+#include "platform/status.h"
+
+namespace tav {
+
+// Types key strokes into the focused X11 window through XTest.
+class XdoKeyboard {
+public:
+    XdoKeyboard();
+    ~XdoKeyboard();
+    XdoKeyboard(const XdoKeyboard&) = delete;
+    XdoKeyboard& operator=(const XdoKeyboard&) = delete;
+
+    // Returns once the keys have reached the X server; refuses with the reason when there is no display.
+    Status send(const std::vector<KeyStroke>& strokes);
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace tav
