@@ -1,0 +1,33 @@
+// Reads any text as a key sequence: it is read or refused with a reason, never a crash or a hang,
+// and plain text without the notation's special characters types itself character for character.
+#include "fuzz_input.h"
+#include "platform/key_notation.h"
+
+using namespace tav;
+
+namespace {
+
+bool isPlain(std::string_view text) { return text.find_first_of("+^%~(){}[]") == std::string_view::npos; }
+
+std::string typed(const KeySequence& keys) {
+    std::string text;
+    for (const KeyStroke& stroke : keys.strokes) {
+        FUZZ_CHECK(stroke.key != Key::Character || !stroke.character.empty());
+        if (stroke.key == Key::Character && !stroke.shift && !stroke.control && !stroke.alt) text += stroke.character;
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = asText(data, size);
+    const KeySequence keys = parseKeys(text);
+    FUZZ_CHECK(keys.ok() || keys.strokes.empty());
+    const std::string characters = typed(keys);
+    if (isPlain(text)) {
+        FUZZ_CHECK(keys.ok());
+        FUZZ_CHECK(characters == text);
+    }
+    return 0;
+}

@@ -1,0 +1,72 @@
+// Takes an entry apart, builds entries from three inputs, and launches the entry against the test
+// doubles: whatever the text, the launch ends, logs at most one line, and never touches a closed window.
+#include <algorithm>
+#include <optional>
+
+#include "fake_desktop.h"
+#include "fake_window.h"
+#include "fuzz_input.h"
+#include "launch/entry_launcher.h"
+#include "launch/launch_entry.h"
+#include "platform/text.h"
+
+using namespace tav;
+
+namespace {
+
+void checkParts(std::string_view entry) {
+    const EntryParts parts = takeEntryApart(entry);
+    const auto bars = static_cast<std::size_t>(std::count(entry.begin(), entry.end(), '|'));
+    FUZZ_CHECK(parts.barPieces == (entry.empty() ? 0 : bars + 1));
+    if (parts.path) {
+        FUZZ_CHECK(parts.path->find_first_of(",|") == std::string::npos);
+        FUZZ_CHECK(*parts.path == trim(*parts.path));
+    }
+    FUZZ_CHECK(parts.commandPart.has_value() == (parts.barPieces == 2));
+    if (parts.commandPart) FUZZ_CHECK(parts.commandPieces == divide(*parts.commandPart, ","));
+}
+
+void checkBuilders(const EntryInputs& inputs, const NumberFormat& format) {
+    const std::string app = trim(inputs.app);
+    const std::string composed = ComposeEntry(inputs, format);
+    FUZZ_CHECK(composed.starts_with(app));
+    const AddedEntry added = buildAddedEntry(inputs, format);
+    FUZZ_CHECK(added.entry.starts_with(app));
+    if (trim(inputs.commands).empty()) FUZZ_CHECK(added.entry == app && !added.invalidDelay);
+}
+
+void checkLaunch(const std::string& entry, bool noCommands, bool closeDuringWait) {
+    test::VirtualClock clock;
+    test::FakeWindow window{clock};
+    test::FakeDesktop desktop{clock};
+    window.check("Check1").state = noCommands ? 1 : 0;
+    std::optional<test::VirtualClock::time_point> closedAt;
+    if (closeDuringWait)
+        window.schedule(std::chrono::milliseconds{150}, [&] {
+            closedAt = clock.now;
+            window.close();
+        });
+    EntryLauncher launcher{window, desktop};
+    launcher.LaunchEntry(entry);
+    const auto& log = window.list("List2").items;
+    FUZZ_CHECK(log.size() <= 1);
+    FUZZ_CHECK(desktop.opened.size() == log.size());
+    for (const std::string& line : log) FUZZ_CHECK(line.starts_with("Launching "));
+    if (closedAt)
+        for (const auto& keys : desktop.keys) FUZZ_CHECK(keys.at <= *closedAt);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 4096) return 0;  // long command lists cost time, not coverage
+    const std::string_view text = asText(data, size);
+    const std::vector<std::string> inputs = fields(text, 3);
+    const std::string entry{text};
+    checkParts(entry);
+    checkBuilders({inputs[0], inputs[1], inputs[2]}, NumberFormat{});
+    checkBuilders({inputs[0], inputs[1], inputs[2]}, NumberFormat{",", "."});
+    const bool flag = size > 0 && (data[0] & 1);
+    checkLaunch(entry, flag, !flag);
+    return 0;
+}
