@@ -1,8 +1,66 @@
 #include "launch/launch_list_file.h"
 
-// Placeholder until the launch list file lands.
+#include <vector>
+
+#include "platform/text.h"
+
 namespace tav {
-std::string backupPathFor(const std::string& listFile) { return listFile; }
-std::optional<std::string> LoadLaunchList(FileSystem&, const std::string&, ListBox&) { return std::nullopt; }
-std::string SaveLaunchList(FileSystem&, const std::string&, const ListBox&) { return std::string{kListSavedMessage}; }
+
+namespace {
+
+constexpr std::string_view kListExtension = ".cfg";
+constexpr std::string_view kBackupExtension = ".bak";
+// A freshly created list file holds one empty line.
+constexpr std::string_view kNewListFile = "\r\n";
+
+std::string failureMessage(std::string_view what, const Status& status) {
+    std::string message = std::string{what} + ": " + status.reason();
+    if (!message.ends_with('.')) message.push_back('.');
+    return message;
+}
+
+std::vector<std::string> entriesOf(const ListBox& list) {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(list.count()));
+    for (int position = 0; position < list.count(); ++position) entries.push_back(list.item(position));
+    return entries;
+}
+
+std::optional<std::string> createListFile(FileSystem& files, const std::string& listFile) {
+    if (const Status created = files.createNew(listFile, kNewListFile); !created)
+        return failureMessage("Cannot create the launch list file " + listFile, created);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string backupPathFor(const std::string& listFile) {
+    std::string_view stem{listFile};
+    if (stem.ends_with(kListExtension)) stem.remove_suffix(kListExtension.size());
+    return std::string{stem} + std::string{kBackupExtension};
+}
+
+std::optional<std::string> LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list) {
+    if (!files.isFile(listFile)) return createListFile(files, listFile);
+
+    const FileContent content = files.read(listFile);
+    if (!content.status) return failureMessage("Cannot read the launch list file " + listFile, content.status);
+    for (const std::string& line : splitLines(content.bytes))
+        if (std::string entry = trim(line); !entry.empty()) list.append(entry);
+    return std::nullopt;
+}
+
+std::string SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list) {
+    // A list file gone since start-up has nothing to back up; the list is still written.
+    if (files.isFile(listFile)) {
+        const std::string backup = backupPathFor(listFile);
+        if (const Status copied = files.copy(listFile, backup); !copied)
+            return failureMessage("Cannot back up the launch list file " + listFile + " to " + backup, copied) +
+                   " The list was not saved.";
+    }
+    if (const Status replaced = files.replace(listFile, joinLines(entriesOf(list))); !replaced)
+        return failureMessage("Cannot save the launch list file " + listFile, replaced);
+    return std::string{kListSavedMessage};
+}
+
 }  // namespace tav

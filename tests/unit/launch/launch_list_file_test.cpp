@@ -1,0 +1,220 @@
+#include "launch/launch_list_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_window.h"
+#include "memory_file_system.h"
+#include "platform/text.h"
+
+namespace tav {
+namespace {
+
+using test::FakeListBox;
+using test::MemoryFileSystem;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using Op = MemoryFileSystem::Op;
+
+const std::string kListFile = "/opt/tavrolin/autostart.cfg";
+const std::string kBackup = "/opt/tavrolin/autostart.bak";
+
+class LaunchListFileTest : public ::testing::Test {
+protected:
+    std::optional<std::string> load() { return LoadLaunchList(files, kListFile, list); }
+    std::string save() { return SaveLaunchList(files, kListFile, list); }
+
+    MemoryFileSystem files;
+    FakeListBox list;
+};
+
+TEST(BackupPath, ChangesTheCfgExtensionOrAppendsOne) {
+    struct Case {
+        std::string listFile, backup;
+    };
+    const std::vector<Case> cases{
+        {"/opt/tavrolin/autostart.cfg", "/opt/tavrolin/autostart.bak"},
+        {"C:\\autostart.cfg", "C:\\autostart.bak"},
+        {"/opt/list", "/opt/list.bak"},
+        {"/opt/list.txt", "/opt/list.txt.bak"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(backupPathFor(c.listFile), c.backup) << c.listFile;
+}
+
+TEST_F(LaunchListFileTest, LoadsOneEntryPerNonEmptyLineTrimmingSpacesOnly) {
+    struct Case {
+        std::string name, bytes;
+        std::vector<std::string> entries;
+    };
+    const std::vector<Case> cases{
+        {"zero bytes", "", {}},
+        {"only empty lines", "\r\n\r\n\r\n", {}},
+        {"only lines of spaces", "   \r\n \r\n", {}},
+        {"spaces around", "  notepad.exe,600|x  \r\n", {"notepad.exe,600|x"}},
+        {"tabs kept", "\tnotepad.exe\t \r\n", {"\tnotepad.exe\t"}},
+        {"duplicates kept", "a.exe\r\na.exe\r\n", {"a.exe", "a.exe"}},
+        {"empty lines between", "a.exe\r\n\r\n  \r\nb.exe\r\n", {"a.exe", "b.exe"}},
+        {"last line without CR LF", "a.exe\r\nb.exe", {"a.exe", "b.exe"}},
+        {"byte-order mark kept", "\xEF\xBB\xBF" "a.exe\r\nb.exe\r\n", {"\xEF\xBB\xBF" "a.exe", "b.exe"}},
+        {"LF line ends", "a.exe\nb.exe\n", {"a.exe", "b.exe"}},
+        {"CR line ends", "a.exe\rb.exe\r", {"a.exe", "b.exe"}},
+        {"mixed line ends", "a.exe\r\nb.exe\nc.exe\rd.exe", {"a.exe", "b.exe", "c.exe", "d.exe"}},
+        {"NUL and invalid UTF-8 unchanged", std::string{"a\0b\xFF\xC3(\r\n", 8}, {std::string{"a\0b\xFF\xC3(", 6}}},
+    };
+    for (const Case& c : cases) {
+        files.files[kListFile] = c.bytes;
+        list.items.clear();
+        EXPECT_EQ(load(), std::nullopt) << c.name;
+        EXPECT_THAT(list.items, ElementsAreArray(c.entries)) << c.name;
+        EXPECT_EQ(files.files[kListFile], c.bytes) << c.name << ": loading must not touch the file";
+    }
+}
+
+TEST_F(LaunchListFileTest, LoadsAndSavesMoreEntriesThanASixteenBitCount) {
+    std::vector<std::string> entries;
+    for (int n = 0; n < 40000; ++n) entries.push_back("app" + std::to_string(n) + ".exe");
+    files.files[kListFile] = joinLines(entries);
+
+    ASSERT_EQ(load(), std::nullopt);
+    EXPECT_THAT(list.items, ElementsAreArray(entries));
+    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_EQ(files.files[kListFile], files.files[kBackup]);
+}
+
+TEST_F(LaunchListFileTest, AbsentFileIsCreatedAsOneEmptyLine) {
+    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_THAT(list.items, IsEmpty());
+    EXPECT_EQ(files.files.at(kListFile), "\r\n");
+}
+
+TEST_F(LaunchListFileTest, LoadFailureNamesTheFileAndReasonAndTouchesNothing) {
+    struct Case {
+        std::string name;
+        std::function<void(MemoryFileSystem&)> arrange;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"unreadable file",
+         [](MemoryFileSystem& fs) {
+             fs.files[kListFile] = "a.exe\r\n";
+             fs.fail(Op::Read, kListFile, "Permission denied");
+         },
+         "Permission denied"},
+        {"folder not writable",
+         [](MemoryFileSystem& fs) { fs.fail(Op::Create, kListFile, "Permission denied"); }, "Permission denied"},
+        {"a folder of that name", [](MemoryFileSystem& fs) { fs.folders.insert(kListFile); }, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem fs;
+        c.arrange(fs);
+        const auto before = fs.files;
+        FakeListBox entries;
+
+        const auto message = LoadLaunchList(fs, kListFile, entries);
+
+        ASSERT_TRUE(message.has_value()) << c.name;
+        EXPECT_THAT(*message, AllOf(HasSubstr(kListFile), HasSubstr(c.reason))) << c.name;
+        EXPECT_THAT(entries.items, IsEmpty()) << c.name;
+        EXPECT_EQ(fs.files, before) << c.name;
+    }
+}
+
+// A list file that the existence test missed (it appeared meanwhile) is never emptied by the create.
+TEST(LaunchListFileLoad, FileThatAppearsAfterTheExistenceTestIsKept) {
+    struct MissedFile : MemoryFileSystem {
+        bool isFile(const std::string&) const override { return false; }
+    } fs;
+    fs.files[kListFile] = "a.exe\r\n";
+    FakeListBox entries;
+
+    const auto message = LoadLaunchList(fs, kListFile, entries);
+
+    ASSERT_TRUE(message.has_value());
+    EXPECT_THAT(*message, AllOf(HasSubstr(kListFile), HasSubstr("File exists")));
+    EXPECT_EQ(fs.files.at(kListFile), "a.exe\r\n");
+}
+
+TEST_F(LaunchListFileTest, SaveBacksUpThePreviousContentThenWritesEachEntryWithCrLf) {
+    files.files[kListFile] = "old.exe\r\n";
+    list.items = {"a.exe,600|~", "  spaced.exe  ", "a.exe,600|~"};
+
+    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_EQ(files.files.at(kBackup), "old.exe\r\n");
+    EXPECT_EQ(files.files.at(kListFile), "a.exe,600|~\r\n  spaced.exe  \r\na.exe,600|~\r\n");
+    EXPECT_THAT(list.items, ElementsAre("a.exe,600|~", "  spaced.exe  ", "a.exe,600|~"));
+
+    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_EQ(files.files.at(kBackup), files.files.at(kListFile));
+
+    FakeListBox reloaded;
+    ASSERT_EQ(LoadLaunchList(files, kListFile, reloaded), std::nullopt);
+    EXPECT_THAT(reloaded.items, ElementsAre("a.exe,600|~", "spaced.exe", "a.exe,600|~"));
+}
+
+TEST_F(LaunchListFileTest, FirstStartThenSaveOfEmptyListGivesEmptyFileAndCrLfBackup) {
+    ASSERT_EQ(load(), std::nullopt);
+
+    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_EQ(files.files.at(kBackup), "\r\n");
+    EXPECT_EQ(files.files.at(kListFile), "");
+}
+
+TEST_F(LaunchListFileTest, ListFileGoneSinceStartUpIsWrittenWithoutBackup) {
+    files.files[kBackup] = "older.exe\r\n";
+    list.items = {"a.exe"};
+
+    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_EQ(files.files.at(kListFile), "a.exe\r\n");
+    EXPECT_EQ(files.files.at(kBackup), "older.exe\r\n");
+}
+
+TEST_F(LaunchListFileTest, FailedBackupStopsTheSaveBeforeTheListFileIsTouched) {
+    for (const Op op : {Op::CopyFrom, Op::CopyTo}) {
+        MemoryFileSystem fs;
+        fs.files[kListFile] = "old.exe\r\n";
+        fs.files[kBackup] = "older.exe\r\n";
+        fs.fail(op, op == Op::CopyFrom ? kListFile : kBackup, "Read-only file system");
+        list.items = {"new.exe"};
+
+        const std::string message = SaveLaunchList(fs, kListFile, list);
+
+        EXPECT_THAT(message, AllOf(HasSubstr(kBackup), HasSubstr("Read-only file system"),
+                                   Not(HasSubstr(kListSavedMessage))));
+        EXPECT_EQ(fs.files.at(kListFile), "old.exe\r\n");
+        EXPECT_EQ(fs.files.at(kBackup), "older.exe\r\n");
+        EXPECT_THAT(list.items, ElementsAre("new.exe"));
+    }
+}
+
+TEST_F(LaunchListFileTest, FailedReplaceKeepsTheListFileAndTheWindowsList) {
+    files.files[kListFile] = "old.exe\r\n";
+    files.fail(Op::Replace, kListFile, "No space left on device");
+    list.items = {"new.exe"};
+
+    const std::string message = save();
+
+    EXPECT_THAT(message, AllOf(HasSubstr(kListFile), HasSubstr("No space left on device"),
+                               Not(HasSubstr(kListSavedMessage))));
+    EXPECT_EQ(files.files.at(kListFile), "old.exe\r\n");
+    EXPECT_EQ(files.files.at(kBackup), "old.exe\r\n");
+    EXPECT_THAT(list.items, ElementsAre("new.exe"));
+}
+
+TEST_F(LaunchListFileTest, FolderInPlaceOfTheListFileFailsTheSave) {
+    files.folders.insert(kListFile);
+    list.items = {"a.exe"};
+
+    EXPECT_THAT(save(), AllOf(HasSubstr(kListFile), HasSubstr("Is a directory")));
+    EXPECT_FALSE(files.files.contains(kBackup));
+}
+
+}  // namespace
+}  // namespace tav
