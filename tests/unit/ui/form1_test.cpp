@@ -1,0 +1,219 @@
+#include "ui/form1.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_desktop.h"
+#include "fake_window.h"
+
+namespace tav {
+namespace {
+
+using test::FakeDesktop;
+using test::FakeWindow;
+using test::MemoryFileSystem;
+using test::VirtualClock;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using Op = MemoryFileSystem::Op;
+
+const std::string kListFile = "/opt/tavrolin/autostart.cfg";
+const std::string kBackup = "/opt/tavrolin/autostart.bak";
+
+class Form1Test : public ::testing::Test {
+protected:
+    Form1Test() { window.events = &form; }
+
+    VirtualClock clock;
+    FakeWindow window{clock};
+    FakeDesktop desktop{clock};
+    Form1 form{window, desktop};
+    MemoryFileSystem& files = desktop.fileSystem;
+};
+
+TEST(Form1StartUp, MakesTheProgramFolderCurrentAndJoinsFileNamesWithOneSeparator) {
+    struct Case {
+        std::string folder;
+        char separator;
+        std::string listFile, settingsFile;
+    };
+    const std::vector<Case> cases{
+        {"/opt/tavrolin", '/', "/opt/tavrolin/autostart.cfg", "/opt/tavrolin/Tavrolin.cfg"},
+        {"/", '/', "/autostart.cfg", "/Tavrolin.cfg"},
+        {"C:\\Tools", '\\', "C:\\Tools\\autostart.cfg", "C:\\Tools\\Tavrolin.cfg"},
+        {"C:\\", '\\', "C:\\autostart.cfg", "C:\\Tavrolin.cfg"},
+        {"\\\\server\\share", '\\', "\\\\server\\share\\autostart.cfg", "\\\\server\\share\\Tavrolin.cfg"},
+    };
+    for (const Case& c : cases) {
+        VirtualClock time;
+        FakeWindow frame{time};
+        FakeDesktop services{time};
+        services.folder = c.folder;
+        services.separator = c.separator;
+        Form1 started{frame, services};
+        frame.events = &started;
+
+        started.load();
+
+        EXPECT_EQ(services.currentFolder, c.folder);
+        EXPECT_EQ(started.ListFile(), c.listFile);
+        EXPECT_EQ(started.SettingsFile(), c.settingsFile);
+        EXPECT_EQ(services.fileSystem.files.at(c.listFile), "\r\n") << "first start creates the list file";
+        EXPECT_THAT(frame.messages, IsEmpty());
+    }
+}
+
+TEST_F(Form1Test, StartUpLoadsTheListInOrderWithNothingSelected) {
+    files.files[kListFile] = "b.exe,600|~\r\n  a.exe  \r\n\r\nb.exe,600|~\r\n";
+
+    form.load();
+
+    EXPECT_THAT(window.list("List1").items, ElementsAre("b.exe,600|~", "a.exe", "b.exe,600|~"));
+    EXPECT_EQ(window.list("List1").selection, std::nullopt);
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_FALSE(window.isClosed());
+}
+
+TEST_F(Form1Test, CurrentFolderFailureIsShownAndStartUpGoesOn) {
+    desktop.currentFolderResult = Status::failure("Permission denied");
+    files.files[kListFile] = "a.exe\r\n";
+
+    form.load();
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_THAT(window.messages[0], AllOf(HasSubstr("/opt/tavrolin"), HasSubstr("Permission denied")));
+    EXPECT_THAT(window.list("List1").items, ElementsAre("a.exe"));
+}
+
+TEST_F(Form1Test, UnreadableListFileAtStartUpIsShownInAMessageBoxAndTheListStaysEmpty) {
+    files.files[kListFile] = "a.exe\r\n";
+    files.fail(Op::Read, kListFile, "Permission denied");
+
+    form.load();
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_THAT(window.messages[0], AllOf(HasSubstr(kListFile), HasSubstr("Permission denied")));
+    EXPECT_THAT(window.list("List1").items, IsEmpty());
+    EXPECT_EQ(files.files.at(kListFile), "a.exe\r\n");
+    EXPECT_THAT(desktop.standardError, IsEmpty());
+}
+
+TEST_F(Form1Test, InAutomaticModeAListFileFailureGoesToStandardErrorInstead) {
+    desktop.arguments = "-auto";
+    files.fail(Op::Create, kListFile, "Read-only file system");
+
+    form.load();
+
+    EXPECT_THAT(window.messages, IsEmpty());
+    ASSERT_EQ(desktop.standardError.size(), 1u);
+    EXPECT_THAT(desktop.standardError[0], AllOf(HasSubstr(kListFile), HasSubstr("Read-only file system")));
+}
+
+TEST_F(Form1Test, SaveLauncherListWritesTheListAndSaysSo) {
+    files.files[kListFile] = "a.exe\r\n";
+    form.load();
+    window.list("List1").items.push_back("b.exe  ");
+
+    form.click("Command4");
+
+    EXPECT_THAT(window.messages, ElementsAre("List saved!"));
+    EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe  \r\n");
+    EXPECT_EQ(files.files.at(kBackup), "a.exe\r\n");
+}
+
+TEST_F(Form1Test, FailedSaveShowsTheFailureAndKeepsTheList) {
+    files.files[kListFile] = "a.exe\r\n";
+    form.load();
+    window.list("List1").items.push_back("b.exe");
+    files.fail(Op::Replace, kListFile, "No space left on device");
+
+    form.click("Command4");
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_THAT(window.messages[0], AllOf(HasSubstr(kListFile), HasSubstr("No space left on device")));
+    EXPECT_EQ(files.files.at(kListFile), "a.exe\r\n");
+    EXPECT_THAT(window.list("List1").items, ElementsAre("a.exe", "b.exe"));
+}
+
+TEST_F(Form1Test, ClearLogWindowEmptiesOnlyTheLog) {
+    files.files[kListFile] = "a.exe\r\n";
+    form.load();
+    window.list("List2").items = {"Launching a.exe OK", "Launching b.exe Error 2"};
+    const auto filesBefore = files.files;
+
+    form.click("Command3");
+    form.click("Command3");
+
+    EXPECT_THAT(window.list("List2").items, IsEmpty());
+    EXPECT_THAT(window.list("List1").items, ElementsAre("a.exe"));
+    EXPECT_EQ(files.files, filesBefore);
+    EXPECT_THAT(window.messages, IsEmpty());
+}
+
+TEST_F(Form1Test, DoubleClickDeletesTheSelectedEntryInTheWindowOnly) {
+    struct Case {
+        std::string name, control;
+        std::optional<int> selection;
+        std::vector<std::string> left;
+    };
+    const std::vector<Case> cases{
+        {"middle entry", "List1", 1, {"a.exe", "c.exe"}},
+        {"last entry", "List1", 2, {"a.exe", "b.exe"}},
+        {"nothing selected", "List1", std::nullopt, {"a.exe", "b.exe", "c.exe"}},
+        {"on the log", "List2", 1, {"a.exe", "b.exe", "c.exe"}},
+    };
+    files.files[kListFile] = "a.exe\r\nb.exe\r\nc.exe\r\n";
+    form.load();
+    for (const Case& c : cases) {
+        auto& list = window.list("List1");
+        list.items = {"a.exe", "b.exe", "c.exe"};
+        list.selection = c.selection;
+        window.list("List2").items = {"Launching a.exe OK", "Launching b.exe OK"};
+
+        form.doubleClick(c.control);
+
+        EXPECT_EQ(list.items, c.left) << c.name;
+        EXPECT_EQ(window.list("List2").items.size(), 2u) << c.name;
+        EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe\r\nc.exe\r\n") << c.name;
+    }
+    EXPECT_THAT(window.messages, IsEmpty());
+}
+
+TEST_F(Form1Test, DeletingTheOnlyEntryThenSavingWritesAnEmptyFile) {
+    files.files[kListFile] = "a.exe\r\n";
+    form.load();
+    window.list("List1").selection = 0;
+
+    form.doubleClick("List1");
+    form.click("Command4");
+
+    EXPECT_THAT(window.list("List1").items, IsEmpty());
+    EXPECT_EQ(window.list("List1").selection, std::nullopt);
+    EXPECT_EQ(files.files.at(kListFile), "");
+    EXPECT_EQ(files.files.at(kBackup), "a.exe\r\n");
+}
+
+TEST_F(Form1Test, CloseAsksNothingStoresThePositionAndLeavesTheListFileAsItWas) {
+    files.files[kListFile] = "a.exe\r\nb.exe\r\n";
+    form.load();
+    window.list("List1").items.push_back("c.exe");
+    window.list("List1").selection = 0;
+    form.doubleClick("List1");
+
+    window.close();
+
+    EXPECT_EQ(window.closeRequests, 1);
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe\r\n");
+    EXPECT_FALSE(files.files.contains(kBackup));
+    EXPECT_TRUE(files.isFile(form.SettingsFile())) << "the close rewrites the settings file";
+}
+
+}  // namespace
+}  // namespace tav
