@@ -1,10 +1,94 @@
 #include "launch/entry_launcher.h"
 
-// Placeholder until the entry launcher lands.
+#include "launch/launch_entry.h"
+#include "platform/locale_numbers.h"
+#include "platform/text.h"
+
 namespace tav {
-std::string ParentFolder(std::string_view, char) { return {}; }
+
+namespace {
+
+constexpr std::int32_t kPauseAfterCommand = 100;
+
+// The text before a path's last separator names a root when it is nothing or a drive ("C:"): the
+// folder is then that root with its separator, as "C:" alone means the drive's current folder.
+bool namesRoot(std::string_view beforeSeparator, char separator) {
+    if (beforeSeparator.empty()) return true;
+    return separator == '\\' && beforeSeparator.size() == 2 && beforeSeparator[1] == ':';
+}
+
+std::string statusText(std::int32_t result) {
+    return result == kShellOpenAccepted ? "OK" : "Error " + std::to_string(result);
+}
+
+std::string logLine(const std::string& path, const std::optional<std::string>& commandPart,
+                    std::int32_t result) {
+    if (!commandPart) return "Launching " + path + " with no commands... " + statusText(result);
+    return "Launching " + path + " with commands [" + *commandPart + "]. " + statusText(result);
+}
+
+// A command with double quotes is a key sequence; otherwise it names one key.
+std::string keySequenceOf(std::string_view command) {
+    const std::string trimmed = trim(command);
+    if (trimmed.find('"') != std::string::npos) return replaceAll(trimmed, "\"", "");
+    return "{" + trimmed + "}";
+}
+
+}  // namespace
+
+std::string ParentFolder(std::string_view path, char separator) {
+    const std::size_t last = path.rfind(separator);
+    if (last == std::string_view::npos) return {};
+    const std::string_view before = path.substr(0, last);
+    return std::string{namesRoot(before, separator) ? path.substr(0, last + 1) : before};
+}
+
 EntryLauncher::EntryLauncher(Window& window, Desktop& desktop) : window_{window}, desktop_{desktop} {}
-void EntryLauncher::LaunchEntry(const std::string&) {}
-void EntryLauncher::SendCommand(std::string_view) {}
-void EntryLauncher::Pause(std::int32_t) {}
+
+void EntryLauncher::LaunchEntry(const std::string& entry) {
+    const EntryParts parts = takeEntryApart(entry);
+    if (!parts.path || window_.isClosed()) return;
+    const std::string& path = *parts.path;
+
+    const bool noCommands = window_.checkBox("Check1").value() != 0;
+    const std::optional<std::string> commandPart = noCommands ? std::nullopt : parts.commandPart;
+
+    const std::int32_t result =
+        desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
+    if (window_.isClosed()) return;
+    window_.listBox("List2").append(logLine(path, commandPart, result));
+
+    // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
+    if (!commandPart || result != kShellOpenAccepted || !parts.delayField) return;
+    const std::optional<std::int32_t> delay = toInt32(*parts.delayField, desktop_.locale().numberFormat());
+    if (!delay) return;
+
+    Pause(*delay);
+    for (const std::string& piece : parts.commandPieces) {
+        if (window_.isClosed()) return;
+        SendCommand(piece);
+        Pause(kPauseAfterCommand);
+    }
+}
+
+void EntryLauncher::SendCommand(std::string_view command) {
+    const KeySequence keys = parseKeys(keySequenceOf(command));
+    if (!keys.ok() || keys.strokes.empty()) return;
+    const Status sent = desktop_.sendKeys(keys.strokes);
+    if (sent || keyFailureReported_) return;
+    keyFailureReported_ = true;
+    desktop_.writeStandardError("Cannot send keystrokes: " + sent.reason());
+}
+
+void EntryLauncher::Pause(std::int32_t milliseconds) {
+    if (milliseconds <= 0) return;
+    const auto deadline = desktop_.now() + std::chrono::milliseconds{milliseconds};
+    const auto remaining = [&] { return std::chrono::ceil<std::chrono::milliseconds>(deadline - desktop_.now()); };
+    while (!window_.isClosed() && remaining().count() > 0) {
+        window_.pumpEvents();
+        if (window_.isClosed()) return;
+        if (const auto left = remaining(); left.count() > 0) window_.waitForEvents(left);
+    }
+}
+
 }  // namespace tav
