@@ -1,0 +1,248 @@
+#include "launch/entry_launcher.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_desktop.h"
+#include "fake_window.h"
+
+namespace tav {
+namespace {
+
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+TEST(ParentFolder, GivesTheTextBeforeTheLastSeparatorAndKeepsARoot) {
+    struct Case {
+        std::string path;
+        char separator;
+        std::string folder;
+    };
+    const std::vector<Case> cases{
+        {"C:\\Tools\\viewer.exe", '\\', "C:\\Tools"},
+        {"C:\\viewer.exe", '\\', "C:\\"},
+        {"\\viewer.exe", '\\', "\\"},
+        {"\\\\server\\share\\viewer.exe", '\\', "\\\\server\\share"},
+        {"viewer.exe", '\\', ""},
+        {"C:viewer.exe", '\\', ""},
+        {"", '\\', ""},
+        {"C:/Tools/viewer.exe", '\\', ""},
+        {"/usr/bin/viewer", '/', "/usr/bin"},
+        {"/viewer", '/', "/"},
+        {"viewer", '/', ""},
+        {"docs/read me.txt", '/', "docs"},
+        {"C:\\Tools\\viewer.exe", '/', ""},
+        {"C:/viewer", '/', "C:"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParentFolder(c.path, c.separator), c.folder) << c.path;
+}
+
+KeyStroke keyOf(Key key) { return {key, {}}; }
+KeyStroke characterOf(std::string character) { return {Key::Character, std::move(character)}; }
+
+// Keys sent, each with the milliseconds since the launch began.
+struct TimedKeys {
+    int at;
+    std::vector<KeyStroke> strokes;
+    bool operator==(const TimedKeys&) const = default;
+};
+
+// A launcher on the test doubles, with the virtual time counted from its creation.
+struct Launching {
+    Launching() { desktop.separator = '\\'; }
+
+    int msAt(test::VirtualClock::time_point moment) const { return static_cast<int>((moment - start) / milliseconds{1}); }
+    int elapsed() const { return msAt(clock.now); }
+    std::vector<TimedKeys> keys() const {
+        std::vector<TimedKeys> sent;
+        for (const test::KeysSent& k : desktop.keys) sent.push_back({msAt(k.at), k.strokes});
+        return sent;
+    }
+    const std::vector<std::string>& log() { return window.list("List2").items; }
+
+    test::VirtualClock clock;
+    test::FakeWindow window{clock};
+    test::FakeDesktop desktop{clock};
+    EntryLauncher launcher{window, desktop};
+    const test::VirtualClock::time_point start = clock.now;
+};
+
+class EntryLauncherTest : public ::testing::Test, protected Launching {};
+
+TEST_F(EntryLauncherTest, OpensLogsWaitsTheDelayAndSendsEachCommand100msApart) {
+    launcher.LaunchEntry("C:\\Tools\\viewer.exe,600|TAB,ENTER");
+
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].owner, window.handle());
+    EXPECT_EQ(desktop.opened[0].file, "C:\\Tools\\viewer.exe");
+    EXPECT_EQ(desktop.opened[0].workingFolder, "C:\\Tools");
+    EXPECT_EQ(msAt(desktop.opened[0].at), 0);
+    EXPECT_THAT(log(), ElementsAre("Launching C:\\Tools\\viewer.exe with commands [TAB,ENTER]. OK"));
+    EXPECT_THAT(keys(), ElementsAre(TimedKeys{600, {keyOf(Key::Tab)}}, TimedKeys{700, {keyOf(Key::Enter)}}));
+    EXPECT_EQ(elapsed(), 800);
+}
+
+TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
+    struct Case {
+        std::string entry;
+        std::int32_t shellResult;
+        std::string logLine;
+        std::vector<TimedKeys> keys;
+        int duration;
+    };
+    const auto tab = keyOf(Key::Tab);
+    const auto enter = keyOf(Key::Enter);
+    const std::vector<Case> cases{
+        {"v", 42, "Launching v with no commands... OK", {}, 0},
+        {"v,600", 42, "Launching v with no commands... OK", {}, 0},
+        {"v,600|ENTER|TAB", 42, "Launching v with no commands... OK", {}, 0},
+        {"v,600|", 42, "Launching v with commands []. OK", {}, 600},
+        {"  v , 600 | TAB ,  ENTER ", 42, "Launching v with commands [ TAB ,  ENTER ]. OK",
+         {{600, {tab}}, {700, {enter}}}, 800},
+        // A refused open sends no keys into whatever window has the focus.
+        {"v,600|TAB", 2, "Launching v with commands [TAB]. Error 2", {}, 0},
+        {"v,600|TAB", 33, "Launching v with commands [TAB]. Error 33", {}, 0},
+        {"v,600|TAB", -1, "Launching v with commands [TAB]. Error -1", {}, 0},
+        {"v", 0, "Launching v with no commands... Error 0", {}, 0},
+        // The delay: none for zero or less, rounded halves to even, skipped with the keys when unreadable.
+        {"v,0|TAB", 42, "Launching v with commands [TAB]. OK", {{0, {tab}}}, 100},
+        {"v,-5|TAB", 42, "Launching v with commands [TAB]. OK", {{0, {tab}}}, 100},
+        {"v,1.5|TAB", 42, "Launching v with commands [TAB]. OK", {{2, {tab}}}, 102},
+        {"v,2.5|TAB", 42, "Launching v with commands [TAB]. OK", {{2, {tab}}}, 102},
+        {"v|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
+        {"v,abc|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
+        {"v,1e10|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
+        {"v,|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
+        // Commands: a repeat, quoted sequences, and refused ones skipped with their pause kept.
+        {"v,0|TAB 3", 42, "Launching v with commands [TAB 3]. OK", {{0, {tab, tab, tab}}}, 100},
+        {"v,0|\"ab\"", 42, "Launching v with commands [\"ab\"]. OK",
+         {{0, {characterOf("a"), characterOf("b")}}}, 100},
+        {"v,0| \"x\"{ENTER}", 42, "Launching v with commands [ \"x\"{ENTER}]. OK",
+         {{0, {characterOf("x"), enter}}}, 100},
+        {"v,0|a\"+b\"c", 42, "Launching v with commands [a\"+b\"c]. OK",
+         {{0, {characterOf("a"), {Key::Character, "b", true}, characterOf("c")}}}, 100},
+        {"v,0|\"\"", 42, "Launching v with commands [\"\"]. OK", {}, 100},
+        {"v,0|,TAB,", 42, "Launching v with commands [,TAB,]. OK", {{100, {tab}}}, 300},
+        {"v,0|TABB,ENTER", 42, "Launching v with commands [TABB,ENTER]. OK", {{100, {enter}}}, 200},
+        {"v,0|{TAB},TAB", 42, "Launching v with commands [{TAB},TAB]. OK", {{100, {tab}}}, 200},
+        {",0|ENTER", 42, "Launching  with commands [ENTER]. OK", {{0, {enter}}}, 100},
+    };
+    for (const Case& c : cases) {
+        Launching launch;
+        launch.desktop.shellResults["v"] = c.shellResult;
+        launch.launcher.LaunchEntry(c.entry);
+
+        EXPECT_EQ(launch.desktop.opened.size(), 1u) << c.entry;
+        EXPECT_THAT(launch.log(), ElementsAre(c.logLine)) << c.entry;
+        EXPECT_EQ(launch.keys(), c.keys) << c.entry;
+        EXPECT_EQ(launch.elapsed(), c.duration) << c.entry;
+    }
+}
+
+TEST_F(EntryLauncherTest, NoCommandsCheckedLaunchesWithoutDelayOrKeys) {
+    for (int value : {1, 2}) {
+        window.check("Check1").state = value;
+        launcher.LaunchEntry("C:\\Tools\\viewer.exe,600|TAB,ENTER");
+    }
+    EXPECT_THAT(log(), ElementsAre("Launching C:\\Tools\\viewer.exe with no commands... OK",
+                                   "Launching C:\\Tools\\viewer.exe with no commands... OK"));
+    EXPECT_THAT(desktop.keys, IsEmpty());
+    EXPECT_EQ(elapsed(), 0);
+}
+
+TEST_F(EntryLauncherTest, ReadsNoCommandsOnceBeforeOpening) {
+    desktop.onShellOpen = [&](const test::ShellOpenCall&) { window.check("Check1").state = 1; };
+    launcher.LaunchEntry("v,0|TAB");
+    EXPECT_THAT(log(), ElementsAre("Launching v with commands [TAB]. OK"));
+    EXPECT_EQ(desktop.keys.size(), 1u);
+}
+
+TEST_F(EntryLauncherTest, GivesTheWorkingFolderWithTheDesktopsSeparator) {
+    desktop.separator = '/';
+    for (const char* entry : {"/usr/bin/viewer", "/viewer", "viewer", "C:\\viewer.exe"}) launcher.LaunchEntry(entry);
+    std::vector<std::string> folders;
+    for (const test::ShellOpenCall& call : desktop.opened) folders.push_back(call.workingFolder);
+    EXPECT_THAT(folders, ElementsAre("/usr/bin", "/", "", ""));
+}
+
+TEST_F(EntryLauncherTest, AnEntryWithoutAPathDoesNothing) {
+    for (const char* entry : {"", "|ENTER", "|", "|,600|TAB"}) launcher.LaunchEntry(entry);
+    EXPECT_THAT(desktop.opened, IsEmpty());
+    EXPECT_THAT(log(), IsEmpty());
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_EQ(elapsed(), 0);
+}
+
+TEST_F(EntryLauncherTest, AKeyBackendThatCannotWorkIsReportedOnceAndTheLaunchGoesOn) {
+    desktop.keyResult = Status::failure("no X display");
+    launcher.LaunchEntry("v,0|TAB,ENTER");
+    launcher.LaunchEntry("w,0|TAB");
+
+    ASSERT_EQ(desktop.standardError.size(), 1u);
+    EXPECT_THAT(desktop.standardError[0], HasSubstr("no X display"));
+    EXPECT_EQ(log().size(), 2u);
+    EXPECT_EQ(elapsed(), 300);
+}
+
+TEST_F(EntryLauncherTest, ALaunchDuringAnothersWaitRunsToItsEndFirst) {
+    window.schedule(milliseconds{650}, [&] { launcher.LaunchEntry("b,100|F1,F2"); });
+    launcher.LaunchEntry("a,600|TAB,ENTER");
+
+    EXPECT_THAT(log(), ElementsAre("Launching a with commands [TAB,ENTER]. OK", "Launching b with commands [F1,F2]. OK"));
+    EXPECT_THAT(keys(), ElementsAre(TimedKeys{600, {keyOf(Key::Tab)}}, TimedKeys{750, {keyOf(Key::F1)}},
+                                    TimedKeys{850, {keyOf(Key::F2)}}, TimedKeys{950, {keyOf(Key::Enter)}}));
+    EXPECT_EQ(elapsed(), 1050);
+}
+
+TEST_F(EntryLauncherTest, TheWindowClosingEndsTheWaitAndSendsNoMoreKeys) {
+    struct Case {
+        int closeAt;
+        std::vector<TimedKeys> keys;
+    };
+    const std::vector<Case> cases{
+        {150, {}},
+        {650, {{600, {keyOf(Key::Tab)}}}},
+    };
+    for (const Case& c : cases) {
+        Launching launch;
+        launch.window.schedule(milliseconds{c.closeAt}, [&] { launch.window.close(); });
+        launch.launcher.LaunchEntry("v,600|TAB,ENTER");
+        launch.launcher.Pause(1000);
+
+        EXPECT_EQ(launch.keys(), c.keys) << c.closeAt;
+        EXPECT_EQ(launch.elapsed(), c.closeAt) << c.closeAt;
+        EXPECT_EQ(launch.log().size(), 1u) << c.closeAt;
+    }
+}
+
+TEST_F(EntryLauncherTest, PauseHandlesEventsUntilItsTimeHasPassed) {
+    std::vector<int> handledAt;
+    window.schedule(milliseconds{300}, [&] { handledAt.push_back(elapsed()); });
+    window.schedule(milliseconds{999}, [&] { handledAt.push_back(elapsed()); });
+    window.schedule(milliseconds{1001}, [&] { handledAt.push_back(elapsed()); });
+    launcher.Pause(1000);
+    EXPECT_THAT(handledAt, ElementsAre(300, 999));
+    EXPECT_EQ(elapsed(), 1000);
+}
+
+TEST_F(EntryLauncherTest, PauseOfZeroOrLessReturnsAtOnceWithoutHandlingEvents) {
+    window.schedule(milliseconds{0}, [] {});
+    for (std::int32_t ms : {0, -1, INT32_MIN}) launcher.Pause(ms);
+    EXPECT_EQ(window.pumps, 0);
+    EXPECT_EQ(elapsed(), 0);
+}
+
+TEST_F(EntryLauncherTest, PauseOnAClosedWindowReturnsAtOnce) {
+    window.close();
+    launcher.Pause(1000);
+    EXPECT_EQ(window.pumps, 0);
+    EXPECT_EQ(elapsed(), 0);
+}
+
+}  // namespace
+}  // namespace tav
