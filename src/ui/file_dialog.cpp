@@ -1,14 +1,142 @@
 #include "ui/file_dialog.h"
 
-// Placeholder until the file chooser lands.
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "platform/text.h"
+
 namespace tav {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1024;
+constexpr std::size_t kMultipleSelectionBufferSize = 8192;
+// The filter's length was counted with a 16-bit signed counter.
+constexpr std::size_t kFilterLengthLimit = 32767;
+const std::string kTwoNuls(2, '\0');
+
+std::string paddedBuffer(const std::string& text, std::size_t size) {
+    std::string buffer = text;
+    buffer.resize(size, '\0');
+    return buffer;
+}
+
+std::string filterList(std::string text) {
+    std::ranges::replace(text, '|', '\0');
+    std::ranges::replace(text, ':', '\0');
+    return text + kTwoNuls;
+}
+
+}  // namespace
+
 cFileDialog::cFileDialog(Desktop& desktop) : desktop_{desktop} {}
-void cFileDialog::FileName(const std::string& sFilename) { fileName_ = sFilename; }
-void cFileDialog::Filter(const std::string& sFilter) { filter_ = sFilter; }
-void cFileDialog::DefaultExt(const std::string& sDefaultExt) { defaultExt_ = sDefaultExt; }
-void cFileDialog::InitDir(const std::string& vNewValue) { initDir_ = vNewValue; }
-void cFileDialog::ShowOpen() { cancel_ = true; }
-void cFileDialog::ShowSave() { cancel_ = true; }
-void cFileDialog::ParseMultiFileName(std::string&, std::vector<std::string>&, std::int32_t&) const {}
-std::string cFileDialog::StripNull(const std::string& text) { return text; }
+
+void cFileDialog::FileName(const std::string& sFilename) {
+    fileName_ = sFilename;
+    if (sFilename.size() > kBufferSize)
+        throw InvalidArgumentError("The file name has " + std::to_string(sFilename.size()) +
+                                   " characters, more than the 1024 a dialog takes");
+}
+
+void cFileDialog::Filter(const std::string& sFilter) {
+    filter_ = sFilter;
+    if (sFilter.size() >= kFilterLengthLimit)
+        throw OverflowError("The filter has " + std::to_string(sFilter.size()) +
+                            " characters, more than the 32766 a dialog takes");
+    record_.lpstrFilter = filterList(sFilter);
+}
+
+void cFileDialog::DefaultExt(const std::string& sDefaultExt) {
+    defaultExt_ = sDefaultExt;
+    record_.lpstrDefExt = sDefaultExt + kTwoNuls;
+}
+
+void cFileDialog::InitDir(const std::string& vNewValue) {
+    initDir_ = vNewValue;
+    record_.lpstrInitialDir = vNewValue + kTwoNuls;
+}
+
+void cFileDialog::ShowOpen() {
+    const bool multipleSelection = (flags_ & OFN_ALLOWMULTISELECT) != 0;
+    const bool accepted = showDialog(FileDialogKind::Open, multipleSelection ? flags_ | OFN_EXPLORER : flags_,
+                                     multipleSelection ? kMultipleSelectionBufferSize : kBufferSize);
+    if (!accepted) return;
+    // The whole buffer: the names of a multiple selection follow the first NUL.
+    if ((record_.Flags & OFN_ALLOWMULTISELECT) != 0) {
+        fileName_ = record_.lpstrFile;
+        return;
+    }
+    fileName_ = StripNull(record_.lpstrFile);
+    fileTitle_ = StripNull(record_.lpstrFileTitle);
+}
+
+void cFileDialog::ShowSave() {
+    if (showDialog(FileDialogKind::Save, flags_, kBufferSize))
+        fileName_ = StripNull(record_.lpstrFile);
+    else
+        fileName_ = std::string{};
+}
+
+bool cFileDialog::showDialog(FileDialogKind kind, std::uint32_t dialogFlags, std::size_t bufferSize) {
+    cancel_ = false;
+    const std::string file = FileName();
+    const std::string title = FileTitle();
+    if (file.size() > bufferSize || title.size() > bufferSize)
+        throw InvalidArgumentError("The file name or title is longer than the dialog's buffer of " +
+                                   std::to_string(bufferSize) + " characters");
+    record_.Flags = dialogFlags;
+    record_.lpstrFile = paddedBuffer(file, bufferSize);
+    record_.nMaxFile = static_cast<std::uint32_t>(bufferSize);
+    record_.lpstrFileTitle = paddedBuffer(title, bufferSize);
+    record_.nMaxFileTitle = static_cast<std::uint32_t>(bufferSize);
+    cancel_ = desktop_.showFileDialog(kind, record_) == 0;
+    return !cancel_;
+}
+
+void cFileDialog::ParseMultiFileName(std::string& sDir, std::vector<std::string>& sFiles,
+                                     std::int32_t& lFileCount) const {
+    const std::string file = FileName();
+    const std::size_t selectionEnd = file.find(kTwoNuls);
+    if (selectionEnd == std::string::npos)
+        throw InvalidArgumentError("The file name holds no selection ended by two NULs");
+    const std::string_view selection = std::string_view{file}.substr(0, selectionEnd);
+    if (selection.find('\0') == std::string_view::npos)
+        parseOneFile(file, sDir, sFiles, lFileCount);
+    else
+        parseSeveralFiles(selection, sDir, sFiles, lFileCount);
+}
+
+void cFileDialog::parseOneFile(const std::string& file, std::string& sDir, std::vector<std::string>& sFiles,
+                               std::int32_t& lFileCount) const {
+    // The whole text is searched, the characters behind the two NULs included.
+    const std::size_t separator = file.rfind(desktop_.folderSeparator());
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    std::string name = StripNull(file.substr(nameStart));
+    std::string folder = file.substr(0, nameStart);
+    sFiles = {std::move(name)};
+    sDir = std::move(folder);
+    lFileCount = 1;
+}
+
+void cFileDialog::parseSeveralFiles(std::string_view selection, std::string& sDir,
+                                    std::vector<std::string>& sFiles, std::int32_t& lFileCount) {
+    std::vector<std::string> pieces = divide(selection, std::string_view{"\0", 1});
+    const std::size_t names = pieces.size() - 1;
+    if (lFileCount < 0)
+        throw InvalidArgumentError("The file count " + std::to_string(lFileCount) + " is negative");
+    if (names > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - lFileCount))
+        throw OverflowError("The file count " + std::to_string(lFileCount) + " cannot take " +
+                            std::to_string(names) + " more names");
+    // Built aside, so that a failure leaves the caller's array as it was.
+    std::vector<std::string> files{sFiles};
+    files.resize(static_cast<std::size_t>(lFileCount));
+    files.insert(files.end(), std::make_move_iterator(pieces.begin() + 1), std::make_move_iterator(pieces.end()));
+    sDir = std::move(pieces.front());
+    sFiles = std::move(files);
+    lFileCount += static_cast<std::int32_t>(names);
+}
+
+std::string cFileDialog::StripNull(const std::string& text) { return text.substr(0, text.find('\0')); }
+
 }  // namespace tav

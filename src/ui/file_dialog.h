@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -55,6 +56,12 @@ public:
 
 private:
     static std::string StripNull(const std::string& text);
+    // Sets Cancel, builds the buffers and shows the dialog; true when the user accepted a file.
+    bool showDialog(FileDialogKind kind, std::uint32_t dialogFlags, std::size_t bufferSize);
+    void parseOneFile(const std::string& file, std::string& sDir, std::vector<std::string>& sFiles,
+                      std::int32_t& lFileCount) const;
+    static void parseSeveralFiles(std::string_view selection, std::string& sDir, std::vector<std::string>& sFiles,
+                                  std::int32_t& lFileCount);
 
     Desktop& desktop_;
     OpenFileName record_;
