@@ -1,0 +1,71 @@
+#include "platform/posix/posix_desktop.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/posix/shell_open.h"
+
+namespace tav {
+
+namespace {
+
+// Without /proc, the name the program was started by is the best guess left.
+std::string folderOfExecutable(const char* startedAs) {
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    path = length > 0 ? path.substr(0, static_cast<std::size_t>(length)) : std::string{startedAs ? startedAs : ""};
+    return folderOf(path);
+}
+
+std::string argumentsAfterName(int argc, char** argv) {
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) text.push_back(' ');
+        text += argv[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+PosixDesktop::PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog)
+    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)},
+      commandLine_{argumentsAfterName(argc, argv)},
+      fileDialog_{std::move(fileDialog)} {
+    // A save beyond the file-size limit must fail with EFBIG and leave the old file whole.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, const std::string& workingFolder) {
+    return openWithShell(file, workingFolder);
+}
+
+Status PosixDesktop::sendKeys(const std::vector<KeyStroke>& strokes) {
+    if (!keyboard_) keyboard_ = std::make_unique<XdoKeyboard>();
+    return keyboard_->send(strokes);
+}
+
+std::chrono::steady_clock::time_point PosixDesktop::now() const { return std::chrono::steady_clock::now(); }
+
+Status PosixDesktop::setCurrentFolder(const std::string& folder) {
+    if (::chdir(folder.c_str()) != 0) return Status::failure(std::strerror(errno));
+    return Status::success();
+}
+
+std::int32_t PosixDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    return fileDialog_ ? fileDialog_(kind, record) : 0;
+}
+
+void PosixDesktop::writeStandardError(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace tav

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/desktop.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/xdo_keyboard.h"
+#include "platform/user_locale.h"
+
+namespace tav {
+
+using FileDialogFunction = std::function<std::int32_t(FileDialogKind, OpenFileName&)>;
+
+// The desktop services on Linux. Constructing it takes the user's locale and makes a write past the
+// file-size limit fail with "File too large" instead of ending the program.
+class PosixDesktop : public Desktop {
+public:
+    PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog);
+
+    std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    Status sendKeys(const std::vector<KeyStroke>& strokes) override;
+    std::chrono::steady_clock::time_point now() const override;
+    std::string programFolder() const override { return programFolder_; }
+    Status setCurrentFolder(const std::string& folder) override;
+    std::string commandLine() const override { return commandLine_; }
+    char folderSeparator() const override { return '/'; }
+    FileSystem& files() override { return files_; }
+    const Locale& locale() const override { return locale_; }
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
+    void writeStandardError(std::string_view line) override;
+
+private:
+    UserLocale locale_;
+    PosixFileSystem files_;
+    std::string programFolder_;
+    std::string commandLine_;
+    FileDialogFunction fileDialog_;
+    // Made on the first keys, so that a program that never types needs no X connection.
+    std::unique_ptr<XdoKeyboard> keyboard_;
+};
+
+}  // namespace tav
