@@ -1,0 +1,245 @@
+#include "launch/launch_runs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_desktop.h"
+#include "fake_window.h"
+
+namespace tav {
+namespace {
+
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// Each open as the file and the milliseconds since the run began.
+struct TimedOpen {
+    std::string file;
+    int at;
+    bool operator==(const TimedOpen&) const = default;
+};
+
+struct Running {
+    Running() { desktop.separator = '\\'; }
+
+    int msAt(test::VirtualClock::time_point moment) const { return static_cast<int>((moment - start) / milliseconds{1}); }
+    int elapsed() const { return msAt(clock.now); }
+    std::vector<TimedOpen> opens() const {
+        std::vector<TimedOpen> opened;
+        for (const test::ShellOpenCall& call : desktop.opened) opened.push_back({call.file, msAt(call.at)});
+        return opened;
+    }
+    std::vector<int> keyTimes() const {
+        std::vector<int> times;
+        for (const test::KeysSent& keys : desktop.keys) times.push_back(msAt(keys.at));
+        return times;
+    }
+    test::FakeListBox& entries() { return window.list("List1"); }
+    const std::vector<std::string>& log() { return window.list("List2").items; }
+    void at(int ms, std::function<void()> action) { window.schedule(milliseconds{ms}, std::move(action)); }
+
+    test::VirtualClock clock;
+    test::FakeWindow window{clock};
+    test::FakeDesktop desktop{clock};
+    EntryLauncher launcher{window, desktop};
+    LaunchRuns runs{window, desktop, launcher};
+    const test::VirtualClock::time_point start = clock.now;
+};
+
+class LaunchRunsTest : public ::testing::Test, protected Running {};
+
+TEST_F(LaunchRunsTest, LaunchAllLaunchesInListOrderEachASecondAfterThePreviousReturned) {
+    entries().items = {"a", "b,0|TAB", "c"};
+    window.check("Check2").state = 0;
+    runs.LaunchAll();
+
+    EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"b", 1000}, TimedOpen{"c", 2100}));
+    EXPECT_THAT(log(), ElementsAre("Launching a with no commands... OK", "Launching b with commands [TAB]. OK",
+                                   "Launching c with no commands... OK"));
+    EXPECT_EQ(elapsed(), 3100);
+    EXPECT_FALSE(window.closed);
+}
+
+TEST_F(LaunchRunsTest, LaunchAllClosesTheWindowAtItsEndOnlyWhenExitAfterLaunchIsChecked) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> entries;
+        int check2;
+        std::optional<int> check2DuringRun;
+        bool closes;
+        int duration;
+    };
+    const std::vector<Case> cases{
+        {"checked", {"a", "b"}, 1, std::nullopt, true, 2000},
+        {"unchecked", {"a", "b"}, 0, std::nullopt, false, 2000},
+        {"unchecked during the run", {"a", "b"}, 1, 0, false, 2000},
+        {"checked during the run", {"a", "b"}, 0, 1, true, 2000},
+        {"an empty list, checked", {}, 1, std::nullopt, true, 0},
+        {"an empty list, unchecked", {}, 0, std::nullopt, false, 0},
+    };
+    for (const Case& c : cases) {
+        Running run;
+        run.entries().items = c.entries;
+        run.window.check("Check2").state = c.check2;
+        if (c.check2DuringRun) run.at(500, [&] { run.window.check("Check2").state = *c.check2DuringRun; });
+        run.runs.LaunchAll();
+
+        EXPECT_EQ(run.window.closed, c.closes) << c.name;
+        EXPECT_EQ(run.window.closeRequests, c.closes ? 1 : 0) << c.name;
+        EXPECT_EQ(run.elapsed(), c.duration) << c.name;
+        EXPECT_EQ(run.log().size(), c.entries.size()) << c.name;
+    }
+}
+
+TEST_F(LaunchRunsTest, ARefusedLaunchDoesNotStopTheRun) {
+    entries().items = {"a,0|TAB", "b"};
+    desktop.shellResults["a"] = 2;
+    runs.LaunchAll();
+
+    EXPECT_THAT(log(), ElementsAre("Launching a with commands [TAB]. Error 2", "Launching b with no commands... OK"));
+    EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"b", 1000}));
+    EXPECT_TRUE(window.closed);
+}
+
+TEST_F(LaunchRunsTest, ATestDuringARunsWaitRunsToItsEndBeforeTheRunGoesOn) {
+    entries().items = {"a,600|TAB,ENTER"};
+    window.text("txtApp").value = "b";
+    window.text("txtDelay").value = "100";
+    window.text("txtCommands").value = "F1,F2";
+    at(650, [&] { runs.Test(); });
+    runs.LaunchAll();
+
+    EXPECT_THAT(log(), ElementsAre("Launching a with commands [TAB,ENTER]. OK", "Launching b with commands [F1,F2]. OK"));
+    EXPECT_THAT(keyTimes(), ElementsAre(600, 750, 850, 950));
+    const KeyStroke enter{Key::Enter, {}};
+    EXPECT_THAT(desktop.keys[3].strokes, ElementsAre(enter));
+    EXPECT_EQ(elapsed(), 2050);
+}
+
+TEST_F(LaunchRunsTest, LaunchAllLaunchesWhateverItFindsAtEachPositionWithinItsCount) {
+    struct Case {
+        std::string name;
+        std::function<void(test::FakeListBox&)> change;
+        std::vector<TimedOpen> opens;
+        int duration;
+    };
+    const std::vector<Case> cases{
+        {"the first deleted", [](test::FakeListBox& list) { list.removeAt(0); },
+         {{"a", 0}, {"c", 1000}, {"d", 2000}}, 3000},
+        {"all deleted", [](test::FakeListBox& list) { list.clear(); }, {{"a", 0}}, 1000},
+        {"one added", [](test::FakeListBox& list) { list.append("x"); },
+         {{"a", 0}, {"b", 1000}, {"c", 2000}, {"d", 3000}}, 4000},
+    };
+    for (const Case& c : cases) {
+        Running run;
+        run.entries().items = {"a", "b", "c", "d"};
+        run.at(500, [&] { c.change(run.entries()); });
+        run.runs.LaunchAll();
+
+        EXPECT_EQ(run.opens(), c.opens) << c.name;
+        EXPECT_EQ(run.elapsed(), c.duration) << c.name;
+        EXPECT_TRUE(run.window.closed) << c.name;
+    }
+}
+
+TEST_F(LaunchRunsTest, ASecondLaunchAllInsideTheFirstsWaitClosesTheWindowAndEndsBoth) {
+    entries().items = {"a", "b"};
+    at(500, [&] { runs.LaunchAll(); });
+    runs.LaunchAll();
+
+    EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"a", 500}, TimedOpen{"b", 1500}));
+    EXPECT_EQ(window.closeRequests, 1);
+    EXPECT_EQ(elapsed(), 2500);
+}
+
+TEST_F(LaunchRunsTest, ClosingTheWindowDuringARunEndsItAtOnce) {
+    entries().items = {"a", "b,600|TAB", "c"};
+    window.check("Check2").state = 0;
+    at(1300, [&] { window.close(); });
+    runs.LaunchAll();
+
+    EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"b", 1000}));
+    EXPECT_THAT(desktop.keys, IsEmpty());
+    EXPECT_EQ(log().size(), 2u);
+    EXPECT_EQ(window.closeRequests, 1);
+    EXPECT_EQ(elapsed(), 1300);
+}
+
+TEST_F(LaunchRunsTest, LaunchSelectedLaunchesTheSelectedEntryOnceWithoutPause) {
+    entries().items = {"a", "b"};
+    entries().selection = 1;
+    runs.LaunchSelected();
+
+    EXPECT_THAT(opens(), ElementsAre(TimedOpen{"b", 0}));
+    EXPECT_EQ(elapsed(), 0);
+    EXPECT_FALSE(window.closed);
+}
+
+TEST_F(LaunchRunsTest, LaunchSelectedWithNothingSelectedDoesNothing) {
+    entries().items = {"a", "b"};
+    runs.LaunchSelected();
+
+    EXPECT_THAT(desktop.opened, IsEmpty());
+    EXPECT_THAT(log(), IsEmpty());
+    EXPECT_THAT(window.messages, IsEmpty());
+}
+
+TEST_F(LaunchRunsTest, TestLaunchesTheComposedEntryWithoutStoringIt) {
+    struct Case {
+        std::string app, delay, commands;
+        std::vector<std::string> log;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {"   ", "600", "ENTER", {}, {"You must enter an application to launch!"}},
+        {"", "600", "ENTER", {}, {"You must enter an application to launch!"}},
+        {"C:\\Tools\\viewer.exe", "abc", "ENTER", {"Launching C:\\Tools\\viewer.exe with no commands... OK"}, {}},
+        {" C:\\Tools\\viewer.exe ", " 0 ", " ENTER ", {"Launching C:\\Tools\\viewer.exe with commands [ENTER]. OK"}, {}},
+    };
+    for (const Case& c : cases) {
+        Running run;
+        run.entries().items = {"a"};
+        run.window.text("txtApp").value = c.app;
+        run.window.text("txtDelay").value = c.delay;
+        run.window.text("txtCommands").value = c.commands;
+        run.runs.Test();
+
+        EXPECT_EQ(run.log(), c.log) << c.app;
+        EXPECT_EQ(run.window.messages, c.messages) << c.app;
+        EXPECT_THAT(run.entries().items, ElementsAre("a")) << c.app;
+        EXPECT_FALSE(run.window.closed) << c.app;
+    }
+}
+
+TEST(IsAutoMode, MatchesMinusAutoAloneInAnyLetterCase) {
+    const test::FixedLocale locale;
+    struct Case {
+        std::string commandLine;
+        bool automatic;
+    };
+    const std::vector<Case> cases{
+        {"-auto", true}, {"-AUTO", true}, {"-Auto", true}, {"-auto x", false}, {"", false},
+        {" -auto", false}, {"-auto ", false}, {"auto", false}, {"/auto", false}, {"-autox", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsAutoMode(c.commandLine, locale), c.automatic) << c.commandLine;
+}
+
+TEST_F(LaunchRunsTest, TheAutomaticModeForcesExitAfterLaunchAndLaunchesAll) {
+    entries().items = {"a", "b"};
+    window.check("Check2").state = 0;
+    runs.RunAutoMode();
+
+    EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"b", 1000}));
+    EXPECT_EQ(window.check("Check2").state, 1);
+    EXPECT_TRUE(window.closed);
+    EXPECT_EQ(elapsed(), 2000);
+}
+
+}  // namespace
+}  // namespace tav
