@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ private:
     std::vector<CfgEntry> entries_;
     std::int32_t entryCount_ = 0;
     bool initialized_ = false;
+    // Files whose last read failed although they exist: writing them would lose what was not read.
+    std::set<std::string, std::less<>> unreadFiles_;
 };
 
 }  // namespace tav

@@ -1,7 +1,42 @@
 #include "settings/window_position.h"
 
-// Placeholder until the window position memory lands.
+#include <optional>
+#include <string_view>
+
+#include "platform/locale_numbers.h"
+
 namespace tav {
-void RestoreWindowPosition(const EZ_CFG&, Window&, const Locale&) {}
-void SaveWindowPosition(EZ_CFG&, const Window&, const std::string&, const Locale&) {}
+namespace {
+
+// The stored edge, when it is a whole number of twips the window can take; nothing keeps the edge.
+std::optional<float> storedEdge(const EZ_CFG& cfg, std::string_view name, const NumberFormat& format) {
+    const auto twips = toInt32(cfg.GetValue(name, true), format);
+    if (!twips || *twips < 0) return std::nullopt;
+    return static_cast<float>(*twips);
+}
+
+// Zero and negative edges are both stored as "0", so no "-0" reaches the file.
+std::string edgeText(float edge, const NumberFormat& format) {
+    return edge > 0 ? numberToText(edge, kSingleDigits, format) : "0";
+}
+
+}  // namespace
+
+void RestoreWindowPosition(const EZ_CFG& cfg, Window& window, const Locale& locale) {
+    const NumberFormat format = locale.numberFormat();
+    // Each edge moves on its own, so a move the toolkit refuses leaves only that edge where it was.
+    if (const auto left = storedEdge(cfg, "left", format)) window.moveTo({*left, window.place().top});
+    if (const auto top = storedEdge(cfg, "top", format)) window.moveTo({window.place().left, *top});
+    // A place on a screen that is gone would leave the window out of reach.
+    if (!window.placeMeetsAScreen(window.place())) window.moveTo({0, 0});
+}
+
+void SaveWindowPosition(EZ_CFG& cfg, const Window& window, const std::string& settingsFile, const Locale& locale) {
+    const NumberFormat format = locale.numberFormat();
+    const TwipPoint place = window.place();
+    cfg.AddToCFG("left", edgeText(place.left, format));
+    cfg.AddToCFG("top", edgeText(place.top, format));
+    cfg.WriteCFG(settingsFile);
+}
+
 }  // namespace tav

@@ -1,0 +1,179 @@
+#include "settings/window_position.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_window.h"
+#include "fixed_locale.h"
+#include "memory_file_system.h"
+
+namespace tav {
+namespace {
+
+using test::FakeWindow;
+using test::FixedLocale;
+using test::MemoryFileSystem;
+using test::TwipRect;
+using test::VirtualClock;
+using Op = MemoryFileSystem::Op;
+
+const std::string kFile = "/opt/tavrolin/Tavrolin.cfg";
+const NumberFormat kPeriod{".", ","};
+const NumberFormat kComma{",", "."};
+constexpr TwipPoint kStartPlace{8220, 3810};
+
+class WindowPositionTest : public ::testing::Test {
+protected:
+    // Start-up: a fresh store reads the file, then the window goes to its stored place.
+    void startWith(const std::optional<std::string>& bytes) {
+        if (bytes) files.files[kFile] = *bytes;
+        cfg.ReadCFG(kFile);
+        RestoreWindowPosition(cfg, window, locale);
+    }
+    void close() { SaveWindowPosition(cfg, window, kFile, locale); }
+
+    VirtualClock clock;
+    FakeWindow window{clock};
+    MemoryFileSystem files;
+    FixedLocale locale;
+    EZ_CFG cfg{files, locale};
+};
+
+void expectPlace(const FakeWindow& window, TwipPoint expected, const std::string& name) {
+    EXPECT_EQ(window.where.left, expected.left) << name;
+    EXPECT_EQ(window.where.top, expected.top) << name;
+}
+
+TEST(WindowPositionRestore, MovesEachEdgeToItsStoredWholeNumberOrKeepsIt) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> file;
+        NumberFormat format;
+        TwipPoint place;
+    };
+    const std::vector<Case> cases{
+        {"no file", std::nullopt, kPeriod, {0, 0}},
+        {"both edges", "left=900\r\ntop=450\r\n", kPeriod, {900, 450}},
+        {"names in any case", "LEFT=900\r\nTop=450\r\n", kPeriod, {900, 450}},
+        {"zero moves", "left=0\r\ntop=0\r\n", kPeriod, {0, 0}},
+        {"negative keeps the edge", "left=-300\r\ntop=600\r\n", kPeriod, {kStartPlace.left, 600}},
+        {"both negative", "left=-1\r\ntop=-1\r\n", kPeriod, kStartPlace},
+        {"half down to even", "left=900.5\r\ntop=901.5\r\n", kPeriod, {900, 902}},
+        {"nearest", "left=900.7\r\ntop=900.2\r\n", kPeriod, {901, 900}},
+        {"comma locale stops at the comma", "left=900,7\r\ntop=900.7\r\n", kComma, {900, 901}},
+        {"only top", "top=900\r\n", kPeriod, {0, 900}},
+        {"not a number", "left=abc\r\ntop=12abc\r\n", kPeriod, {0, 12}},
+        {"outside 32 bits keeps the edge", "left=3000000000\r\ntop=1e300\r\n", kPeriod, kStartPlace},
+        {"beyond the double range keeps the edge", "left=1e999\r\ntop=-1e999\r\n", kPeriod, kStartPlace},
+        {"partly off the screen", "left=28000\r\ntop=15000\r\n", kPeriod, {28000, 15000}},
+        {"beyond every screen", "left=300000\r\ntop=450\r\n", kPeriod, {0, 0}},
+        {"below every screen", "left=900\r\ntop=300000\r\n", kPeriod, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock;
+        FakeWindow window{clock};
+        MemoryFileSystem files;
+        FixedLocale locale;
+        locale.format = c.format;
+        if (c.file) files.files[kFile] = *c.file;
+        EZ_CFG cfg{files, locale};
+        cfg.ReadCFG(kFile);
+        window.where = kStartPlace;
+        RestoreWindowPosition(cfg, window, locale);
+        expectPlace(window, c.place, c.name);
+    }
+}
+
+TEST_F(WindowPositionTest, APlaceOnASecondScreenIsKept) {
+    window.screens.push_back(TwipRect{1920 * 15, 0, 1280 * 15, 1024 * 15});
+    startWith("left=30000\r\ntop=450\r\n");
+    expectPlace(window, {30000, 450}, "right-hand screen");
+}
+
+TEST_F(WindowPositionTest, ARefusedMoveLeavesTheWindowWhereItWas) {
+    window.refuseMoves = true;
+    startWith("left=900\r\ntop=450\r\n");
+    expectPlace(window, kStartPlace, "refused");
+}
+
+TEST_F(WindowPositionTest, RestoreChangesNeitherStoreNorFile) {
+    startWith("// note\r\nleft=900\r\n");
+    EXPECT_EQ(cfg.Entries().size(), 1u);
+    EXPECT_EQ(files.files.at(kFile), "// note\r\nleft=900\r\n");
+}
+
+TEST(WindowPositionSave, StoresEachEdgeInTheFileInTwips) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> before;
+        NumberFormat format;
+        TwipPoint place;
+        std::string after;
+    };
+    const std::vector<Case> cases{
+        {"first close", std::nullopt, kPeriod, {8220, 3810}, "left=8220\r\ntop=3810\r\n"},
+        {"negative edges as 0", std::nullopt, kPeriod, {-300, -15}, "left=0\r\ntop=0\r\n"},
+        {"negative zero as 0", std::nullopt, kPeriod, {-0.0f, 0}, "left=0\r\ntop=0\r\n"},
+        {"fraction", std::nullopt, kPeriod, {900.5f, 10}, "left=900.5\r\ntop=10\r\n"},
+        {"fraction with a comma", std::nullopt, kComma, {900.5f, 10}, "left=900,5\r\ntop=10\r\n"},
+        {"seven digits", std::nullopt, kPeriod, {900.123456f, 1}, "left=900.1235\r\ntop=1\r\n"},
+        {"only top before", "top=900\r\n", kPeriod, {15, 30}, "top=30\r\nleft=15\r\n"},
+        {"other entries kept in place", "// saved by hand\r\nother=keep me\r\nLeft=3000\r\nTOP=1500\r\nlast=1\r\n",
+         kPeriod, {45, 60}, "other=keep me\r\nLeft=45\r\nTOP=60\r\nlast=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock;
+        FakeWindow window{clock};
+        MemoryFileSystem files;
+        FixedLocale locale;
+        locale.format = c.format;
+        if (c.before) files.files[kFile] = *c.before;
+        EZ_CFG cfg{files, locale};
+        cfg.ReadCFG(kFile);
+        window.where = c.place;
+        SaveWindowPosition(cfg, window, kFile, locale);
+        EXPECT_EQ(files.files[kFile], c.after) << c.name;
+    }
+}
+
+TEST_F(WindowPositionTest, ANegativeStoredEdgeSavesTheEdgeThenCurrent) {
+    startWith("left=-300\r\ntop=600\r\n");
+    close();
+    EXPECT_EQ(files.files.at(kFile), "left=8220\r\ntop=600\r\n");
+}
+
+TEST_F(WindowPositionTest, APlaceSavedAtCloseIsRestoredAtTheNextStart) {
+    startWith(std::nullopt);
+    window.moveTo({4500, 2250});
+    close();
+
+    VirtualClock nextClock;
+    FakeWindow next{nextClock};
+    EZ_CFG nextCfg{files, locale};
+    nextCfg.ReadCFG(kFile);
+    RestoreWindowPosition(nextCfg, next, locale);
+    expectPlace(next, {4500, 2250}, "next start");
+}
+
+TEST_F(WindowPositionTest, AnUnreadableFileIsLeftUntouchedAtTheClose) {
+    files.files[kFile] = "other=keep me\r\nleft=900\r\n";
+    files.fail(Op::Read, kFile, "Permission denied");
+    startWith(std::nullopt);
+    expectPlace(window, {0, 0}, "nothing read");
+    close();
+    EXPECT_EQ(files.files.at(kFile), "other=keep me\r\nleft=900\r\n");
+}
+
+TEST_F(WindowPositionTest, AFailedWriteAtTheCloseKeepsTheOldFile) {
+    startWith("left=900\r\ntop=450\r\n");
+    window.moveTo({15, 15});
+    files.fail(Op::Replace, kFile, "No space left on device");
+    close();
+    EXPECT_EQ(files.files.at(kFile), "left=900\r\ntop=450\r\n");
+}
+
+}  // namespace
+}  // namespace tav
