@@ -67,13 +67,18 @@ private:
         while (digitAt(position_)) digits.push_back(text_[position_++]);
     }
 
-    // Thousands separators count only between two digits.
+    // A thousands separator counts only after a digit and before a group of exactly three, so that
+    // "1.5" typed under a comma-decimal locale is refused instead of read as 15.
     void readIntegerDigits(std::string& digits) {
         readDigits(digits);
-        while (!digits.empty() && startsWith(thousands_) && digitAt(position_ + thousands_.size())) {
+        while (!digits.empty() && startsWith(thousands_) && isThousandsGroup(position_ + thousands_.size())) {
             position_ += thousands_.size();
             readDigits(digits);
         }
+    }
+
+    bool isThousandsGroup(std::size_t at) const {
+        return digitAt(at) && digitAt(at + 1) && digitAt(at + 2) && !digitAt(at + 3);
     }
 
     std::string_view text_;

@@ -12,6 +12,8 @@ std::string trim(std::string_view text) {
 std::vector<std::string> divide(std::string_view text, std::string_view separator) {
     std::vector<std::string> pieces;
     if (text.empty()) return pieces;
+    // An empty separator would be found at every place and never move on.
+    if (separator.empty()) return {std::string{text}};
     std::size_t start = 0;
     for (std::size_t found; (found = text.find(separator, start)) != std::string_view::npos;
          start = found + separator.size())
@@ -21,6 +23,8 @@ std::vector<std::string> divide(std::string_view text, std::string_view separato
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    // An empty text to replace would be found at every place and never move on.
+    if (from.empty()) return std::string{text};
     std::string result;
     result.reserve(text.size());
     std::size_t start = 0;
