@@ -1,5 +1,7 @@
 #include "launch/entry_launcher.h"
 
+#include <optional>
+
 #include "launch/launch_entry.h"
 #include "platform/locale_numbers.h"
 #include "platform/text.h"
@@ -55,7 +57,7 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
 
     const std::int32_t result =
         desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
-    if (window_.isClosed()) return;
+    if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
     window_.listBox("List2").append(logLine(path, commandPart, result));
 
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
