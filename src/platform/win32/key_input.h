@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/key_notation.h"
+
+namespace tav::win32 {
+
+// The SendInput events that type the strokes: each key pressed and released with its modifiers
+// held around it; layout characters as their virtual keys, any other character as Unicode input.
+std::vector<INPUT> inputsForStrokes(const std::vector<KeyStroke>& strokes);
+
+}  // namespace tav::win32

@@ -1,0 +1,30 @@
+#include "platform/win32/system_error.h"
+
+#include <memory>
+
+namespace tav::win32 {
+
+namespace {
+
+struct LocalFreer {
+    void operator()(char* text) const { LocalFree(text); }
+};
+
+}  // namespace
+
+std::string systemReason(DWORD error) {
+    char* buffer = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    const std::unique_ptr<char, LocalFreer> owned{buffer};
+    if (length == 0) return "system error " + std::to_string(error);
+    std::string reason{buffer, length};
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
+
+Status lastErrorStatus() { return Status::failure(systemReason(GetLastError())); }
+
+}  // namespace tav::win32

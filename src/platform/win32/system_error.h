@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/status.h"
+
+namespace tav::win32 {
+
+// The system's own text for an error code, as FormatMessageA gives it, without the line end.
+std::string systemReason(DWORD error);
+
+// A failure carrying the reason of GetLastError().
+Status lastErrorStatus();
+
+}  // namespace tav::win32

@@ -1,0 +1,44 @@
+#include "platform/win32/win32_controls.h"
+
+namespace tav::win32 {
+
+std::string Win32ListBox::item(int position) const { return items_.at(static_cast<std::size_t>(position)); }
+
+std::optional<int> Win32ListBox::selected() const {
+    const auto position = static_cast<int>(SendMessageA(control_, LB_GETCURSEL, 0, 0));
+    if (position < 0 || position >= count()) return std::nullopt;
+    return position;
+}
+
+void Win32ListBox::append(const std::string& text) {
+    items_.push_back(text);
+    SendMessageA(control_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Win32ListBox::removeAt(int position) {
+    if (position < 0 || position >= count()) return;
+    items_.erase(items_.begin() + position);
+    SendMessageA(control_, LB_DELETESTRING, static_cast<WPARAM>(position), 0);
+    SendMessageA(control_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+void Win32ListBox::clear() {
+    items_.clear();
+    SendMessageA(control_, LB_RESETCONTENT, 0, 0);
+}
+
+std::string Win32TextBox::text() const {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control_)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(control_, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void Win32TextBox::setText(const std::string& text) { SetWindowTextA(control_, text.c_str()); }
+
+int Win32CheckBox::value() const { return SendMessageA(control_, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0; }
+
+void Win32CheckBox::setValue(int value) {
+    SendMessageA(control_, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+}  // namespace tav::win32

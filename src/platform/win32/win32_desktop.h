@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/desktop.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_locale.h"
+
+namespace tav::win32 {
+
+// ShellExecuteA's answer in the program's terms: any success (above 32) is 42, a refusal its code.
+std::int32_t shellOpenCode(std::intptr_t shellExecuteResult);
+
+// The operating system's services on the Win32 API, texts in the ANSI code page.
+class Win32Desktop : public Desktop {
+public:
+    std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    Status sendKeys(const std::vector<KeyStroke>& strokes) override;
+    std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
+    std::string programFolder() const override;
+    Status setCurrentFolder(const std::string& folder) override;
+    std::string commandLine() const override;
+    char folderSeparator() const override { return '\\'; }
+    FileSystem& files() override { return files_; }
+    const Locale& locale() const override { return locale_; }
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
+    void writeStandardError(std::string_view line) override;
+
+private:
+    Win32FileSystem files_;
+    Win32Locale locale_;
+};
+
+}  // namespace tav::win32

@@ -1,0 +1,155 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "launch/entry_launcher.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/system_error.h"
+
+namespace tav::win32 {
+
+namespace {
+
+constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+
+Status writeAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return lastErrorStatus();
+        bytes.remove_prefix(written);
+    }
+    return Status::success();
+}
+
+// A symbolic link is replaced through to its target, as a plain write would have followed it.
+std::string finalPath(const std::string& path, DWORD attributes) {
+    if (attributes == kNoAttributes || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return path;
+    std::array<char, MAX_PATH * 4> buffer{};
+    const DWORD length = GetFinalPathNameByHandleA(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= buffer.size()) return path;
+    return std::string{buffer.data(), length};
+}
+
+// A file beside the target that is removed again unless it has been moved into the target's place.
+class TemporaryFile {
+public:
+    static std::optional<TemporaryFile> besides(const std::string& target, Status& failure) {
+        std::string folder = ParentFolder(target, '\\');
+        if (folder.empty()) folder = ".";
+        std::array<char, MAX_PATH + 1> name{};
+        if (!GetTempFileNameA(folder.c_str(), "tav", 0, name.data())) {
+            failure = lastErrorStatus();
+            return std::nullopt;
+        }
+        return TemporaryFile{name.data()};
+    }
+    TemporaryFile(TemporaryFile&& other) noexcept : path_{std::move(other.path_)} { other.path_.clear(); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
+    ~TemporaryFile() {
+        if (!path_.empty()) DeleteFileA(path_.c_str());
+    }
+
+    const std::string& path() const { return path_; }
+    void movedAway() { path_.clear(); }
+
+private:
+    explicit TemporaryFile(std::string path) : path_{std::move(path)} {}
+    std::string path_;
+};
+
+Status writeFlushed(const std::string& path, std::string_view bytes) {
+    const UniqueHandle file =
+        ownFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return lastErrorStatus();
+    if (Status written = writeAll(file.get(), bytes); !written) return written;
+    if (!FlushFileBuffers(file.get())) return lastErrorStatus();
+    return Status::success();
+}
+
+// Moves the finished temporary file over the target; ReplaceFileA keeps the target's attributes,
+// security and creation time.
+Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, bool targetExists) {
+    const bool moved =
+        targetExists
+            ? ReplaceFileA(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+            : MoveFileExA(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!moved) return lastErrorStatus();
+    temporary.movedAway();
+    return Status::success();
+}
+
+}  // namespace
+
+bool Win32FileSystem::isFile(const std::string& path) const {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != kNoAttributes && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+FileContent Win32FileSystem::read(const std::string& path) const {
+    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {lastErrorStatus(), {}};
+    FileContent content;
+    std::array<char, 64 * 1024> chunk{};
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+            return {lastErrorStatus(), {}};
+        if (got == 0) return content;
+        content.bytes.append(chunk.data(), got);
+    }
+}
+
+Status Win32FileSystem::createNew(const std::string& path, std::string_view bytes) {
+    UniqueHandle file =
+        ownFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return lastErrorStatus();
+    Status written = writeAll(file.get(), bytes);
+    if (!written) {
+        // Our own half-written file is no file of the user's: take it away again.
+        file.reset();
+        DeleteFileA(path.c_str());
+    }
+    return written;
+}
+
+Status Win32FileSystem::replace(const std::string& path, std::string_view bytes) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    // A plain write refuses a read-only file; the rename below would not.
+    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY))
+        return Status::failure(systemReason(ERROR_ACCESS_DENIED));
+    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Status::failure(systemReason(ERROR_ACCESS_DENIED));
+    const std::string target = finalPath(path, attributes);
+
+    Status failure = Status::success();
+    auto temporary = TemporaryFile::besides(target, failure);
+    if (!temporary) return failure;
+    if (Status written = writeFlushed(temporary->path(), bytes); !written) return written;
+    return moveIntoPlace(*temporary, target, attributes != kNoAttributes);
+}
+
+Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
+    // Copied beside the destination first, so a failed copy leaves the old file there whole.
+    Status failure = Status::success();
+    auto temporary = TemporaryFile::besides(to, failure);
+    if (!temporary) return failure;
+    if (!CopyFileA(from.c_str(), temporary->path().c_str(), FALSE)) return lastErrorStatus();
+    if (!MoveFileExA(temporary->path().c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return lastErrorStatus();
+    temporary->movedAway();
+    return Status::success();
+}
+
+}  // namespace tav::win32

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace tav::win32 {
+
+// Files through the Win32 API, byte for byte; every failure carries the system's reason.
+class Win32FileSystem : public FileSystem {
+public:
+    bool isFile(const std::string& path) const override;
+    FileContent read(const std::string& path) const override;
+    Status createNew(const std::string& path, std::string_view bytes) override;
+    Status replace(const std::string& path, std::string_view bytes) override;
+    Status copy(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace tav::win32

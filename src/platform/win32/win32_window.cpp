@@ -1,0 +1,292 @@
+#include "platform/win32/win32_window.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/system_error.h"
+
+namespace tav::win32 {
+
+namespace {
+
+constexpr const char* kWindowClass = "TavrolinMainWindow";
+// A fixed frame with a minimize button and no maximize button.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+struct ControlClass {
+    const char* className;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+ControlClass controlClassOf(ControlKind kind) {
+    constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+    switch (kind) {
+    case ControlKind::List:
+        return {"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
+    case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
+    case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, 0};
+    case ControlKind::TextBox: return {"EDIT", child | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::Label: return {"STATIC", child | SS_LEFT | SS_NOPREFIX, 0};
+    }
+    throw std::logic_error{"unknown control kind"};
+}
+
+UniqueFont messageFont() {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return nullptr;
+    return UniqueFont{CreateFontIndirectA(&metrics.lfMessageFont)};
+}
+
+void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXA windowClass{};
+    if (GetClassInfoExA(instance, kWindowClass, &windowClass)) return;
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(TAVROLIN_ICON_ID));
+    if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    if (!RegisterClassExA(&windowClass))
+        throw std::runtime_error{"Cannot register the main window's class: " + systemReason(GetLastError())};
+}
+
+int pixels(int twips, int dpi) { return twipsToPixels(twips, dpi).value_or(0); }
+
+}  // namespace
+
+int controlId(const WindowSpec& spec, std::string_view name) {
+    const auto found = std::ranges::find(spec.controls, name, &ControlSpec::name);
+    if (found == spec.controls.end()) throw std::out_of_range{"no control " + std::string{name}};
+    return kFirstControlId + static_cast<int>(found - spec.controls.begin());
+}
+
+Win32Window::Win32Window(const WindowSpec& spec, HINSTANCE instance)
+    : spec_{spec}, instance_{instance}, dpi_{screenDpi()}, appTitle_{spec.appTitle}, font_{messageFont()} {
+    registerWindowClass(instance_, &Win32Window::windowProcedure);
+    createMainWindow();
+    createControls();
+}
+
+Win32Window::~Win32Window() {
+    // A window destroyed with its owner object ends no message loop and calls no handler.
+    if (window_) SetWindowLongPtrA(window_.get(), GWLP_USERDATA, 0);
+}
+
+void Win32Window::createMainWindow() {
+    RECT frame{pixels(spec_.designLeft, dpi_.x), pixels(spec_.designTop, dpi_.y), 0, 0};
+    frame.right = frame.left + pixels(spec_.clientWidth, dpi_.x);
+    frame.bottom = frame.top + pixels(spec_.clientHeight, dpi_.y);
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    const std::string caption{spec_.caption};
+    const HWND created = CreateWindowExA(0, kWindowClass, caption.c_str(), kWindowStyle, frame.left, frame.top,
+                                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                         instance_, nullptr);
+    if (!created) throw std::runtime_error{"Cannot create the main window: " + systemReason(GetLastError())};
+    window_.reset(created);
+    // Until this is set the window procedure leaves every message to DefWindowProcA.
+    SetWindowLongPtrA(created, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+// Created in tab order: the dialog manager's Tab follows the creation order.
+void Win32Window::createControls() {
+    std::vector<const ControlSpec*> inTabOrder;
+    for (const ControlSpec& control : spec_.controls) inTabOrder.push_back(&control);
+    std::ranges::stable_sort(inTabOrder, {}, &ControlSpec::tabIndex);
+    for (const ControlSpec* control : inTabOrder) createControl(*control);
+}
+
+void Win32Window::createControl(const ControlSpec& spec) {
+    const ControlClass kind = controlClassOf(spec.kind);
+    const std::string name{spec.name};
+    const std::string caption{spec.caption};
+    const HWND hwnd = CreateWindowExA(
+        kind.extendedStyle, kind.className, caption.c_str(), kind.style, pixels(spec.left, dpi_.x),
+        pixels(spec.top, dpi_.y), pixels(spec.width, dpi_.x), pixels(spec.height, dpi_.y), window_.get(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec_, spec.name))), instance_, nullptr);
+    if (!hwnd) throw std::runtime_error{"Cannot create the control " + name + ": " + systemReason(GetLastError())};
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    controls_.push_back({&spec, hwnd});
+
+    switch (spec.kind) {
+    case ControlKind::List: lists_.emplace(name, Win32ListBox{hwnd}); break;
+    case ControlKind::TextBox:
+        // 0 lifts the control's own default limit.
+        SendMessageA(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+        texts_.emplace(name, Win32TextBox{hwnd});
+        break;
+    case ControlKind::CheckBox:
+        checks_.emplace(name, Win32CheckBox{hwnd}).first->second.setValue(spec.checked ? 1 : 0);
+        break;
+    case ControlKind::Button:
+    case ControlKind::Label: break;
+    }
+}
+
+HWND Win32Window::control(std::string_view name) const {
+    for (const Control& control : controls_)
+        if (control.spec->name == name) return control.hwnd;
+    return nullptr;
+}
+
+const Win32Window::Control* Win32Window::findControl(HWND hwnd) const {
+    for (const Control& control : controls_)
+        if (control.hwnd == hwnd) return &control;
+    return nullptr;
+}
+
+void Win32Window::loadAndShow(int showCommand) {
+    // The list file may bring tens of thousands of entries: no redrawing while they arrive.
+    setListRedraw(false);
+    if (events_) events_->load();
+    if (!window_) return;
+    setListRedraw(true);
+    if (closeRequested_) return;
+    ShowWindow(window_.get(), showCommand);
+    UpdateWindow(window_.get());
+    restoreFocus();
+}
+
+void Win32Window::setListRedraw(bool redraw) {
+    for (const Control& control : controls_) {
+        if (control.spec->kind != ControlKind::List) continue;
+        SendMessageA(control.hwnd, WM_SETREDRAW, redraw, 0);
+        if (redraw) InvalidateRect(control.hwnd, nullptr, TRUE);
+    }
+}
+
+void Win32Window::runMessageLoop() {
+    while (window_ && !quitReceived_) {
+        waitForInput(INFINITE);
+        pumpEvents();
+    }
+}
+
+void Win32Window::pumpEvents() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            quitReceived_ = true;
+            continue;
+        }
+        if (window_ && IsDialogMessageA(window_.get(), &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void Win32Window::waitForEvents(std::chrono::milliseconds timeout) {
+    const auto bounded = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INFINITE - 1);
+    waitForInput(static_cast<DWORD>(bounded));
+}
+
+void Win32Window::waitForInput(DWORD milliseconds) {
+    if (quitReceived_) return;
+    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void Win32Window::close() {
+    if (closeRequested_) return;
+    closeRequested_ = true;
+    if (events_) events_->closeRequest();
+    if (window_) DestroyWindow(window_.get());
+}
+
+TwipPoint Win32Window::place() const {
+    RECT frame{};
+    if (!window_ || !GetWindowRect(window_.get(), &frame)) return {};
+    return {pixelsToTwips(frame.left, dpi_.x), pixelsToTwips(frame.top, dpi_.y)};
+}
+
+bool Win32Window::moveTo(TwipPoint place) {
+    const auto left = twipsToPixels(place.left, dpi_.x);
+    const auto top = twipsToPixels(place.top, dpi_.y);
+    if (!window_ || !left || !top) return false;
+    return SetWindowPos(window_.get(), nullptr, *left, *top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
+    RECT frame{};
+    const auto left = twipsToPixels(place.left, dpi_.x);
+    const auto top = twipsToPixels(place.top, dpi_.y);
+    if (!window_ || !left || !top || !GetWindowRect(window_.get(), &frame)) return false;
+    const long width = frame.right - frame.left;
+    const long height = frame.bottom - frame.top;
+    if (*left > std::numeric_limits<LONG>::max() - width || *top > std::numeric_limits<LONG>::max() - height)
+        return false;
+    const RECT there{*left, *top, *left + width, *top + height};
+    return MonitorFromRect(&there, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
+void Win32Window::messageBox(const std::string& text) {
+    MessageBoxA(window_.get(), text.c_str(), appTitle_.c_str(), MB_OK);
+}
+
+LRESULT CALLBACK Win32Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+    return self->handleMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND: onCommand(wParam, lParam); return 0;
+    case WM_CTLCOLORLISTBOX: return listColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CLOSE: close(); return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    // The session ends once this returns: the close, and its saving, runs now.
+    case WM_ENDSESSION:
+        if (wParam) close();
+        return 0;
+    case WM_ACTIVATE: onActivate(wParam); return 0;
+    case WM_SETFOCUS: restoreFocus(); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        static_cast<void>(window_.release());
+        break;
+    default: break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
+    const Control* sender = findControl(reinterpret_cast<HWND>(lParam));
+    if (!sender || !events_ || closeRequested_ || LOWORD(wParam) != controlId(spec_, sender->spec->name)) return;
+    const int notification = HIWORD(wParam);
+    if (sender->spec->kind == ControlKind::Button && notification == BN_CLICKED) events_->click(sender->spec->name);
+    if (sender->spec->kind == ControlKind::List && notification == LBN_DBLCLK)
+        events_->doubleClick(sender->spec->name);
+}
+
+LRESULT Win32Window::listColour(HDC dc, HWND list) {
+    const Control* control = findControl(list);
+    if (!control || !control->spec->buttonFaceBack)
+        return DefWindowProcA(window_.get(), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                              reinterpret_cast<LPARAM>(list));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// As a dialog does: the focus leaves with the window and comes back to the same control.
+void Win32Window::onActivate(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(window_.get(), focus)) lastFocus_ = focus;
+        return;
+    }
+    if (!HIWORD(wParam)) restoreFocus();
+}
+
+void Win32Window::restoreFocus() {
+    if (!window_) return;
+    HWND target = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : GetNextDlgTabItem(window_.get(), nullptr, FALSE);
+    if (target) SetFocus(target);
+}
+
+}  // namespace tav::win32

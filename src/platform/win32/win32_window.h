@@ -1,0 +1,87 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/twips.h"
+#include "platform/win32/win32_controls.h"
+
+namespace tav::win32 {
+
+// Control ids start above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
+inline constexpr int kFirstControlId = 100;
+
+// The id of a control of the spec: kFirstControlId plus its position in the table.
+int controlId(const WindowSpec& spec, std::string_view name);
+
+// The main window on Win32 USER controls, built from the control table; ANSI texts throughout.
+class Win32Window : public Window {
+public:
+    Win32Window(const WindowSpec& spec, HINSTANCE instance);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    void attach(WindowEvents& events) { events_ = &events; }
+    // The load, then the window shown unless the load closed it.
+    void loadAndShow(int showCommand);
+    // Handles events until the window has been destroyed or WM_QUIT arrived.
+    void runMessageLoop();
+
+    HWND hwnd() const { return window_.get(); }
+    HWND control(std::string_view name) const;
+
+    ListBox& listBox(std::string_view name) override { return lists_.at(std::string{name}); }
+    TextBox& textBox(std::string_view name) override { return texts_.at(std::string{name}); }
+    CheckBox& checkBox(std::string_view name) override { return checks_.at(std::string{name}); }
+    WindowHandle handle() const override { return reinterpret_cast<WindowHandle>(window_.get()); }
+    TwipPoint place() const override;
+    bool moveTo(TwipPoint place) override;
+    bool placeMeetsAScreen(TwipPoint place) const override;
+    void messageBox(const std::string& text) override;
+    void pumpEvents() override;
+    void waitForEvents(std::chrono::milliseconds timeout) override;
+    void close() override;
+    bool isClosed() const override { return closeRequested_; }
+
+private:
+    struct Control {
+        const ControlSpec* spec;
+        HWND hwnd;
+    };
+
+    static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void createMainWindow();
+    void createControls();
+    void createControl(const ControlSpec& spec);
+    void onCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT listColour(HDC dc, HWND list);
+    void onActivate(WPARAM wParam);
+    void restoreFocus();
+    void setListRedraw(bool redraw);
+    void waitForInput(DWORD milliseconds);
+    const Control* findControl(HWND hwnd) const;
+
+    const WindowSpec& spec_;
+    HINSTANCE instance_;
+    ScreenDpi dpi_;
+    std::string appTitle_;
+    UniqueFont font_;
+    UniqueWindow window_;
+    std::vector<Control> controls_;
+    std::map<std::string, Win32ListBox, std::less<>> lists_;
+    std::map<std::string, Win32TextBox, std::less<>> texts_;
+    std::map<std::string, Win32CheckBox, std::less<>> checks_;
+    WindowEvents* events_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    bool closeRequested_ = false;
+    bool quitReceived_ = false;
+};
+
+}  // namespace tav::win32
