@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Window position round trip: the stored place is where the frame opens, and the place at the
+# close is written back in twips, with the file's other entries kept in their place.
+source "$(dirname "$0")/lib.sh"
+
+# Prints the frame's outer top-left corner in pixels: the client's corner less the frame extents.
+frame_corner() {
+  local id=$1 x y extents left top
+  x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $NF}')
+  y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $NF}')
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$extents" ] || fail "window $id has no _NET_FRAME_EXTENTS"
+  IFS=, read -r left _ top _ <<<"$extents"
+  echo "$((x - left)) $((y - top))"
+}
+
+# Waits until the frame's corner is the given one, failing with the last corner seen.
+wait_frame_corner() {
+  local id=$1 expected=$2 corner=""
+  local deadline=$((SECONDS + 10))
+  while [ $SECONDS -lt $deadline ]; do
+    corner=$(frame_corner "$id")
+    [ "$corner" = "$expected" ] && return 0
+    sleep 0.1
+  done
+  fail "frame corner is '$corner', expected '$expected'"
+}
+
+# Waits until the frame's corner differs from the given one and prints the new corner.
+wait_frame_moved_from() {
+  local id=$1 old=$2 corner
+  local deadline=$((SECONDS + 10))
+  while [ $SECONDS -lt $deadline ]; do
+    corner=$(frame_corner "$id")
+    if [ "$corner" != "$old" ]; then
+      sleep 0.3  # let the window manager finish the move
+      frame_corner "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the frame did not move from '$old'"
+}
+
+start_desktop
+# Qt's logical DPI on X11 is Xft.dpi when set, else 96 whatever the server reports: 15 twips a pixel.
+if xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q 'Xft.dpi'; then fail "Xft.dpi is set on the test server"; fi
+twips_per_pixel=15
+
+# Starts the program in a fresh folder whose settings file holds the given bytes (printf format);
+# sets folder, settings, pid and id.
+start_with_settings() {
+  folder=$(program_folder)
+  settings="$folder/Tavrolin.cfg"
+  printf "$1" >"$settings"
+  "$folder/tavrolin" &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  id=$(wait_window "Quellmar Tavrolin")
+}
+
+close_by_alt_f4() {
+  xdotool windowactivate --sync "$id"
+  xdotool key --clearmodifiers alt+F4
+  wait_exit "$pid"
+}
+
+# A stored place opens there; the place at the close goes back in twips, other entries kept.
+start_with_settings '// saved by hand\r\nother=keep me\r\nleft=3000\r\ntop=1500\r\n'
+wait_frame_corner "$id" "$((3000 / twips_per_pixel)) $((1500 / twips_per_pixel))"
+xdotool windowmove "$id" 400 300
+read -r left top <<<"$(wait_frame_moved_from "$id" "200 100")"
+close_by_alt_f4
+expect_bytes "$settings" "other=keep me\r\nleft=$((left * twips_per_pixel))\r\ntop=$((top * twips_per_pixel))\r\n"
+
+# A place beyond every screen opens at the primary screen's corner instead.
+start_with_settings 'left=300000\r\ntop=450\r\n'
+wait_frame_corner "$id" "0 0"
+close_by_alt_f4
+expect_bytes "$settings" 'left=0\r\ntop=0\r\n'
+
+echo "PASS: window position round trip"
