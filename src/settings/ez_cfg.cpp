@@ -69,9 +69,9 @@ std::string EZ_CFG::GetValue(std::string_view strName, bool Numerical) const {
     const auto found = findByName(entries_, locale_, strName);
     if (!found) return Numerical ? "0" : "";
     const std::string& stored = entries_[*found].Value;
-    if (Numerical) return unescape(numberToText(leadingNumber(stored), kDoubleDigits, locale_.numberFormat()),
-                                   locale_.yenSign());
-    return unescape(stored, locale_.yenSign());
+    const std::string value =
+        Numerical ? numberToText(leadingNumber(stored), kDoubleDigits, locale_.numberFormat()) : stored;
+    return unescape(value, locale_.yenSign());
 }
 
 bool EZ_CFG::WriteCFG(const std::string& CFG_File) {
