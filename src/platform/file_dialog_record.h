@@ -31,8 +31,14 @@ struct OpenFileName {
     std::optional<std::string> lpTemplateName;
 };
 
+// The dialog flag bits that the program interprets. commdlg.h defines the same names as macros
+// of the same values, so a Windows source that includes it first keeps those.
+#ifndef OFN_ALLOWMULTISELECT
+inline constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x2;
 inline constexpr std::uint32_t OFN_ALLOWMULTISELECT = 0x200;
+inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x1000;
 inline constexpr std::uint32_t OFN_EXPLORER = 0x80000;
+#endif
 
 enum class FileDialogKind { Open, Save };
 
