@@ -14,6 +14,11 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::string_view decimalPointOf(const NumberFormat& format) {
+    if (format.decimalPoint.empty()) return ".";
+    return format.decimalPoint;
+}
+
 // A number taken apart: sign, the digits before and after the decimal separator, the exponent.
 struct NumberParts {
     bool negative = false;
@@ -27,7 +32,7 @@ class NumberReader {
 public:
     NumberReader(std::string_view text, const NumberFormat& format)
         : text_{text},
-          decimal_{format.decimalPoint.empty() ? std::string_view{"."} : std::string_view{format.decimalPoint}},
+          decimal_{decimalPointOf(format)},
           thousands_{format.thousandsSeparator == decimal_ ? std::string_view{}
                                                            : std::string_view{format.thousandsSeparator}} {}
 
@@ -155,8 +160,7 @@ std::string numberToText(double value, int significantDigits, const NumberFormat
     const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::general, digits);
     std::string text = error == std::errc{} ? std::string{buffer, end} : std::string{};
     std::replace(text.begin(), text.end(), 'e', 'E');
-    const std::string_view decimal = format.decimalPoint.empty() ? "." : format.decimalPoint;
-    return replaceAll(text, ".", decimal);
+    return replaceAll(text, ".", decimalPointOf(format));
 }
 
 }  // namespace tav
