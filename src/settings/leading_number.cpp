@@ -27,11 +27,13 @@ std::size_t skipDigits(std::string_view text, std::size_t at) {
     return at;
 }
 
+constexpr int kNotADigit = 16;  // above every digit of the bases read here
+
 int digitValue(char c) {
     if (isDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
+    return kNotADigit;
 }
 
 double wholeNumberInBase(std::string_view digits, int base) {
