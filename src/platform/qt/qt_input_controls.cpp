@@ -1,0 +1,30 @@
+#include "platform/qt/qt_input_controls.h"
+
+#include <limits>
+
+#include "platform/qt/qt_text.h"
+
+namespace tav::qt {
+
+QtTextBox::QtTextBox(QWidget* parent, const ControlSpec& spec) : edit_{parent} {
+    // QLineEdit's own default would cut a box without a limit at 32,767 characters.
+    edit_.setMaxLength(spec.maxLength > 0 ? spec.maxLength : std::numeric_limits<int>::max());
+    setText(std::string{spec.caption});
+}
+
+std::string QtTextBox::text() const {
+    const QString shown = edit_.text();
+    if (shown == fromBytes(lastSet_)) return lastSet_;
+    return shown.toStdString();
+}
+
+void QtTextBox::setText(const std::string& text) {
+    lastSet_ = text;
+    edit_.setText(fromBytes(text));
+}
+
+QtCheckBox::QtCheckBox(QWidget* parent, const ControlSpec& spec) : box_{fromBytes(spec.caption), parent} {
+    box_.setChecked(spec.checked);
+}
+
+}  // namespace tav::qt

@@ -1,0 +1,72 @@
+#include "platform/qt/qt_list_box.h"
+
+#include <stdexcept>
+
+#include "platform/qt/qt_text.h"
+
+namespace tav::qt {
+
+int ByteStringListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant ByteStringListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    return fromBytes(at(index.row()));
+}
+
+void ByteStringListModel::append(const std::string& text) {
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    items_.push_back(text);
+    endInsertRows();
+}
+
+void ByteStringListModel::removeAt(int row) {
+    if (row < 0 || row >= rowCount()) throw std::out_of_range{"no list item at position " + std::to_string(row)};
+    beginRemoveRows({}, row, row);
+    items_.erase(items_.begin() + row);
+    endRemoveRows();
+}
+
+void ByteStringListModel::clear() {
+    beginResetModel();
+    items_.clear();
+    endResetModel();
+}
+
+QtListBox::QtListBox(QWidget* parent) : view_{parent} {
+    view_.setModel(&model_);
+    // Every row is one line of one font, so the view need not measure each of a long list.
+    view_.setUniformItemSizes(true);
+    view_.setSelectionMode(QAbstractItemView::SingleSelection);
+    view_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+int QtListBox::count() const { return model_.rowCount(); }
+
+std::string QtListBox::item(int position) const { return model_.at(position); }
+
+std::optional<int> QtListBox::selected() const {
+    const QModelIndexList rows = view_.selectionModel()->selectedRows();
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first().row();
+}
+
+void QtListBox::append(const std::string& text) { model_.append(text); }
+
+void QtListBox::removeAt(int position) {
+    model_.removeAt(position);
+    selectNothing();
+}
+
+void QtListBox::clear() {
+    model_.clear();
+    selectNothing();
+}
+
+void QtListBox::selectNothing() {
+    view_.selectionModel()->clear();
+}
+
+}  // namespace tav::qt

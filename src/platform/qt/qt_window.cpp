@@ -1,0 +1,224 @@
+#include "platform/qt/qt_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+#include "platform/qt/caption_font.h"
+#include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/twips.h"
+
+namespace tav::qt {
+namespace {
+
+// Longest a pump goes on when events keep coming, so that it always returns.
+constexpr int kPumpBudgetMs = 100;
+
+template <class Control>
+Control& find(const std::map<std::string, std::unique_ptr<Control>, std::less<>>& controls, std::string_view name) {
+    const auto found = controls.find(name);
+    if (found == controls.end()) throw std::out_of_range{"no control named " + std::string{name}};
+    return *found->second;
+}
+
+// The log list's back colour: the button face, in every colour group.
+void useButtonFaceAsBase(QWidget& widget) {
+    QPalette palette = widget.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
+    widget.setPalette(palette);
+}
+
+QPoint primaryScreenOrigin() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry().topLeft() : QPoint{};
+}
+
+}  // namespace
+
+void TopLevelWidget::closeEvent(QCloseEvent* event) {
+    onClose_();
+    event->accept();
+}
+
+QtWindow::QtWindow(const WindowSpec& spec)
+    : spec_{spec},
+      widget_{[this] { close(); }},
+      dpiX_{static_cast<double>(widget_.logicalDpiX())},
+      dpiY_{static_cast<double>(widget_.logicalDpiY())},
+      terminationSignals_{[this] { close(); }} {
+    // The window decides when the program ends; a message box closing must not end it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &widget_, [this](QSessionManager&) { close(); });
+
+    widget_.setWindowTitle(fromBytes(spec.caption));
+    widget_.setWindowIcon(programIcon());
+    widget_.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    const QSize client{pixelsFromTwips(spec.clientWidth, dpiX_), pixelsFromTwips(spec.clientHeight, dpiY_)};
+    widget_.setFixedSize(client);
+    // The design place is the client area's; a stored place moves the frame later.
+    widget_.setGeometry(QRect{primaryScreenOrigin() + QPoint{pixelsFromTwips(spec.designLeft, dpiX_),
+                                                             pixelsFromTwips(spec.designTop, dpiY_)},
+                              client});
+
+    widget_.setFont(fontFittingCaptions(widget_.font(), spec.controls, *widget_.style(), dpiX_));
+    for (const ControlSpec& control : spec.controls) {
+        QWidget& widget = addControl(control);
+        widget.setObjectName(fromBytes(control.name));
+        placeControl(widget, control);
+        byName_.emplace(std::string{control.name}, &widget);
+    }
+    setTabOrder(spec);
+}
+
+QWidget& QtWindow::addControl(const ControlSpec& control) {
+    const std::string name{control.name};
+    switch (control.kind) {
+        case ControlKind::List: addListBox(control); return lists_.at(name)->view();
+        case ControlKind::TextBox: return texts_.emplace(name, std::make_unique<QtTextBox>(&widget_, control)).first->second->edit();
+        case ControlKind::CheckBox: return checks_.emplace(name, std::make_unique<QtCheckBox>(&widget_, control)).first->second->box();
+        case ControlKind::Button: addButton(control); break;
+        case ControlKind::Label: addLabel(control); break;
+    }
+    return *staticControls_.back();
+}
+
+void QtWindow::addListBox(const ControlSpec& control) {
+    auto list = std::make_unique<QtListBox>(&widget_);
+    if (control.buttonFaceBack) useButtonFaceAsBase(list->view());
+    QObject::connect(&list->view(), &QAbstractItemView::doubleClicked, &widget_,
+                     [this, name = control.name] { deliver([name](WindowEvents& events) { events.doubleClick(name); }); });
+    lists_.emplace(std::string{control.name}, std::move(list));
+}
+
+void QtWindow::addButton(const ControlSpec& control) {
+    auto button = std::make_unique<QPushButton>(fromBytes(control.caption), &widget_);
+    // Enter and Esc start no command.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QObject::connect(button.get(), &QPushButton::clicked, &widget_,
+                     [this, name = control.name] { deliver([name](WindowEvents& events) { events.click(name); }); });
+    staticControls_.push_back(std::move(button));
+}
+
+void QtWindow::addLabel(const ControlSpec& control) {
+    auto label = std::make_unique<QLabel>(fromBytes(control.caption), &widget_);
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::NoFocus);
+    staticControls_.push_back(std::move(label));
+}
+
+void QtWindow::placeControl(QWidget& widget, const ControlSpec& control) const {
+    widget.setGeometry(pixelsFromTwips(control.left, dpiX_), pixelsFromTwips(control.top, dpiY_),
+                       pixelsFromTwips(control.width, dpiX_), pixelsFromTwips(control.height, dpiY_));
+}
+
+void QtWindow::setTabOrder(const WindowSpec& spec) {
+    std::vector<const ControlSpec*> order;
+    for (const ControlSpec& control : spec.controls)
+        if (control.kind != ControlKind::Label) order.push_back(&control);
+    std::ranges::sort(order, {}, &ControlSpec::tabIndex);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(byName_.at(std::string{order[i - 1]->name}), byName_.at(std::string{order[i]->name}));
+}
+
+void QtWindow::show() {
+    if (closed_) return;
+    widget_.show();
+    const auto first = std::ranges::min_element(spec_.controls, {}, &ControlSpec::tabIndex);
+    if (first != spec_.controls.end()) byName_.at(std::string{first->name})->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindow::runUntilClosed() {
+    if (!closed_) loop_.exec();
+}
+
+ListBox& QtWindow::listBox(std::string_view name) { return find(lists_, name); }
+TextBox& QtWindow::textBox(std::string_view name) { return find(texts_, name); }
+CheckBox& QtWindow::checkBox(std::string_view name) { return find(checks_, name); }
+
+WindowHandle QtWindow::handle() const { return static_cast<WindowHandle>(widget_.winId()); }
+
+TwipPoint QtWindow::place() const {
+    const QPoint corner = widget_.frameGeometry().topLeft() - primaryScreenOrigin();
+    return {twipsFromPixels(corner.x(), dpiX_), twipsFromPixels(corner.y(), dpiY_)};
+}
+
+std::optional<QPoint> QtWindow::pixelsFromPlace(TwipPoint place) const {
+    const auto x = screenCoordinate(place.left, dpiX_);
+    const auto y = screenCoordinate(place.top, dpiY_);
+    if (!x || !y) return std::nullopt;
+    return primaryScreenOrigin() + QPoint{*x, *y};
+}
+
+bool QtWindow::moveTo(TwipPoint place) {
+    const auto corner = pixelsFromPlace(place);
+    if (!corner) return false;
+    // A top-level window's move places its frame, also before the frame is known: the window
+    // manager is asked to keep the frame's corner where it was put.
+    widget_.move(*corner);
+    return true;
+}
+
+bool QtWindow::placeMeetsAScreen(TwipPoint place) const {
+    const auto corner = pixelsFromPlace(place);
+    if (!corner) return false;
+    const QRect frame{*corner, widget_.frameGeometry().size()};
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::ranges::any_of(screens, [&](const QScreen* screen) { return screen->geometry().intersects(frame); });
+}
+
+void QtWindow::messageBox(const std::string& text) {
+    // Once closed, the program is ending and nobody would see the box.
+    if (closed_) return;
+    QMessageBox box{widget_.isVisible() ? &widget_ : nullptr};
+    box.setWindowTitle(fromBytes(spec_.appTitle));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(fromBytes(text));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    openMessageBox_ = &box;
+    box.exec();
+    openMessageBox_ = nullptr;
+}
+
+void QtWindow::pumpEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpBudgetMs);
+}
+
+void QtWindow::waitForEvents(std::chrono::milliseconds timeout) {
+    if (closed_ || timeout.count() <= 0) return;
+    // The timer's own event ends the wait when nothing else comes first.
+    QTimer due;
+    due.setSingleShot(true);
+    due.setTimerType(Qt::PreciseTimer);
+    due.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout.count(), INT_MAX)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtWindow::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (events_) events_->closeRequest();
+    if (openMessageBox_) openMessageBox_->done(QMessageBox::Ok);
+    widget_.hide();
+    loop_.quit();
+}
+
+void QtWindow::deliver(const std::function<void(WindowEvents&)>& event) {
+    if (events_ && !closed_) event(*events_);
+}
+
+}  // namespace tav::qt

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_input_controls.h"
+#include "platform/qt/qt_list_box.h"
+#include "platform/qt/termination_signals.h"
+#include "platform/toolkit.h"
+
+class QMessageBox;
+
+namespace tav::qt {
+
+// The top-level widget; a close from the window manager goes to the owner instead of Qt's own.
+class TopLevelWidget : public QWidget {
+public:
+    explicit TopLevelWidget(std::function<void()> onClose) : onClose_{std::move(onClose)} {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::function<void()> onClose_;
+};
+
+// The main window on Qt Widgets, built from the control table. Each control's widget carries the
+// control's name as its object name.
+class QtWindow : public Window {
+public:
+    explicit QtWindow(const WindowSpec& spec);
+
+    void setEvents(WindowEvents& events) { events_ = &events; }
+    // Shows the window with the first control of the tab order focused; a closed window stays hidden.
+    void show();
+    // Handles events until the window is closed.
+    void runUntilClosed();
+
+    ListBox& listBox(std::string_view name) override;
+    TextBox& textBox(std::string_view name) override;
+    CheckBox& checkBox(std::string_view name) override;
+
+    WindowHandle handle() const override;
+    TwipPoint place() const override;
+    bool moveTo(TwipPoint place) override;
+    bool placeMeetsAScreen(TwipPoint place) const override;
+
+    void messageBox(const std::string& text) override;
+    void pumpEvents() override;
+    void waitForEvents(std::chrono::milliseconds timeout) override;
+    void close() override;
+    bool isClosed() const override { return closed_; }
+
+    QWidget& widget() { return widget_; }
+
+private:
+    QWidget& addControl(const ControlSpec& control);
+    void addButton(const ControlSpec& control);
+    void addLabel(const ControlSpec& control);
+    void addListBox(const ControlSpec& control);
+    void placeControl(QWidget& widget, const ControlSpec& control) const;
+    void setTabOrder(const WindowSpec& spec);
+    void deliver(const std::function<void(WindowEvents&)>& event);
+    std::optional<QPoint> pixelsFromPlace(TwipPoint place) const;
+
+    const WindowSpec& spec_;
+    TopLevelWidget widget_;  // first, so that it outlives its child controls
+    double dpiX_;
+    double dpiY_;
+    std::map<std::string, std::unique_ptr<QtListBox>, std::less<>> lists_;
+    std::map<std::string, std::unique_ptr<QtTextBox>, std::less<>> texts_;
+    std::map<std::string, std::unique_ptr<QtCheckBox>, std::less<>> checks_;
+    std::vector<std::unique_ptr<QWidget>> staticControls_;  // buttons and labels
+    std::map<std::string, QWidget*, std::less<>> byName_;
+    QEventLoop loop_;
+    TerminationSignals terminationSignals_;
+    WindowEvents* events_ = nullptr;
+    QMessageBox* openMessageBox_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace tav::qt

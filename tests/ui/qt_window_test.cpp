@@ -1,0 +1,377 @@
+#include "platform/qt/qt_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qt_application.h"
+#include "ui/main_window_spec.h"
+
+namespace tav {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+struct RecordedEvents : WindowEvents {
+    void load() override {}
+    void closeRequest() override { ++closeRequests; }
+    void click(std::string_view control) override { clicks.emplace_back(control); }
+    void doubleClick(std::string_view control) override { doubleClicks.emplace_back(control); }
+
+    int closeRequests = 0;
+    std::vector<std::string> clicks;
+    std::vector<std::string> doubleClicks;
+};
+
+int pixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+
+class QtWindowTest : public ::testing::Test {
+protected:
+    QtWindowTest() { window.setEvents(events); }
+
+    template <class Widget = QWidget>
+    Widget& control(std::string_view name) {
+        auto* found = window.widget().findChild<Widget*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        if (!found) throw std::out_of_range{"no widget " + std::string{name}};
+        return *found;
+    }
+
+    // Pumps until the condition holds; a wait that never ends fails the test instead of hanging it.
+    template <class Condition>
+    bool pumpUntil(Condition condition) {
+        for (int round = 0; round < 500 && !condition(); ++round) {
+            window.pumpEvents();
+            window.waitForEvents(std::chrono::milliseconds{10});
+        }
+        return condition();
+    }
+
+    QApplication& application = test::qtApplication();
+    const WindowSpec& spec = mainWindowSpec();
+    qt::QtWindow window{spec};
+    RecordedEvents events;
+};
+
+TEST_F(QtWindowTest, PlacesEveryControlFromItsTwipsAtTheLogicalDpi) {
+    const int dpiX = window.widget().logicalDpiX();
+    const int dpiY = window.widget().logicalDpiY();
+    for (const ControlSpec& spec : spec.controls) {
+        SCOPED_TRACE(std::string{spec.name});
+        EXPECT_EQ(control(spec.name).geometry(), QRect(pixels(spec.left, dpiX), pixels(spec.top, dpiY),
+                                                       pixels(spec.width, dpiX), pixels(spec.height, dpiY)));
+    }
+}
+
+TEST_F(QtWindowTest, HasAFixedClientSizeOf823By547AtNinetySixDpi) {
+    if (window.widget().logicalDpiX() != 96 || window.widget().logicalDpiY() != 96) GTEST_SKIP() << "not at 96 DPI";
+    EXPECT_EQ(window.widget().minimumSize(), QSize(823, 547));
+    EXPECT_EQ(window.widget().maximumSize(), QSize(823, 547));
+    EXPECT_EQ(control("List1").geometry(), QRect(0, 0, 693, 238));
+}
+
+TEST_F(QtWindowTest, HasCaptionIconAndAMinimizeButtonButNoMaximizeButton) {
+    QWidget& top = window.widget();
+    EXPECT_EQ(top.windowTitle(), "Quellmar Tavrolin");
+    EXPECT_THAT(top.windowIcon().availableSizes(), ElementsAre(QSize(32, 32)));
+    const Qt::WindowFlags flags = top.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::Window));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(top.minimumSize(), top.maximumSize());
+}
+
+TEST_F(QtWindowTest, ShowsTheCaptionsAndStartingValuesOfTheTable) {
+    EXPECT_EQ(control<QPushButton>("Command1").text(), "Launch All");
+    EXPECT_EQ(control<QPushButton>("Command5").text(), "...");
+    EXPECT_EQ(control<QLabel>("Label3").text(), "Commands (comma separated)");
+    EXPECT_EQ(control<QCheckBox>("Check1").text(), "No Commands");
+    EXPECT_EQ(window.checkBox("Check1").value(), 0);
+    EXPECT_EQ(window.checkBox("Check2").value(), 1);
+    EXPECT_EQ(window.textBox("txtDelay").text(), "600");
+    EXPECT_EQ(control<QLineEdit>("txtDelay").maxLength(), 5);
+    EXPECT_EQ(window.textBox("txtApp").text(), "");
+    EXPECT_EQ(window.listBox("List1").count(), 0);
+}
+
+TEST_F(QtWindowTest, EveryCaptionFitsItsControl) {
+    for (const ControlSpec& spec : spec.controls) {
+        if (spec.kind != ControlKind::Label && spec.kind != ControlKind::CheckBox) continue;
+        SCOPED_TRACE(std::string{spec.name});
+        QWidget& widget = control(spec.name);
+        EXPECT_LE(widget.sizeHint().width(), widget.width());
+    }
+    for (QPushButton* button : window.widget().findChildren<QPushButton*>())
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << button->text().toStdString();
+}
+
+TEST_F(QtWindowTest, TextBoxesWithoutALimitTakeLongTexts) {
+    const std::string path(40000, 'a');
+    window.textBox("txtApp").setText(path);
+    EXPECT_EQ(window.textBox("txtApp").text(), path);
+}
+
+TEST_F(QtWindowTest, TypingASixthCharacterIntoTheDelayHasNoEffect) {
+    QLineEdit& delay = control<QLineEdit>("txtDelay");
+    delay.setText("12345");
+    QKeyEvent press{QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6"};
+    QCoreApplication::sendEvent(&delay, &press);
+    EXPECT_EQ(window.textBox("txtDelay").text(), "12345");
+}
+
+TEST_F(QtWindowTest, TabVisitsTheControlsInTheTablesOrderAndSkipsLabels) {
+    std::vector<std::string> expected;
+    for (const ControlSpec& spec : spec.controls)
+        if (spec.kind != ControlKind::Label) expected.emplace_back(spec.name);
+    expected.push_back("List1");
+
+    std::vector<std::string> visited{"List1"};
+    QWidget* current = &control("List1");
+    do {
+        current = current->nextInFocusChain();
+        if (current->focusPolicy() & Qt::TabFocus) visited.push_back(current->objectName().toStdString());
+    } while (current != &control("List1"));
+    EXPECT_THAT(visited, ElementsAreArray(expected));
+
+    for (QLabel* label : window.widget().findChildren<QLabel*>()) EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(QtWindowTest, NoButtonIsDefaultAndEnterInATextBoxStartsNothing) {
+    for (QPushButton* button : window.widget().findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+    }
+    window.show();
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QKeyEvent press{QEvent::KeyPress, key, Qt::NoModifier};
+        QCoreApplication::sendEvent(&control("txtApp"), &press);
+    }
+    window.pumpEvents();
+    EXPECT_THAT(events.clicks, IsEmpty());
+    EXPECT_FALSE(window.isClosed());
+}
+
+TEST_F(QtWindowTest, TheLogListHasTheButtonFaceAsItsBackColour) {
+    const QPalette log = control("List2").palette();
+    EXPECT_EQ(log.color(QPalette::Base), log.color(QPalette::Button));
+    const QPalette list = control("List1").palette();
+    EXPECT_NE(list.color(QPalette::Base), list.color(QPalette::Button));
+}
+
+TEST_F(QtWindowTest, ShownWindowFocusesTheLaunchListWithNothingSelected) {
+    ListBox& list = window.listBox("List1");
+    list.append("first");
+    list.append("second");
+    window.show();
+    window.pumpEvents();
+    EXPECT_TRUE(window.widget().isVisible());
+    EXPECT_EQ(window.widget().focusWidget(), &control("List1"));
+    EXPECT_EQ(list.selected(), std::nullopt);
+}
+
+TEST_F(QtWindowTest, ButtonClicksAndTheLaunchListsDoubleClickReachTheEventsByName) {
+    std::vector<std::string> buttons;
+    for (const ControlSpec& spec : spec.controls)
+        if (spec.kind == ControlKind::Button) {
+            control<QPushButton>(spec.name).click();
+            buttons.emplace_back(spec.name);
+        }
+    EXPECT_THAT(events.clicks, ElementsAreArray(buttons));
+
+    window.listBox("List1").append("entry");
+    QListView& list = control<QListView>("List1");
+    emit list.doubleClicked(list.model()->index(0, 0));
+    EXPECT_THAT(events.doubleClicks, ElementsAre("List1"));
+}
+
+class QtListBoxTest : public QtWindowTest {
+protected:
+    QtListBoxTest() {
+        for (const char* item : {"a", "b", "c"}) list.append(item);
+    }
+
+    void select(int row) { view.setCurrentIndex(view.model()->index(row, 0)); }
+
+    ListBox& list = window.listBox("List1");
+    QListView& view = control<QListView>("List1");
+};
+
+TEST_F(QtListBoxTest, AppendSelectsNothingAndDoesNotScroll) {
+    for (int i = 0; i < 500; ++i) list.append("entry " + std::to_string(i));
+    window.show();
+    window.pumpEvents();
+    EXPECT_EQ(list.count(), 503);
+    EXPECT_EQ(list.item(502), "entry 499");
+    EXPECT_EQ(list.selected(), std::nullopt);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(QtListBoxTest, SelectionIsTheViewsSelectedRow) {
+    select(1);
+    EXPECT_EQ(list.selected(), 1);
+}
+
+TEST_F(QtListBoxTest, RemoveMovesLaterItemsUpAndLeavesNothingSelected) {
+    select(1);
+    list.removeAt(1);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(1), "c");
+    EXPECT_EQ(list.selected(), std::nullopt);
+    EXPECT_THROW(list.removeAt(5), std::out_of_range);
+}
+
+TEST_F(QtListBoxTest, ClearEmptiesTheList) {
+    select(0);
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.selected(), std::nullopt);
+}
+
+TEST_F(QtListBoxTest, ItemsAndTextsKeepBytesThatAreNotUtf8) {
+    const std::string bytes = "caf\xe9 \xff\xfe/x";
+    list.append(bytes);
+    EXPECT_EQ(list.item(3), bytes);
+    window.textBox("txtApp").setText(bytes);
+    EXPECT_EQ(window.textBox("txtApp").text(), bytes);
+    control<QLineEdit>("txtApp").setText("typed");
+    EXPECT_EQ(window.textBox("txtApp").text(), "typed");
+}
+
+// What the open message box showed.
+struct MessageBoxSeen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QList<QAbstractButton*>::size_type buttons = 0;
+    Qt::TextFormat format = Qt::RichText;
+    bool modal = false;
+};
+
+TEST_F(QtWindowTest, MessageBoxShowsThePlainTextWithOnlyOkAndTheApplicationsTitle) {
+    MessageBoxSeen seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = {box->windowTitle(), box->text(), box->icon(), box->buttons().size(), box->textFormat(), box->isModal()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    window.messageBox("<b>List saved!</b>");
+    EXPECT_EQ(seen.title, "Tavrolin");
+    EXPECT_EQ(seen.text, "<b>List saved!</b>");
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.modal);
+}
+
+TEST_F(QtWindowTest, ClosingWhileAMessageBoxIsOpenEndsTheBox) {
+    QTimer::singleShot(0, [&] { window.close(); });
+    window.messageBox("Waiting");
+    EXPECT_EQ(events.closeRequests, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window.messageBox("after the close: returns at once");
+}
+
+TEST_F(QtWindowTest, CloseFiresTheCloseRequestOnceHidesTheWindowAndEndsTheLoop) {
+    window.show();
+    QTimer::singleShot(0, [&] { window.close(); });
+    window.runUntilClosed();
+    window.close();
+    EXPECT_TRUE(window.isClosed());
+    EXPECT_EQ(events.closeRequests, 1);
+    EXPECT_FALSE(window.widget().isVisible());
+
+    control<QPushButton>("Command1").click();
+    EXPECT_THAT(events.clicks, IsEmpty());
+    window.listBox("List1").append("controls still answer");
+}
+
+TEST_F(QtWindowTest, ACloseDuringTheLoadLeavesTheWindowNeverShown) {
+    window.close();
+    window.show();
+    window.runUntilClosed();
+    EXPECT_FALSE(window.widget().isVisible());
+    EXPECT_EQ(events.closeRequests, 1);
+}
+
+TEST_F(QtWindowTest, TheWindowManagersCloseRunsTheCloseRequestOnce) {
+    window.show();
+    window.widget().close();
+    window.close();
+    EXPECT_TRUE(window.isClosed());
+    EXPECT_EQ(events.closeRequests, 1);
+}
+
+TEST(QtWindowSignals, TerminationSignalsCloseTheWindow) {
+    test::qtApplication();
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        qt::QtWindow other{mainWindowSpec()};
+        RecordedEvents seen;
+        other.setEvents(seen);
+        std::raise(signal);
+        for (int round = 0; round < 500 && !other.isClosed(); ++round) other.waitForEvents(std::chrono::milliseconds{10});
+        EXPECT_TRUE(other.isClosed()) << signal;
+        EXPECT_EQ(seen.closeRequests, 1) << signal;
+    }
+}
+
+TEST_F(QtWindowTest, PumpEventsRunsPostedEvents) {
+    bool ran = false;
+    QMetaObject::invokeMethod(&window.widget(), [&] { ran = true; }, Qt::QueuedConnection);
+    window.pumpEvents();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(QtWindowTest, WaitForEventsReturnsWhenAnEventArrivesOrTheTimeHasPassed) {
+    window.waitForEvents(std::chrono::milliseconds{5});
+
+    bool ran = false;
+    std::thread poster{[&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+        QMetaObject::invokeMethod(&window.widget(), [&] { ran = true; }, Qt::QueuedConnection);
+    }};
+    // Far beyond any test's time: only the posted event can end it.
+    while (!ran) window.waitForEvents(std::chrono::hours{1});
+    poster.join();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(QtWindowTest, PlaceRoundTripsAndAPlaceBeyondTheScreenCoordinatesIsRefused) {
+    EXPECT_TRUE(window.moveTo({1500, 3000}));
+    EXPECT_EQ(window.place().left, 1500);
+    EXPECT_EQ(window.place().top, 3000);
+    window.show();
+    window.pumpEvents();
+    EXPECT_EQ(window.place().left, 1500);
+    EXPECT_EQ(window.place().top, 3000);
+
+    EXPECT_FALSE(window.moveTo({1e9f, 0}));
+    EXPECT_FALSE(window.moveTo({0, -1e9f}));
+    EXPECT_EQ(window.place().left, 1500);
+}
+
+TEST_F(QtWindowTest, APlaceMeetsAScreenWhenAnyPartOfTheFrameIsOnOne) {
+    EXPECT_TRUE(window.placeMeetsAScreen({0, 0}));
+    EXPECT_TRUE(window.placeMeetsAScreen({-12000, -8000}));
+    EXPECT_FALSE(window.placeMeetsAScreen({-20000, 0}));
+    EXPECT_FALSE(window.placeMeetsAScreen({400000, 0}));
+    EXPECT_FALSE(window.placeMeetsAScreen({1e9f, 0}));
+}
+
+}  // namespace
+}  // namespace tav
