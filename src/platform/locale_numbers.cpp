@@ -115,7 +115,8 @@ bool tooLarge(const NumberParts& parts) {
     return exponent - static_cast<long long>(fractionLead) > 0;
 }
 
-// The value of the text, or nothing when it is no number or too large for a double.
+// The value of the text, or nothing when it is no number. A value beyond a double's range is still a
+// number, only too large for any conversion: the text form of the largest double rounds up past it.
 std::optional<double> valueOf(std::string_view text, const NumberFormat& format) {
     const std::string trimmed = trim(text);
     const std::optional<NumberParts> parts = NumberReader{trimmed, format}.read();
@@ -125,8 +126,8 @@ std::optional<double> valueOf(std::string_view text, const NumberFormat& format)
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (end != plain.data() + plain.size()) return std::nullopt;
     if (error == std::errc::result_out_of_range) {
-        if (tooLarge(*parts)) return std::nullopt;
-        return parts->negative ? -0.0 : 0.0;
+        const double limit = tooLarge(*parts) ? std::numeric_limits<double>::infinity() : 0.0;
+        return parts->negative ? -limit : limit;
     }
     if (error != std::errc{}) return std::nullopt;
     return value;

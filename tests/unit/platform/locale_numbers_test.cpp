@@ -32,7 +32,7 @@ TEST(NumberTest, ReadsNumbersUnderAPeriodDecimalLocale) {
                       {"-", false},        {"1e", false},      {"1e+", false},     {"e3", false},
                       {"1.5.5", false},    {",5", false},      {"1,", false},      {"1,,000", false},
                       {"1,5", false},      {"1,0000", false},  {"1.000,5", false}, {"0x10", false},
-                      {"inf", false},      {"nan", false},     {"1e400", false},   {"\t5", false}},
+                      {"inf", false},      {"nan", false},     {"1e400", true},    {"\t5", false}},
                      kPeriodDecimal);
 }
 
@@ -133,7 +133,7 @@ TEST(NumberToText, ReadsBackAsANumber) {
     for (const NumberFormat& format : {kPeriodDecimal, kCommaDecimal}) {
         for (const std::int32_t value : {kMin, -1, 0, 1234567, kMax})
             EXPECT_EQ(toInt32(numberToText(value, kDoubleDigits, format), format), value);
-        for (const double value : {-1.5, 1e300, -1e-300, 5e-324})
+        for (const double value : {-1.5, 1e300, -1e-300, 5e-324, std::numeric_limits<double>::max()})
             EXPECT_TRUE(isNumber(numberToText(value, kDoubleDigits, format), format)) << value;
     }
 }
