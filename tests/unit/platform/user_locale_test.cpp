@@ -1,3 +1,6 @@
+// Names the user's locale through the POSIX environment; the Windows locale is tested on its own.
+#ifndef _WIN32
+
 #include "platform/user_locale.h"
 
 #include <gtest/gtest.h>
@@ -88,3 +91,5 @@ TEST_F(UserLocaleTest, ReadsAndWritesNumbersUnderACommaDecimalLocale) {
 
 }  // namespace
 }  // namespace tav
+
+#endif
