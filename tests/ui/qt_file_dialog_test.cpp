@@ -1,10 +1,10 @@
 #include "platform/qt/qt_file_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -14,19 +14,16 @@
 #include <functional>
 #include <string>
 
+#include "fake_desktop.h"
+#include "platform/qt/qt_window.h"
+#include "qt_application.h"
+#include "ui/form1.h"
+#include "ui/main_window_spec.h"
+
 namespace tav::qt {
 namespace {
 
 using namespace std::string_literals;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ui_qt";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication created{argc, argv};
-    return created;
-}
 
 std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), '\0'); }
 
@@ -37,7 +34,7 @@ QComboBox& fileTypes(QFileDialog& dialog) { return *dialog.findChild<QComboBox*>
 
 // Runs `user` on the file dialog once it is open, as the user would act on it.
 void whenTheDialogOpens(std::function<void(QFileDialog&)> user) {
-    auto* poll = new QTimer(&application());  // deleted with its last tick
+    auto* poll = new QTimer(&test::qtApplication());  // deleted with its last tick
     QObject::connect(poll, &QTimer::timeout, [poll, user] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
@@ -54,7 +51,7 @@ void whenTheDialogOpens(std::function<void(QFileDialog&)> user) {
 class QtFileDialogTest : public ::testing::Test {
 protected:
     QtFileDialogTest() {
-        application();
+        test::qtApplication();
         for (const char* name : {"chosen.txt", "other.txt", "notes.log"}) {
             QFile file{folder.filePath(QString::fromUtf8(name))};
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -158,7 +155,6 @@ TEST_F(QtFileDialogTest, ACancelOrAChoiceThatDoesNotFitLeavesTheRecordAndGivesZe
 
 TEST_F(QtFileDialogTest, ASaveDialogWithAnOwnerBlocksThatWindowOnly) {
     QWidget owner;
-    owner.show();
     record.hwndOwner = static_cast<WindowHandle>(owner.winId());
     record.Flags = OFN_OVERWRITEPROMPT;
     record.lpstrDefExt = "txt\0\0"s;
@@ -184,6 +180,24 @@ TEST_F(QtFileDialogTest, ASaveDialogWithAnOwnerBlocksThatWindowOnly) {
     EXPECT_EQ(suffix, QStringLiteral("txt"));
     EXPECT_TRUE(confirmsOverwrite);
     EXPECT_EQ(record.lpstrFile, padded(path("new.txt") + '\0', 1024));
+}
+
+TEST_F(QtFileDialogTest, TheBrowseButtonPutsTheFileChosenInTheDialogIntoTheApplicationBox) {
+    QtWindow window{mainWindowSpec()};
+    test::VirtualClock clock;
+    test::FakeDesktop desktop{clock};
+    desktop.fileDialog = showQtFileDialog;
+    Form1 form{window, desktop};
+    window.setEvents(form);
+    window.textBox("txtApp").setText("typed");
+    whenTheDialogOpens([&](QFileDialog& dialog) {
+        dialog.setDirectory(folder.path());
+        dialog.selectFile(QStringLiteral("chosen.txt"));
+        accept(dialog);
+    });
+
+    window.widget().findChild<QPushButton*>(QStringLiteral("Command5"))->click();
+    EXPECT_EQ(window.textBox("txtApp").text(), path("chosen.txt"));
 }
 
 }  // namespace
