@@ -1,6 +1,124 @@
 #include "platform/posix/shell_open.h"
 
-// Placeholder until shell open lands.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "platform/desktop.h"
+#include "platform/posix/default_application.h"
+#include "platform/posix/detached_spawn.h"
+#include "platform/posix/shell_codes.h"
+#include "platform/text.h"
+
 namespace tav {
-std::int32_t openWithShell(const std::string&, const std::string&) { return 0; }
+
+namespace {
+
+std::optional<struct stat> statusOf(const std::string& path) {
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return info;
+}
+
+bool isFolder(const std::string& path) {
+    const auto info = statusOf(path);
+    return info && S_ISDIR(info->st_mode);
+}
+
+bool isExecutableFile(const std::string& path) {
+    const auto info = statusOf(path);
+    return info && S_ISREG(info->st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string folderPart(const std::string& path) {
+    const std::size_t last = path.rfind('/');
+    if (last == std::string::npos) return ".";
+    return last == 0 ? "/" : path.substr(0, last);
+}
+
+// The Windows shell looks for a bare name in the current folder first, then along PATH.
+std::optional<std::string> lookUpBareName(const std::string& name) {
+    if (statusOf(name)) return name;
+    const char* searchPath = std::getenv("PATH");
+    if (!searchPath) return std::nullopt;
+    for (const std::string& folder : divide(searchPath, ":")) {
+        const std::string candidate = (folder.empty() ? std::string{"."} : folder) + "/" + name;
+        if (isExecutableFile(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+// "scheme:" with a scheme of two characters or more, so a name like "a:b" that exists stays a file.
+bool hasUriScheme(const std::string& name) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+// Only an ELF binary or a "#!" script is started directly: anything else with the execute bit (a
+// document on a FAT or SMB mount) must never be read as shell commands. A file that may be run but
+// not read is left to exec, which refuses it without any fallback.
+bool startsLikeAProgram(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == EACCES;
+    std::array<char, 4> header{};
+    const ssize_t got = ::read(fd, header.data(), header.size());
+    ::close(fd);
+    if (got >= 4 && std::memcmp(header.data(), "\x7f" "ELF", 4) == 0) return true;
+    return got >= 2 && header[0] == '#' && header[1] == '!';
+}
+
+std::int32_t codeForMissing(const std::string& path, int error) {
+    if (error == ENOENT) return isFolder(folderPart(path)) ? shell_code::kFileNotFound : shell_code::kPathNotFound;
+    return shell_code::fromErrno(error);
+}
+
+// Relative paths name files in our current folder, even though the child starts in another.
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+std::int32_t startProgram(const std::string& path, const std::string& folder) {
+    const int error = spawnDetached(path, folder);
+    return error == 0 ? kShellOpenAccepted : shell_code::fromErrno(error);
+}
+
+std::int32_t openExisting(const std::string& path, const struct stat& info, const std::string& folder) {
+    const std::string absolute = absolutePath(path);
+    if (S_ISREG(info.st_mode)) {
+        if (path.ends_with(".desktop")) return launchDesktopFile(absolute);
+        if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return startProgram(absolute, folder);
+    }
+    return openWithDefaultApplication(absolute, false, folder);
+}
+
+}  // namespace
+
+std::int32_t openWithShell(const std::string& file, const std::string& workingFolder) {
+    if (file.empty()) return shell_code::kFileNotFound;
+    const bool bareName = file.find('/') == std::string::npos;
+    const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
+    // A working folder that is none (the host part of a URL) leaves the child in ours.
+    const std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
+
+    if (const auto info = statusOf(path)) return openExisting(path, *info, folder);
+    const int error = errno;
+    if (hasUriScheme(file)) return openWithDefaultApplication(file, true, folder);
+    return bareName ? shell_code::kFileNotFound : codeForMissing(path, error);
+}
+
 }  // namespace tav

@@ -1,0 +1,115 @@
+#include "platform/posix/default_application.h"
+
+#include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/desktop.h"
+#include "platform/posix/shell_codes.h"
+
+namespace tav {
+
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
+
+struct ErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+
+struct Free {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+using TextPtr = std::unique_ptr<gchar, Free>;
+
+class NullInput {
+public:
+    NullInput() : fd_{::open("/dev/null", O_RDONLY | O_CLOEXEC)} {}
+    ~NullInput() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    NullInput(const NullInput&) = delete;
+    NullInput& operator=(const NullInput&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Runs in the application's process before exec: async-signal-safe calls only.
+void detachIntoFolder(gpointer folder) {
+    ::setsid();
+    // A folder that cannot be entered leaves the application in ours.
+    if (folder && ::chdir(static_cast<const char*>(folder)) != 0) return;
+}
+
+std::int32_t codeForSpawnError(const GError& error) {
+    if (error.domain == G_SPAWN_ERROR) {
+        switch (error.code) {
+        case G_SPAWN_ERROR_NOENT: return shell_code::kFileNotFound;
+        case G_SPAWN_ERROR_CHDIR: return shell_code::kPathNotFound;
+        case G_SPAWN_ERROR_ACCES:
+        case G_SPAWN_ERROR_PERM: return shell_code::kAccessDenied;
+        case G_SPAWN_ERROR_NOMEM: return shell_code::kOutOfMemory;
+        case G_SPAWN_ERROR_NOEXEC: return shell_code::kBadFormat;
+        default: return shell_code::kOther;
+        }
+    }
+    if (g_error_matches(&error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) return shell_code::kFileNotFound;
+    if (g_error_matches(&error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED)) return shell_code::kAccessDenied;
+    return shell_code::kOther;
+}
+
+std::int32_t codeForMissingHandler(const GError* error) {
+    if (error && (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
+                  g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED)))
+        return codeForSpawnError(*error);
+    return shell_code::kNoAssociation;
+}
+
+// Starts the application detached, with standard input from /dev/null; GLib reaps what it starts.
+std::int32_t launch(GAppInfo* application, GList* uris, const char* folder) {
+    GError* rawError = nullptr;
+    gboolean started;
+    if (G_IS_DESKTOP_APP_INFO(application)) {
+        const NullInput input;
+        started = g_desktop_app_info_launch_uris_as_manager_with_fds(
+            G_DESKTOP_APP_INFO(application), uris, nullptr, G_SPAWN_SEARCH_PATH, detachIntoFolder,
+            const_cast<char*>(folder), nullptr, nullptr, input.get(), -1, -1, &rawError);
+    } else {
+        started = g_app_info_launch_uris(application, uris, nullptr, &rawError);
+    }
+    const ErrorPtr error{rawError};
+    if (started) return kShellOpenAccepted;
+    return error ? codeForSpawnError(*error) : shell_code::kOther;
+}
+
+}  // namespace
+
+std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder) {
+    const GObjectPtr<GFile> file{isUri ? g_file_new_for_uri(pathOrUri.c_str()) : g_file_new_for_path(pathOrUri.c_str())};
+    GError* rawError = nullptr;
+    const GObjectPtr<GAppInfo> application{g_file_query_default_handler(file.get(), nullptr, &rawError)};
+    const ErrorPtr error{rawError};
+    if (!application) return codeForMissingHandler(error.get());
+
+    const TextPtr uri{g_file_get_uri(file.get())};
+    GList uris{uri.get(), nullptr, nullptr};
+    return launch(application.get(), &uris, workingFolder.empty() ? nullptr : workingFolder.c_str());
+}
+
+std::int32_t launchDesktopFile(const std::string& path) {
+    const GObjectPtr<GDesktopAppInfo> application{g_desktop_app_info_new_from_filename(path.c_str())};
+    if (!application) return shell_code::kBadFormat;
+    return launch(G_APP_INFO(application.get()), nullptr, nullptr);
+}
+
+}  // namespace tav

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tav {
+
+// Hands an absolute path or a URI to the application registered for its type or scheme, through GIO.
+// A nonempty workingFolder becomes the application's current folder. Returns 42 or the Windows code
+// of the refusal (31 when nothing is registered).
+std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder);
+
+// Starts the application that a .desktop file describes; its own Path key chooses the folder.
+std::int32_t launchDesktopFile(const std::string& path);
+
+}  // namespace tav

@@ -1,0 +1,108 @@
+#include "platform/posix/detached_spawn.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace tav {
+
+namespace {
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_{fd} {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// Everything from here to execve runs between fork and exec: async-signal-safe calls only.
+[[noreturn]] void failChild(int reportFd) {
+    const int error = errno;
+    [[maybe_unused]] const auto written = ::write(reportFd, &error, sizeof error);
+    ::_exit(127);
+}
+
+void closeDescriptorsExcept(int keep) {
+    // The report pipe is closed by exec itself (close-on-exec).
+    if (keep > 3) ::close_range(3, static_cast<unsigned>(keep) - 1, 0);
+    ::close_range(static_cast<unsigned>(keep) + 1, ~0U, 0);
+}
+
+void restoreDefaultSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    // Ignored signals survive exec; the program's own choices are not the child's.
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
+}
+
+[[noreturn]] void execChild(const char* path, const char* folder, int reportFd) {
+    // Keep the report pipe clear of standard input, which may have been closed in the parent.
+    reportFd = ::fcntl(reportFd, F_DUPFD_CLOEXEC, 3);
+    if (reportFd < 0) ::_exit(127);
+    restoreDefaultSignals();
+    const int nullInput = ::open("/dev/null", O_RDONLY);
+    if (nullInput < 0 || ::dup2(nullInput, STDIN_FILENO) < 0) failChild(reportFd);
+    closeDescriptorsExcept(reportFd);
+    if (folder && ::chdir(folder) != 0) failChild(reportFd);
+    char* const argv[] = {const_cast<char*>(path), nullptr};
+    ::execve(path, argv, environ);
+    failChild(reportFd);
+}
+
+[[noreturn]] void runIntermediate(const char* path, const char* folder, int reportFd) {
+    ::setsid();
+    const pid_t child = ::fork();
+    if (child == 0) execChild(path, folder, reportFd);
+    if (child < 0) failChild(reportFd);
+    ::_exit(0);
+}
+
+void reap(pid_t process) {
+    while (::waitpid(process, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Blocks until the child has exec'd (the pipe closes empty) or reported why it could not.
+int readChildError(int reportFd) {
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(reportFd, &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+}  // namespace
+
+int spawnDetached(const std::string& path, const std::string& workingFolder) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
+    UniqueFd reportRead{ends[0]};
+    UniqueFd reportWrite{ends[1]};
+    const char* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
+
+    const pid_t intermediate = ::fork();
+    if (intermediate < 0) return errno;
+    if (intermediate == 0) runIntermediate(path.c_str(), folder, reportWrite.get());
+
+    reportWrite.reset();
+    const int error = readChildError(reportRead.get());
+    reap(intermediate);
+    return error;
+}
+
+}  // namespace tav

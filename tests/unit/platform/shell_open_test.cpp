@@ -1,0 +1,234 @@
+// Real opens in a temporary folder, with a private GIO registry whose one application records how it
+// was started; needs no display. Linux only.
+#ifdef __linux__
+
+#include "platform/posix/shell_open.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One line per start: argv[0] | arguments | current folder | standard input | session | blocked signals.
+constexpr const char* kRecorderBody =
+    "PATH=/usr/bin:/bin\nprintf '%s|%s|%s|%s|%s|%s\\n' \"$0\" \"$*\" \"$(pwd)\" \"$(readlink /proc/$$/fd/0)\" "
+    "\"$(cut -d' ' -f6 /proc/$$/stat)\" \"$(sed -n 's/^SigBlk:\\t//p' /proc/$$/status)\" >> ";
+
+struct Start {
+    std::string program;
+    std::string arguments;
+    std::string folder;
+    std::string input;
+    std::string session;
+    std::string blockedSignals;
+};
+
+class ShellOpenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = fs::temp_directory_path() / ("tavrolin-shell-open-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "bin");
+        fs::create_directories(root_ / "data/applications");
+        fs::create_directories(root_ / "config");
+        fs::create_directories(root_ / "work/sub");
+        // GIO reads its registry once: only ours may answer.
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (root_ / "nodata").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (root_ / "noconfig").c_str(), 1);
+        writeRecorder(root_ / "bin/viewer");
+        writeFile(root_ / "data/applications/tavtest-viewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + (root_ / "bin/viewer").string() + " %u\n");
+        writeFile(root_ / "config/mimeapps.list",
+                  "[Default Applications]\ntext/plain=tavtest-viewer.desktop\ninode/directory=tavtest-viewer.desktop\n"
+                  "x-scheme-handler/tavtest=tavtest-viewer.desktop\n");
+    }
+    static void TearDownTestSuite() { fs::remove_all(root_); }
+
+    void SetUp() override {
+        previousFolder_ = fs::current_path();
+        fs::current_path(root_ / "work");
+        fs::remove(record());
+    }
+    void TearDown() override { fs::current_path(previousFolder_); }
+
+    static fs::path record() { return root_ / "record"; }
+
+    static void writeFile(const fs::path& path, const std::string& bytes, fs::perms perms = fs::perms::owner_read |
+                                                                                        fs::perms::owner_write) {
+        std::ofstream{path, std::ios::binary} << bytes;
+        fs::permissions(path, perms);
+    }
+    static void writeRecorder(const fs::path& path) {
+        writeFile(path, "#!/bin/sh\n" + std::string{kRecorderBody} + record().string() + "\n", fs::perms::owner_all);
+    }
+
+    // Waits for the start that names `key` as its program or arguments.
+    static Start startOf(const std::string& key) {
+        for (int tries = 0; tries < 500; ++tries) {
+            std::ifstream in{record()};
+            for (std::string line; std::getline(in, line);) {
+                std::vector<std::string> fields;
+                std::stringstream pieces{line};
+                for (std::string field; std::getline(pieces, field, '|');) fields.push_back(field);
+                fields.resize(6);
+                if (fields[0] == key || fields[1] == key)
+                    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        }
+        ADD_FAILURE() << "nothing started for " << key;
+        return {};
+    }
+
+    static fs::path root_;
+    fs::path previousFolder_;
+};
+
+fs::path ShellOpenTest::root_;
+
+TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDetachedInTheirWorkingFolder) {
+    writeRecorder(root_ / "work/sub/tool");
+    // A blocked signal in the program must not stay blocked in what it starts.
+    sigset_t terminate, previous;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &terminate, &previous);
+    ASSERT_EQ(openWithShell("sub/tool", "sub"), 42);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+
+    const Start start = startOf((root_ / "work/sub/tool").string());
+    EXPECT_EQ(start.arguments, "");
+    EXPECT_EQ(start.folder, (root_ / "work/sub").string());
+    EXPECT_EQ(start.input, "/dev/null");
+    EXPECT_NE(start.session, std::to_string(::getsid(0)));
+    EXPECT_EQ(start.blockedSignals, "0000000000000000");
+}
+
+TEST_F(ShellOpenTest, NamesAreResolvedAgainstOurFolderAndPath) {
+    writeRecorder(root_ / "work/sub/tool");
+    writeRecorder(root_ / "bin/tool");
+    writeRecorder(root_ / "work/tool");
+    const char* previousPath = std::getenv("PATH");
+    const std::string savedPath = previousPath ? previousPath : "";
+    ::setenv("PATH", (root_ / "nowhere").string().append(":").append((root_ / "bin").string()).c_str(), 1);
+
+    struct Case {
+        std::string file;
+        std::string workingFolder;
+        std::string startedProgram;
+        std::string startedIn;
+    };
+    const std::vector<Case> cases{
+        // A relative path names a file in our folder, not in the child's working folder.
+        {"sub/tool", "/", (root_ / "work/sub/tool").string(), "/"},
+        // A bare name: the current folder first, then PATH.
+        {"tool", "", (root_ / "work/tool").string(), (root_ / "work").string()},
+        {"viewer", "", (root_ / "bin/viewer").string(), (root_ / "work").string()},
+        // A working folder that does not exist leaves the child in ours.
+        {(root_ / "work/sub/tool").string(), "missing", (root_ / "work/sub/tool").string(), (root_ / "work").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove(record());
+        ASSERT_EQ(openWithShell(c.file, c.workingFolder), 42);
+        EXPECT_EQ(startOf(c.startedProgram).folder, c.startedIn);
+    }
+    ::setenv("PATH", savedPath.c_str(), 1);
+}
+
+TEST_F(ShellOpenTest, RefusedOpensGiveTheWindowsCodes) {
+    writeFile(root_ / "work/notes.bin", std::string("\x00\x01\x02\x03", 4));
+    writeFile(root_ / "work/foreign", "\x7f" "ELF\ntouch marker\n", fs::perms::owner_all);
+    writeFile(root_ / "work/interpreter", "not runnable");
+    writeFile(root_ / "work/script", "#!" + (root_ / "work/interpreter").string() + "\n", fs::perms::owner_all);
+    writeFile(root_ / "work/broken.desktop", "not a desktop entry\n");
+
+    const std::vector<std::pair<std::string, std::int32_t>> cases{
+        {"", 2},
+        {"no-such-program-anywhere", 2},
+        {"sub/missing", 2},
+        {"missing/program", 3},
+        {"notes.bin/program", 3},
+        {"./notes.bin", 31},           // nothing registered for the type
+        {"nosuch://anything", 31},     // nor for the scheme
+        {"./foreign", 11},             // an ELF that exec refuses is not retried through a shell
+        {"./script", 5},               // its interpreter may not be run
+        {"./broken.desktop", 11},
+    };
+    for (const auto& [file, code] : cases) EXPECT_EQ(openWithShell(file, ""), code) << file;
+    EXPECT_FALSE(fs::exists(root_ / "work/marker"));
+}
+
+TEST_F(ShellOpenTest, EverythingElseGoesToItsDefaultApplication) {
+    writeFile(root_ / "work/sub/readme.txt", "plain text\n");
+    // The execute bit that FAT and SMB mounts give every file: a document still, never shell commands.
+    writeFile(root_ / "work/sub/commands.txt", "touch marker\n", fs::perms::owner_all);
+    const std::string viewer = (root_ / "bin/viewer").string();
+    writeFile(root_ / "work/viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer + "\n");
+
+    struct Case {
+        std::string file;
+        std::string workingFolder;
+        std::string handedOver;
+        std::string startedIn;
+    };
+    const std::string sub = (root_ / "work/sub").string();
+    const std::vector<Case> cases{
+        {"sub/readme.txt", "sub", sub + "/readme.txt", sub},
+        {"sub/commands.txt", "sub", sub + "/commands.txt", sub},
+        {"sub", "", sub, (root_ / "work").string()},
+        {"tavtest://host/page", "tavtest://host", "tavtest://host/page", (root_ / "work").string()},
+        {"viewer.desktop", "", "", (root_ / "work").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove(record());
+        ASSERT_EQ(openWithShell(c.file, c.workingFolder), 42);
+        const Start start = startOf(c.handedOver.empty() ? viewer : c.handedOver);
+        EXPECT_EQ(start.arguments, c.handedOver);
+        EXPECT_EQ(start.folder, c.startedIn);
+        EXPECT_EQ(start.input, "/dev/null");
+    }
+    EXPECT_FALSE(fs::exists(sub + "/marker"));
+}
+
+TEST_F(ShellOpenTest, LeavesNoZombie) {
+    writeRecorder(root_ / "work/quick");
+    writeFile(root_ / "work/readme.txt", "plain text\n");
+    ASSERT_EQ(openWithShell("./quick", ""), 42);
+    ASSERT_EQ(openWithShell("./readme.txt", ""), 42);
+    startOf((root_ / "work/quick").string());
+    startOf((root_ / "work/readme.txt").string());
+    std::this_thread::sleep_for(std::chrono::milliseconds{200});
+    for (const auto& process : fs::directory_iterator{"/proc"}) {
+        std::ifstream stat{process.path() / "stat"};
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        std::istringstream fields{line.substr(line.rfind(')') + 2)};
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        EXPECT_FALSE(parent == ::getpid()) << "child " << process.path() << " in state " << state;
+    }
+}
+
+}  // namespace
+}  // namespace tav
+
+#endif
