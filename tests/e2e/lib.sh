@@ -75,3 +75,72 @@ expect_bytes() {
   local file=$1 format=$2
   cmp -s "$file" <(printf "$format") || fail "$file holds $(od -c "$file" | head -n5), expected $(printf "$format" | od -c | head -n5)"
 }
+
+# Starts the program from its folder in the background; its pid is in PROGRAM_PID.
+start_program() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec ./tavrolin "$@") >"$folder/stdout" 2>"$folder/stderr" &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# Clicks the middle of a control given in twips, at 15 twips a pixel (96 DPI).
+click_twips() {
+  local id=$1 left=$2 top=$3 width=$4 height=$5
+  xdotool mousemove --window "$id" $(((left + width / 2) / 15)) $(((top + height / 2) / 15)) click 1
+}
+
+# Waits for a message box with this caption and presses Enter on its OK button.
+answer_message_box() {
+  local caption=${1:-Tavrolin} id
+  id=$(wait_window "$caption")
+  xdotool windowactivate --sync "$id" key Return
+  local deadline=$((SECONDS + 10))
+  while xdotool search --onlyvisible --name "^${caption}\$" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || fail "the '$caption' box did not close"
+    sleep 0.1
+  done
+}
+
+# "Save Launcher List", at its place in the control table.
+click_save_button() { click_twips "$1" 10620 3165 1560 390; }
+
+# Alt+F4 through the window manager, then waits for the program to end.
+close_window() {
+  local id=$1 pid=$2
+  xdotool windowactivate --sync "$id"
+  xdotool key --clearmodifiers alt+F4
+  wait_exit "$pid"
+}
+
+# The text a window shows, read from its picture by OCR, with all white space removed.
+window_text() {
+  local id=$1 shot="$E2E_DIR/window-$1.png"
+  import -window "$id" -resize 300% -colorspace Gray "$shot"
+  tesseract "$shot" - 2>/dev/null | tr -d '[:space:]'
+}
+
+# Waits for the message box "Tavrolin", expects each text in it (white space ignored) and
+# answers it.
+expect_message_box() {
+  local box text wanted
+  box=$(wait_window Tavrolin)
+  sleep 0.3  # the box is mapped before Qt has painted it
+  text=$(window_text "$box")
+  for wanted in "$@"; do
+    [[ "$text" == *"${wanted//[[:space:]]/}"* ]] || fail "the message box reads '$text', expected '$wanted'"
+  done
+  answer_message_box Tavrolin
+}
+
+# Lets the unprivileged user nobody reach the test folders; as_nobody runs a command as that user.
+share_with_nobody() { chmod 755 "$E2E_DIR"; }
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+
+# Names, modes, sizes and checksums of a folder's entries, to show that nothing in it changed.
+folder_state() {
+  local folder=$1
+  (cd "$folder" && find . -mindepth 1 -printf '%p %m %s %y\n' | sort &&
+    find . -mindepth 1 -type f -exec sha256sum {} + 2>/dev/null | sort) || true
+}

@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "qt_application.h"
 #include "ui/main_window_spec.h"
 
 namespace tav {
@@ -62,7 +61,6 @@ protected:
         return condition();
     }
 
-    QApplication& application = test::qtApplication();
     const WindowSpec& spec = mainWindowSpec();
     qt::QtWindow window{spec};
     RecordedEvents events;
@@ -318,7 +316,6 @@ TEST_F(QtWindowTest, TheWindowManagersCloseRunsTheCloseRequestOnce) {
 }
 
 TEST(QtWindowSignals, TerminationSignalsCloseTheWindow) {
-    test::qtApplication();
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         qt::QtWindow other{mainWindowSpec()};
         RecordedEvents seen;

@@ -38,6 +38,13 @@ void useButtonFaceAsBase(QWidget& widget) {
     widget.setPalette(palette);
 }
 
+// A short text would make the box too narrow for its caption beside the title bar's buttons.
+void keepCaptionReadable(QMessageBox& box) {
+    constexpr int kTitleBarButtons = 120;
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+        label->setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons);
+}
+
 QPoint primaryScreenOrigin() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary ? primary->geometry().topLeft() : QPoint{};
@@ -187,6 +194,7 @@ void QtWindow::messageBox(const std::string& text) {
     box.setText(fromBytes(text));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
+    keepCaptionReadable(box);
     box.setWindowModality(Qt::ApplicationModal);
     openMessageBox_ = &box;
     box.exec();

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The program's foundation: the first start creates the list file, a saved list and its backup are
+# byte for byte what they should be, Alt+F4 ends the program, and "-auto" never maps a window.
+source "$(dirname "$0")/lib.sh"
+
+start_desktop
+
+# "Save Launcher List" (Command4) in twips, and the message that answers it.
+save_list() {
+  click_twips "$1" 10620 3165 1560 390
+  answer_message_box "Tavrolin"
+}
+
+close_by_alt_f4() {
+  xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+  wait_exit "$PROGRAM_PID"
+}
+
+# The first start in an empty folder creates the list file as one empty line; a save backs it up
+# and writes the empty list.
+folder=$(program_folder)
+start_program "$folder"
+id=$(wait_window "Quellmar Tavrolin")
+expect_bytes "$folder/autostart.cfg" '\r\n'
+[ "$(xwininfo -id "$id" | awk '/Width:/ {print $2} /Height:/ {print $2}' | tr '\n' x)" = "823x547x" ] ||
+  fail "the client area is not 823 by 547 pixels"
+import -window root "/tmp/tavrolin-foundation.png"
+save_list "$id"
+expect_bytes "$folder/autostart.bak" '\r\n'
+expect_bytes "$folder/autostart.cfg" ''
+close_by_alt_f4 "$id"
+[ -f "$folder/Tavrolin.cfg" ] || fail "the close did not write Tavrolin.cfg"
+
+# A prepared list loads trimmed and without its empty lines; a save writes it back so and keeps
+# the file as it was in the backup.
+folder=$(program_folder)
+prepared='  /bin/true  \r\n\r\nsecond entry\r\n   \r\n\tthird,100|ENTER\r\nlast'
+printf "$prepared" >"$folder/autostart.cfg"
+start_program "$folder"
+id=$(wait_window "Quellmar Tavrolin")
+save_list "$id"
+expect_bytes "$folder/autostart.bak" "$prepared"
+expect_bytes "$folder/autostart.cfg" '/bin/true\r\nsecond entry\r\n\tthird,100|ENTER\r\nlast\r\n'
+save_list "$id"
+cmp -s "$folder/autostart.bak" "$folder/autostart.cfg" || fail "a second save left the backup unlike the list"
+close_by_alt_f4 "$id"
+
+# The automatic mode with an empty list ends by itself without ever mapping a window.
+folder=$(program_folder)
+maps="$E2E_DIR/maps"
+xev -root -event substructure >"$maps" 2>/dev/null &
+E2E_PIDS+=($!)
+sleep 0.3
+start_program "$folder" -auto
+wait_exit "$PROGRAM_PID"
+sleep 0.3
+if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window"; fi
+expect_bytes "$folder/autostart.cfg" '\r\n'
+[ -f "$folder/Tavrolin.cfg" ] || fail "the automatic mode did not store the window position"
+
+echo "PASS: foundation"
