@@ -43,8 +43,8 @@ std::string finalPath(const std::string& path, DWORD attributes) {
 class TemporaryFile {
 public:
     static std::optional<TemporaryFile> besides(const std::string& target, Status& failure) {
-        std::string folder = ParentFolder(target, '\\');
-        if (folder.empty()) folder = ".";
+        const std::string parent = ParentFolder(target, '\\');
+        const std::string folder = parent.empty() ? std::string{"."} : parent;
         std::array<char, MAX_PATH + 1> name{};
         if (!GetTempFileNameA(folder.c_str(), "tav", 0, name.data())) {
             failure = lastErrorStatus();
@@ -77,15 +77,22 @@ Status writeFlushed(const std::string& path, std::string_view bytes) {
     return Status::success();
 }
 
-// Moves the finished temporary file over the target; ReplaceFileA keeps the target's attributes,
-// security and creation time.
-Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, bool targetExists) {
+// The attributes a user sets on a file and a rewrite keeps.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Moves the finished temporary file over the target. ReplaceFileA keeps the target's security and
+// creation time; its attributes are set again, as not every file system's ReplaceFileA keeps them.
+Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, DWORD targetAttributes) {
+    const bool targetExists = targetAttributes != kNoAttributes;
     const bool moved =
         targetExists
             ? ReplaceFileA(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
             : MoveFileExA(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!moved) return lastErrorStatus();
     temporary.movedAway();
+    if (targetExists && (targetAttributes & kKeptAttributes))
+        SetFileAttributesA(target.c_str(), targetAttributes & kKeptAttributes);
     return Status::success();
 }
 
@@ -137,7 +144,7 @@ Status Win32FileSystem::replace(const std::string& path, std::string_view bytes)
     auto temporary = TemporaryFile::besides(target, failure);
     if (!temporary) return failure;
     if (Status written = writeFlushed(temporary->path(), bytes); !written) return written;
-    return moveIntoPlace(*temporary, target, attributes != kNoAttributes);
+    return moveIntoPlace(*temporary, target, GetFileAttributesA(target.c_str()));
 }
 
 Status Win32FileSystem::copy(const std::string& from, const std::string& to) {

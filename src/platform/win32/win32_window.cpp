@@ -29,7 +29,8 @@ ControlClass controlClassOf(ControlKind kind) {
     case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
     case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, 0};
     case ControlKind::TextBox: return {"EDIT", child | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-    case ControlKind::Label: return {"STATIC", child | SS_LEFT | SS_NOPREFIX, 0};
+    // One line, clipped: a label is one line high.
+    case ControlKind::Label: return {"STATIC", child | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     }
     throw std::logic_error{"unknown control kind"};
 }

@@ -1,0 +1,344 @@
+// The Win32 main window built for real from the control table.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win32/twips.h"
+#include "platform/win32/win32_window.h"
+#include "ui/main_window_spec.h"
+
+namespace tav::win32 {
+namespace {
+
+struct RecordedEvents : WindowEvents {
+    void load() override {
+        ++loads;
+        visibleDuringLoad = IsWindowVisible(window->hwnd());
+        if (onLoad) onLoad();
+    }
+    void closeRequest() override {
+        ++closeRequests;
+        windowAliveAtClose = IsWindow(window->hwnd());
+    }
+    void click(std::string_view control) override { clicks.emplace_back(control); }
+    void doubleClick(std::string_view control) override { doubleClicks.emplace_back(control); }
+
+    Win32Window* window = nullptr;
+    std::function<void()> onLoad;
+    int loads = 0;
+    int closeRequests = 0;
+    bool visibleDuringLoad = true;
+    bool windowAliveAtClose = false;
+    std::vector<std::string> clicks;
+    std::vector<std::string> doubleClicks;
+};
+
+class WindowTest : public testing::Test {
+protected:
+    WindowTest() {
+        events.window = &window;
+        window.attach(events);
+    }
+    ~WindowTest() override {
+        // A WM_QUIT left by a closed window must not end the next test's loop.
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+
+    RECT clientRectOf(HWND control) const {
+        RECT rect{};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, window.hwnd(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    std::string classOf(HWND hwnd) const {
+        char name[64]{};
+        GetClassNameA(hwnd, name, sizeof(name));
+        return name;
+    }
+    std::string textOf(HWND hwnd) const {
+        char text[256]{};
+        GetWindowTextA(hwnd, text, sizeof(text));
+        return text;
+    }
+    LONG styleOf(HWND hwnd) const { return GetWindowLongA(hwnd, GWL_STYLE); }
+    int px(int twips, int dpi) const { return *twipsToPixels(twips, dpi); }
+
+    const WindowSpec& spec = mainWindowSpec();
+    const ScreenDpi dpi = screenDpi();
+    Win32Window window{spec, GetModuleHandleA(nullptr)};
+    RecordedEvents events;
+};
+
+TEST_F(WindowTest, FrameIsFixedWithMinimizeAndNoMaximizeAndTheClientAreaFromTwips) {
+    const LONG style = styleOf(window.hwnd());
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_EQ(textOf(window.hwnd()), "Quellmar Tavrolin");
+
+    RECT client{};
+    GetClientRect(window.hwnd(), &client);
+    EXPECT_EQ(client.right, px(spec.clientWidth, dpi.x));
+    EXPECT_EQ(client.bottom, px(spec.clientHeight, dpi.y));
+    POINT origin{0, 0};
+    ClientToScreen(window.hwnd(), &origin);
+    EXPECT_EQ(origin.x, px(spec.designLeft, dpi.x));
+    EXPECT_EQ(origin.y, px(spec.designTop, dpi.y));
+}
+
+TEST_F(WindowTest, EveryControlHasItsClassPlaceSizeCaptionAndTheMessageFont) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    for (const ControlSpec& control : spec.controls) {
+        SCOPED_TRACE(std::string{control.name});
+        const HWND hwnd = window.control(control.name);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(GetDlgCtrlID(hwnd), controlId(spec, control.name));
+        const RECT rect = clientRectOf(hwnd);
+        EXPECT_EQ(rect.left, px(control.left, dpi.x));
+        EXPECT_EQ(rect.top, px(control.top, dpi.y));
+        EXPECT_EQ(rect.right - rect.left, px(control.width, dpi.x));
+        EXPECT_EQ(rect.bottom - rect.top, px(control.height, dpi.y));
+
+        LOGFONTA font{};
+        const auto hfont = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+        ASSERT_NE(hfont, nullptr);
+        GetObjectA(hfont, sizeof(font), &font);
+        EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
+        EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
+
+        const std::map<ControlKind, std::string> classes{{ControlKind::List, "ListBox"},
+                                                         {ControlKind::Button, "Button"},
+                                                         {ControlKind::CheckBox, "Button"},
+                                                         {ControlKind::TextBox, "Edit"},
+                                                         {ControlKind::Label, "Static"}};
+        EXPECT_STRCASEEQ(classOf(hwnd).c_str(), classes.at(control.kind).c_str());
+        if (control.kind != ControlKind::List) {
+            EXPECT_EQ(textOf(hwnd), control.caption);
+        }
+    }
+}
+
+TEST_F(WindowTest, ControlsStartWithTheirDefaultsAndLimits) {
+    EXPECT_EQ(window.checkBox("Check1").value(), 0);
+    EXPECT_EQ(window.checkBox("Check2").value(), 1);
+    EXPECT_EQ(window.textBox("txtDelay").text(), "600");
+    EXPECT_EQ(SendMessageA(window.control("txtDelay"), EM_GETLIMITTEXT, 0, 0), 5);
+    EXPECT_GT(SendMessageA(window.control("txtApp"), EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
+    EXPECT_GT(SendMessageA(window.control("txtCommands"), EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
+
+    const LONG listStyle = styleOf(window.control("List1"));
+    EXPECT_TRUE(listStyle & LBS_NOTIFY);
+    EXPECT_FALSE(listStyle & LBS_SORT);
+    EXPECT_FALSE(listStyle & LBS_MULTIPLESEL);
+    EXPECT_TRUE(listStyle & LBS_NOINTEGRALHEIGHT);
+}
+
+TEST_F(WindowTest, TypingASixthCharacterIntoTheDelayHasNoEffect) {
+    const HWND delay = window.control("txtDelay");
+    SendMessageA(delay, EM_SETSEL, 3, 3);
+    for (const char c : std::string{"123"}) SendMessageA(delay, WM_CHAR, static_cast<WPARAM>(c), 0);
+    EXPECT_EQ(window.textBox("txtDelay").text(), "60012");
+}
+
+TEST_F(WindowTest, NoButtonIsADefaultButton) {
+    for (const ControlSpec& control : spec.controls) {
+        if (control.kind != ControlKind::Button) continue;
+        SCOPED_TRACE(std::string{control.name});
+        EXPECT_EQ(styleOf(window.control(control.name)) & BS_TYPEMASK, BS_PUSHBUTTON);
+    }
+    EXPECT_NE(HIWORD(SendMessageA(window.hwnd(), DM_GETDEFID, 0, 0)), DC_HASDEFID);
+}
+
+TEST_F(WindowTest, TabMovesTheFocusInTheTableOrderPassingOverLabels) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    ASSERT_EQ(GetFocus(), window.control("List1"));
+    std::vector<std::string> expected;
+    for (const ControlSpec& control : spec.controls)
+        if (control.kind != ControlKind::Label) expected.emplace_back(control.name);
+    expected.push_back("List1");  // and round again
+
+    std::vector<std::string> visited{"List1"};
+    for (std::size_t step = 1; step < expected.size(); ++step) {
+        const HWND next = GetNextDlgTabItem(window.hwnd(), GetFocus(), FALSE);
+        SetFocus(next);
+        for (const ControlSpec& control : spec.controls)
+            if (window.control(control.name) == GetFocus()) visited.emplace_back(control.name);
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(WindowTest, EnterAndEscInATextBoxOrOnAButtonStartNothing) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    for (const char* name : {"txtApp", "Command1", "Command7"}) {
+        SetFocus(window.control(name));
+        for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+            PostMessageA(window.control(name), WM_KEYDOWN, key, 0);
+            PostMessageA(window.control(name), WM_KEYUP, key, 0xC0000000);
+            window.pumpEvents();
+        }
+    }
+    EXPECT_TRUE(events.clicks.empty());
+    EXPECT_FALSE(window.isClosed());
+}
+
+TEST_F(WindowTest, ButtonClicksAndTheLaunchListDoubleClickReachTheEvents) {
+    SendMessageA(window.control("Command4"), BM_CLICK, 0, 0);
+    SendMessageA(window.control("Check1"), BM_CLICK, 0, 0);  // a check box only changes itself
+    SendMessageA(window.hwnd(), WM_COMMAND, MAKEWPARAM(controlId(spec, "List1"), LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(window.control("List1")));
+    EXPECT_EQ(events.clicks, std::vector<std::string>{"Command4"});
+    EXPECT_EQ(events.doubleClicks, std::vector<std::string>{"List1"});
+    EXPECT_EQ(window.checkBox("Check1").value(), 1);
+}
+
+TEST_F(WindowTest, TheLogListIsPaintedOnTheButtonFaceColour) {
+    const auto colourOf = [&](const char* list) {
+        const HWND hwnd = window.control(list);
+        const HDC dc = GetDC(hwnd);
+        const auto brush = SendMessageA(window.hwnd(), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                        reinterpret_cast<LPARAM>(hwnd));
+        const COLORREF back = GetBkColor(dc);
+        ReleaseDC(hwnd, dc);
+        return std::pair{reinterpret_cast<HBRUSH>(brush), back};
+    };
+    const auto [logBrush, logBack] = colourOf("List2");
+    EXPECT_EQ(logBrush, GetSysColorBrush(COLOR_BTNFACE));
+    EXPECT_EQ(logBack, GetSysColor(COLOR_BTNFACE));
+    EXPECT_NE(colourOf("List1").first, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+TEST_F(WindowTest, ListsKeepEveryByteAppendWithoutSelectingAndRemoveClearsTheSelection) {
+    ListBox& list = window.listBox("List1");
+    const std::string withNul{"a\0b", 3};
+    for (const std::string& text : {std::string{"first"}, withNul, std::string{"\xE9t\xE9"}}) list.append(text);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(1), withNul);
+    EXPECT_EQ(list.item(2), "\xE9t\xE9");
+    EXPECT_FALSE(list.selected());
+
+    SendMessageA(window.control("List1"), LB_SETCURSEL, 2, 0);
+    EXPECT_EQ(list.selected(), 2);
+    list.removeAt(0);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(0), withNul);
+    EXPECT_FALSE(list.selected());
+    EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(WindowTest, ALoadOfMoreThan32767EntriesShowsThemAll) {
+    events.onLoad = [&] {
+        for (int i = 0; i < 40000; ++i) window.listBox("List1").append("entry " + std::to_string(i));
+    };
+    window.loadAndShow(SW_SHOWNORMAL);
+    EXPECT_EQ(window.listBox("List1").count(), 40000);
+    EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 40000);
+    char last[32]{};
+    SendMessageA(window.control("List1"), LB_GETTEXT, 39999, reinterpret_cast<LPARAM>(last));
+    EXPECT_STREQ(last, "entry 39999");
+}
+
+TEST_F(WindowTest, PlaceIsTheOuterCornerInTwipsAndMovesRoundTrip) {
+    RECT frame{};
+    GetWindowRect(window.hwnd(), &frame);
+    EXPECT_FLOAT_EQ(window.place().left, pixelsToTwips(frame.left, dpi.x));
+    EXPECT_FLOAT_EQ(window.place().top, pixelsToTwips(frame.top, dpi.y));
+
+    const TwipPoint target{pixelsToTwips(100, dpi.x), pixelsToTwips(50, dpi.y)};
+    ASSERT_TRUE(window.moveTo(target));
+    EXPECT_FLOAT_EQ(window.place().left, target.left);
+    EXPECT_FLOAT_EQ(window.place().top, target.top);
+    RECT moved{};
+    GetWindowRect(window.hwnd(), &moved);
+    EXPECT_EQ(moved.right - moved.left, frame.right - frame.left);  // no resize
+}
+
+TEST_F(WindowTest, PlacesBeyondThePixelRangeAreRefusedAndFarPlacesMeetNoScreen) {
+    const TwipPoint before = window.place();
+    EXPECT_FALSE(window.moveTo({3e38f, 0}));
+    EXPECT_FALSE(window.moveTo({0, -3e38f}));
+    EXPECT_FLOAT_EQ(window.place().left, before.left);
+    EXPECT_TRUE(window.placeMeetsAScreen({0, 0}));
+    EXPECT_FALSE(window.placeMeetsAScreen({-1e7f, -1e7f}));
+    EXPECT_FALSE(window.placeMeetsAScreen({3e38f, 0}));
+}
+
+TEST_F(WindowTest, TheLoadRunsHiddenAndTheWindowIsShownAfterIt) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    EXPECT_EQ(events.loads, 1);
+    EXPECT_FALSE(events.visibleDuringLoad);
+    EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+}
+
+TEST_F(WindowTest, ACloseDuringTheLoadNeverShowsTheWindowAndEndsTheLoop) {
+    events.onLoad = [&] { window.close(); };
+    window.loadAndShow(SW_SHOWNORMAL);
+    EXPECT_EQ(events.closeRequests, 1);
+    EXPECT_TRUE(events.windowAliveAtClose);
+    EXPECT_TRUE(window.isClosed());
+    EXPECT_EQ(window.hwnd(), nullptr);
+    window.runMessageLoop();  // returns: the window is gone
+}
+
+// Every way a window closes runs the close request once, destroys the window and ends the loop.
+TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
+    struct Way {
+        const char* name;
+        std::function<void(Win32Window&)> close;
+    };
+    const std::vector<Way> ways{
+        {"title bar or Alt+F4", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_CLOSE, 0, 0); }},
+        {"system menu", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"log-off", [](Win32Window& w) {
+             SendMessageA(w.hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+             SendMessageA(w.hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+             PostMessageA(w.hwnd(), WM_CLOSE, 0, 0);
+         }},
+        {"by the program, twice", [](Win32Window& w) { w.close(); w.close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Win32Window subject{spec, GetModuleHandleA(nullptr)};
+        RecordedEvents recorded;
+        recorded.window = &subject;
+        subject.attach(recorded);
+        subject.loadAndShow(SW_SHOWNORMAL);
+        way.close(subject);
+        subject.runMessageLoop();
+        EXPECT_EQ(recorded.closeRequests, 1);
+        EXPECT_TRUE(recorded.windowAliveAtClose);
+        EXPECT_TRUE(subject.isClosed());
+        EXPECT_EQ(subject.hwnd(), nullptr);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+}
+
+TEST_F(WindowTest, ACancelledSessionEndClosesNothing) {
+    SendMessageA(window.hwnd(), WM_QUERYENDSESSION, 0, 0);
+    SendMessageA(window.hwnd(), WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(events.closeRequests, 0);
+    EXPECT_FALSE(window.isClosed());
+}
+
+TEST_F(WindowTest, WaitingReturnsWhenAnEventArrives) {
+    PostMessageA(window.hwnd(), WM_NULL, 0, 0);
+    window.waitForEvents(std::chrono::hours{1});  // returns at once: a message is pending
+    window.pumpEvents();
+}
+
+}  // namespace
+}  // namespace tav::win32
