@@ -4,14 +4,7 @@
 
 namespace tav::test {
 
-// The one QApplication of the test program, made on first use; every ui test calls it first.
-inline QApplication& qtApplication() {
-    static int argc = 1;
-    static char name[] = "ui_qt";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication application{argc, argv};
-    return application;
-}
+// The test program's one QApplication, made by its main (ui_test_main.cpp).
+inline QApplication& qtApplication() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 }  // namespace tav::test
