@@ -144,3 +144,11 @@ folder_state() {
   (cd "$folder" && find . -mindepth 1 -printf '%p %m %s %y\n' | sort &&
     find . -mindepth 1 -type f -exec sha256sum {} + 2>/dev/null | sort) || true
 }
+
+# Waits for the program started by start_program to end and expects a zero exit status.
+expect_clean_exit() {
+  wait_exit "$PROGRAM_PID"
+  local status=0
+  wait "$PROGRAM_PID" || status=$?
+  [ $status -eq 0 ] || fail "the program ended with status $status: $(tail -n5 "${1:-/dev/null}")"
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program's foundation: the first start creates the list file, a saved list and its backup are
-# byte for byte what they should be, Alt+F4 ends the program, and "-auto" never maps a window.
+# byte for byte what they should be, Alt+F4 and SIGTERM end the program through its close, and
+# "-auto" never maps a window.
 source "$(dirname "$0")/lib.sh"
 
 start_desktop
@@ -13,7 +14,7 @@ save_list() {
 
 close_by_alt_f4() {
   xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
-  wait_exit "$PROGRAM_PID"
+  expect_clean_exit "$folder/stderr"
 }
 
 # The first start in an empty folder creates the list file as one empty line; a save backs it up
@@ -45,6 +46,14 @@ save_list "$id"
 cmp -s "$folder/autostart.bak" "$folder/autostart.cfg" || fail "a second save left the backup unlike the list"
 close_by_alt_f4 "$id"
 
+# SIGTERM, as at the session's end, closes the window the ordinary way: the place is stored.
+folder=$(program_folder)
+start_program "$folder"
+wait_window "Quellmar Tavrolin" >/dev/null
+kill -TERM "$PROGRAM_PID"
+expect_clean_exit "$folder/stderr"
+grep -q '^left=' "$folder/Tavrolin.cfg" || fail "SIGTERM did not store the window position"
+
 # The automatic mode with an empty list ends by itself without ever mapping a window.
 folder=$(program_folder)
 maps="$E2E_DIR/maps"
@@ -52,7 +61,7 @@ xev -root -event substructure >"$maps" 2>/dev/null &
 E2E_PIDS+=($!)
 sleep 0.3
 start_program "$folder" -auto
-wait_exit "$PROGRAM_PID"
+expect_clean_exit "$folder/stderr"
 sleep 0.3
 if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window"; fi
 expect_bytes "$folder/autostart.cfg" '\r\n'
