@@ -1,0 +1,39 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tav {
+
+// The keycodes that the keyboard map leaves empty, lent to keysyms that it lacks ("é", "€" on a US
+// map). A loan stays until the pool is destroyed: taking it back right after the key would race the
+// receiving client, which may read the map only after the key has arrived and then finds nothing.
+class SpareKeycodes {
+public:
+    explicit SpareKeycodes(Display* display);
+    ~SpareKeycodes();
+    SpareKeycodes(const SpareKeycodes&) = delete;
+    SpareKeycodes& operator=(const SpareKeycodes&) = delete;
+
+    // A keycode that types the keysym with or without Shift; nothing when the map has no empty keycode.
+    std::optional<KeyCode> lend(KeySym keysym);
+
+private:
+    struct Loan {
+        KeyCode code;
+        KeySym keysym = NoSymbol;
+        std::uint64_t lastUse = 0;
+    };
+
+    Loan& loanToReuse();
+    void bind(KeyCode code, KeySym keysym);
+
+    Display* display_;
+    std::vector<Loan> loans_;
+    std::uint64_t uses_ = 0;
+};
+
+}  // namespace tav
