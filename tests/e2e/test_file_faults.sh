@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Every file operation failing on the real file system: the message names the file and the
+# system's reason, and no file loses what it held.
+source "$(dirname "$0")/lib.sh"
+
+start_desktop
+share_with_nobody
+
+# Starts the program of the folder as root or nobody, with a file-size limit in KiB for root's
+# runs, and arguments; sets pid and stderr, the file that gets its standard error.
+start_as() {
+  local user=$1 folder=$2 limit=$3
+  shift 3
+  stderr="$E2E_DIR/stderr-$RANDOM"
+  if [ "$user" = nobody ]; then
+    as_nobody "$folder/tavrolin" "$@" 2>"$stderr" &
+  else
+    (ulimit -f "$limit" && exec "$folder/tavrolin" "$@") 2>"$stderr" &
+  fi
+  pid=$!
+  E2E_PIDS+=("$pid")
+}
+
+# A message is written with "@" for the program's folder. In a box it is read by OCR, so it is
+# checked in pieces around the folders, whose random names OCR may misread.
+message_in() { echo "${2//@/$1}"; }
+expect_message() {
+  local pieces
+  IFS=$'\n' read -r -d '' -a pieces < <(echo "${1//@\//$'\n'}" && printf '\0') || true
+  expect_message_box "${pieces[@]}"
+}
+
+# The folder's state without the settings file, which the close may write.
+list_state() { folder_state "$1" | grep -v 'Tavrolin\.cfg' || true; }
+
+# Start-up cannot read or create the list file. With -auto the message goes to standard error
+# and the run ends; with the window it is shown, and "Save Launcher List" fails too, with its own
+# message, so that the empty list never replaces a file it could not read.
+# Usage: startup_fault USER SETUP START_MESSAGE SAVE_MESSAGE
+startup_fault() {
+  local user=$1 setup=$2 start_message=$3 save_message=$4 folder before id
+  folder=$(program_folder)
+  "$setup" "$folder"
+  before=$(list_state "$folder")
+
+  start_as "$user" "$folder" unlimited -auto
+  wait "$pid" || fail "$setup: -auto ended with status $?"
+  grep -Fxq "$(message_in "$folder" "$start_message")" "$stderr" ||
+    fail "$setup: standard error holds '$(cat "$stderr")', expected '$(message_in "$folder" "$start_message")'"
+  [ "$(list_state "$folder")" = "$before" ] || fail "$setup: -auto changed the folder"
+
+  start_as "$user" "$folder" unlimited
+  expect_message "$start_message"
+  id=$(wait_window "Quellmar Tavrolin")
+  click_save_button "$id"
+  expect_message "$save_message"
+  close_window "$id" "$pid"
+  [ "$(list_state "$folder")" = "$before" ] ||
+    fail "$setup: the folder changed: $(diff <(echo "$before") <(list_state "$folder"))"
+}
+
+read_only_folder() { :; }  # root's folder, mode 755: nobody cannot write in it
+unreadable_list() {
+  chown nobody:nogroup "$1"
+  printf 'one\r\ntwo\r\n' >"$1/autostart.cfg"
+  chmod 000 "$1/autostart.cfg"
+}
+folder_as_list() {
+  mkdir "$1/autostart.cfg"
+  touch "$1/autostart.cfg/inside"
+}
+
+startup_fault nobody read_only_folder \
+  "Cannot create the launch list file @/autostart.cfg: Permission denied." \
+  "Cannot save the launch list file @/autostart.cfg: Permission denied."
+startup_fault nobody unreadable_list \
+  "Cannot read the launch list file @/autostart.cfg: Permission denied." \
+  "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: Permission denied. The list was not saved."
+startup_fault root folder_as_list \
+  "Cannot create the launch list file @/autostart.cfg: Is a directory." \
+  "Cannot save the launch list file @/autostart.cfg: Is a directory."
+
+# "Save Launcher List" fails: the message names the file and the reason, the list file keeps its
+# bytes, the backup holds the list file's previous content ("list") or, when its own copy failed,
+# what it held ("kept"), and no temporary file is left.
+# Usage: save_fault SETUP FILE_SIZE_LIMIT_KIB BACKUP MESSAGE
+save_fault() {
+  local setup=$1 limit=$2 backup=$3 message=$4 folder id
+  folder=$(program_folder)
+  # The blank line and the spaces make what a save writes differ from the file.
+  printf '  one  \r\n\r\ntwo\r\n' >"$folder/autostart.cfg"
+  printf 'old backup\r\n' >"$folder/autostart.bak"
+  "$setup" "$folder"
+  cp -p "$folder/autostart.cfg" "$E2E_DIR/list"
+  cp -p "$folder/autostart.bak" "$E2E_DIR/kept"
+
+  start_as root "$folder" "$limit"
+  id=$(wait_window "Quellmar Tavrolin")
+  click_save_button "$id"
+  expect_message "$message"
+  close_window "$id" "$pid"
+
+  cmp -s "$folder/autostart.cfg" "$E2E_DIR/list" || fail "$setup: the list file changed: $(od -c "$folder/autostart.cfg" | head -n5)"
+  cmp -s "$folder/autostart.bak" "$E2E_DIR/$backup" || fail "$setup: the backup holds $(od -c "$folder/autostart.bak" | head -n5)"
+  local others
+  others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|autostart\.(cfg|bak)|Tavrolin\.cfg' || true)
+  [ -z "$others" ] || fail "$setup: files left behind: $others"
+}
+
+read_only_list() { chmod 444 "$1/autostart.cfg"; }
+read_only_backup() { chmod 444 "$1/autostart.bak"; }
+# Lines ended by LF alone grow by a CR each when saved: 2000 bytes fit in 2 KiB, 3000 do not.
+list_of_2000_bytes() { printf 'x\n%.0s' {1..1000} >"$1/autostart.cfg"; }
+list_of_3000_bytes() { printf 'x\n%.0s' {1..1500} >"$1/autostart.cfg"; }
+
+save_fault read_only_list unlimited list "Cannot save the launch list file @/autostart.cfg: Permission denied."
+save_fault read_only_backup unlimited kept \
+  "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: Permission denied. The list was not saved."
+save_fault list_of_2000_bytes 2 list "Cannot save the launch list file @/autostart.cfg: File too large."
+save_fault list_of_3000_bytes 2 kept \
+  "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: File too large. The list was not saved."
+
+# The settings file cannot be read or written: the close leaves the folder exactly as it was.
+# The comment line is one that any rewrite would drop.
+# Usage: settings_fault USER SETUP
+settings_fault() {
+  local user=$1 setup=$2 folder before id
+  folder=$(program_folder)
+  printf 'one\r\n' >"$folder/autostart.cfg"
+  printf '// kept\r\nleft=3000\r\ntop=1500\r\n' >"$folder/Tavrolin.cfg"
+  "$setup" "$folder"
+  before=$(folder_state "$folder")
+  start_as "$user" "$folder" unlimited
+  id=$(wait_window "Quellmar Tavrolin")
+  close_window "$id" "$pid"
+  [ "$(folder_state "$folder")" = "$before" ] ||
+    fail "$setup: the folder changed: $(diff <(echo "$before") <(folder_state "$folder"))"
+}
+
+unreadable_settings() {
+  chown nobody:nogroup "$1"
+  chmod 000 "$1/Tavrolin.cfg"
+}
+read_only_settings() { chmod 444 "$1/Tavrolin.cfg"; }
+folder_as_settings() {
+  rm "$1/Tavrolin.cfg"
+  mkdir "$1/Tavrolin.cfg"
+}
+
+settings_fault nobody unreadable_settings
+settings_fault nobody read_only_folder
+settings_fault root read_only_settings
+settings_fault root folder_as_settings
+
+echo "PASS: file faults"
