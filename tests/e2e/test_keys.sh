@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Real keystrokes into a real window: an entry starts an xterm that records what it receives, and
+# after the entry's delay its commands arrive in order, named keys, shifted and controlled keys and
+# characters that the US keyboard map lacks included. Without an X display the keys are refused with
+# the reason, written once, and the run goes on.
+source "$(dirname "$0")/lib.sh"
+
+start_desktop
+
+received="$E2E_DIR/received"
+recorder="$E2E_DIR/recorder"
+# The terminal hands every byte on at once (no line editing, no echo) to a file.
+printf '#!/bin/sh\nexec env LC_ALL=C.UTF-8 xterm -u8 -title recorder -e sh -c '\''stty -icanon -echo; exec cat >"%s"'\''\n' \
+  "$received" >"$recorder"
+chmod +x "$recorder"
+
+folder=$(program_folder)
+printf '%s,1500|"hello",ENTER,"wo+rld",TAB 2,"é€ß",  ESC  ,"{(}x{)}^g~",NOSUCHKEY,"end"\r\n' "$recorder" \
+  >"$folder/autostart.cfg"
+start_program "$folder" -auto
+expect_clean_exit "$folder/stderr"
+sleep 0.5
+# An unknown key name is skipped and the commands after it still follow.
+expect_bytes "$received" 'hello\nwoRld\t\t\xc3\xa9\xe2\x82\xac\xc3\x9f\x1b(x)\x07\nend'
+if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
+xdotool search --name '^recorder$' windowkill 2>/dev/null || true
+echo "keys: every command arrived in order"
+
+# No X display: each launch goes on, and the reason is written once.
+stamps="$E2E_DIR/stamps"
+printf '#!/bin/sh\necho started >>"%s"\n' "$stamps" >"$E2E_DIR/stamp"
+chmod +x "$E2E_DIR/stamp"
+folder=$(program_folder)
+printf '%s,0|ENTER,TAB\r\n%s,0|"abc"\r\n' "$E2E_DIR/stamp" "$E2E_DIR/stamp" >"$folder/autostart.cfg"
+(cd "$folder" && exec env -u DISPLAY QT_QPA_PLATFORM=offscreen ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+expect_clean_exit "$folder/stderr"
+[ "$(cat "$stamps")" = $'started\nstarted' ] || fail "without a display the run did not open every entry"
+[ "$(grep -c 'Cannot send keystrokes' "$folder/stderr")" = 1 ] ||
+  fail "the refusal was not written once: $(cat "$folder/stderr")"
+grep -qx 'Cannot send keystrokes: there is no X display (DISPLAY is not set)' "$folder/stderr" ||
+  fail "the refusal gives no reason: $(cat "$folder/stderr")"
+echo "keys: without a display the reason is written once"
+
+echo "PASS: keys"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Launching for real: "Launch All" opens every entry in order, 1000 ms apart, each program in its own
+# folder, a missing path in the middle changing nothing for the rest, an executable document never
+# run as shell commands; "Exit After Launch" ends the program; "-auto" does the same unseen.
+source "$(dirname "$0")/lib.sh"
+
+start_desktop
+
+record="$E2E_DIR/record"
+programs="$E2E_DIR/programs"
+mkdir -p "$programs" "$E2E_DIR/own folder"
+
+# A program that appends "name start-time-in-ns current-folder" to the record.
+stamp_program() {
+  printf '#!/bin/sh\necho "%s $(date +%%s%%N) $(pwd)" >>"%s"\n' "$(basename "$1")" "$record" >"$1"
+  chmod +x "$1"
+}
+stamp_program "$programs/first"
+stamp_program "$E2E_DIR/own folder/second"
+stamp_program "$programs/third"
+# The execute bit that FAT and SMB mounts give every file: still a document.
+printf 'touch "%s"\n' "$E2E_DIR/marker" >"$programs/document"
+chmod +x "$programs/document"
+
+list() {
+  printf '%s\r\n' "$programs/first" "$programs/missing" "$E2E_DIR/own folder/second" "$programs/document" \
+    "$programs/third"
+}
+
+# Expects the record to show the three programs in order, each in its own folder, at least
+# 1000 ms apart, and the document not run.
+expect_run() {
+  local what=$1 names folders
+  names=$(awk '{print $1}' "$record" | tr '\n' ' ')
+  [ "$names" = "first second third " ] || fail "$what: the programs started as '$names'"
+  folders=$(cut -d' ' -f3- "$record" | tr '\n' '|')
+  [ "$folders" = "$programs|$E2E_DIR/own folder|$programs|" ] || fail "$what: the programs ran in '$folders'"
+  awk -v what="$what" 'NR > 1 && ($2 - previous) < 1000000000 { print what ": " $1 " started " ($2 - previous) / 1e6 " ms after the one before"; bad = 1 }
+       { previous = $2 } END { exit bad }' "$record" >&2 || fail "$what: the gaps are too short"
+  [ ! -e "$E2E_DIR/marker" ] || fail "$what: the executable document ran as shell commands"
+}
+
+# The window: "Launch All" (Command1) with "Exit After Launch" checked as it starts.
+folder=$(program_folder)
+list >"$folder/autostart.cfg"
+start_program "$folder"
+id=$(wait_window "Quellmar Tavrolin")
+click_twips "$id" 10620 105 1560 495
+expect_clean_exit "$folder/stderr"
+expect_run "Launch All"
+echo "Launch All: the run opened every entry in order and ended the program"
+
+# The automatic mode: the same run, and no window is ever mapped.
+rm -f "$record"
+folder=$(program_folder)
+list >"$folder/autostart.cfg"
+maps="$E2E_DIR/maps"
+xev -root -event substructure >"$maps" 2>/dev/null &
+E2E_PIDS+=($!)
+sleep 0.3
+start_program "$folder" -auto
+expect_clean_exit "$folder/stderr"
+sleep 0.3
+expect_run "-auto"
+if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window"; fi
+echo "-auto: the run opened every entry in order without a window"
+
+echo "PASS: launch"
