@@ -194,6 +194,7 @@ TEST_F(QtWindowTest, ButtonClicksAndTheLaunchListsDoubleClickReachTheEventsByNam
     EXPECT_THAT(events.clicks, ElementsAreArray(buttons));
 
     window.listBox("List1").append("entry");
+    window.pumpEvents();
     QListView& list = control<QListView>("List1");
     emit list.doubleClicked(list.model()->index(0, 0));
     EXPECT_THAT(events.doubleClicks, ElementsAre("List1"));
@@ -203,6 +204,7 @@ class QtListBoxTest : public QtWindowTest {
 protected:
     QtListBoxTest() {
         for (const char* item : {"a", "b", "c"}) list.append(item);
+        window.pumpEvents();
     }
 
     void select(int row) { view.setCurrentIndex(view.model()->index(row, 0)); }
@@ -216,6 +218,7 @@ TEST_F(QtListBoxTest, AppendSelectsNothingAndDoesNotScroll) {
     window.show();
     window.pumpEvents();
     EXPECT_EQ(list.count(), 503);
+    EXPECT_EQ(view.model()->rowCount(), 503);
     EXPECT_EQ(list.item(502), "entry 499");
     EXPECT_EQ(list.selected(), std::nullopt);
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
@@ -224,6 +227,16 @@ TEST_F(QtListBoxTest, AppendSelectsNothingAndDoesNotScroll) {
 TEST_F(QtListBoxTest, SelectionIsTheViewsSelectedRow) {
     select(1);
     EXPECT_EQ(list.selected(), 1);
+}
+
+TEST_F(QtListBoxTest, ItemsAppendedButNotYetShownCanBeReadAndRemoved) {
+    list.append("d");
+    EXPECT_EQ(list.count(), 4);
+    EXPECT_EQ(list.item(3), "d");
+    list.removeAt(3);
+    window.pumpEvents();
+    EXPECT_EQ(view.model()->rowCount(), 3);
+    EXPECT_EQ(view.model()->index(2, 0).data().toString(), "c");
 }
 
 TEST_F(QtListBoxTest, RemoveMovesLaterItemsUpAndLeavesNothingSelected) {

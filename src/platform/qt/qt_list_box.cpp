@@ -6,9 +6,7 @@
 
 namespace tav::qt {
 
-int ByteStringListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(items_.size());
-}
+int ByteStringListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : announced_; }
 
 QVariant ByteStringListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
@@ -16,22 +14,33 @@ QVariant ByteStringListModel::data(const QModelIndex& index, int role) const {
 }
 
 void ByteStringListModel::append(const std::string& text) {
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
     items_.push_back(text);
+    if (announcementQueued_) return;
+    announcementQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { announceAppended(); }, Qt::QueuedConnection);
+}
+
+void ByteStringListModel::announceAppended() {
+    announcementQueued_ = false;
+    if (announced_ == size()) return;
+    beginInsertRows({}, announced_, size() - 1);
+    announced_ = size();
     endInsertRows();
 }
 
 void ByteStringListModel::removeAt(int row) {
-    if (row < 0 || row >= rowCount()) throw std::out_of_range{"no list item at position " + std::to_string(row)};
+    if (row < 0 || row >= size()) throw std::out_of_range{"no list item at position " + std::to_string(row)};
+    announceAppended();
     beginRemoveRows({}, row, row);
     items_.erase(items_.begin() + row);
+    --announced_;
     endRemoveRows();
 }
 
 void ByteStringListModel::clear() {
     beginResetModel();
     items_.clear();
+    announced_ = 0;
     endResetModel();
 }
 
@@ -43,7 +52,7 @@ QtListBox::QtListBox(QWidget* parent) : view_{parent} {
     view_.setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-int QtListBox::count() const { return model_.rowCount(); }
+int QtListBox::count() const { return model_.size(); }
 
 std::string QtListBox::item(int position) const { return model_.at(position); }
 
