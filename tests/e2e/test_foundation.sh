@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program's foundation: the first start creates the list file, a saved list and its backup are
-# byte for byte what they should be, Alt+F4 and SIGTERM end the program through its close, and
+# byte for byte what they should be, a double-click deletes an entry, Alt+F4 and SIGTERM end the
+# program through its close, and
 # "-auto" never maps a window.
 source "$(dirname "$0")/lib.sh"
 
@@ -42,8 +43,12 @@ id=$(wait_window "Quellmar Tavrolin")
 save_list "$id"
 expect_bytes "$folder/autostart.bak" "$prepared"
 expect_bytes "$folder/autostart.cfg" '/bin/true\r\nsecond entry\r\n\tthird,100|ENTER\r\nlast\r\n'
+# A double-click on the first entry deletes it from the window; the next save writes the rest and
+# backs up what the first save wrote.
+xdotool mousemove --window "$id" 40 6 click --repeat 2 --delay 80 1
 save_list "$id"
-cmp -s "$folder/autostart.bak" "$folder/autostart.cfg" || fail "a second save left the backup unlike the list"
+expect_bytes "$folder/autostart.bak" '/bin/true\r\nsecond entry\r\n\tthird,100|ENTER\r\nlast\r\n'
+expect_bytes "$folder/autostart.cfg" 'second entry\r\n\tthird,100|ENTER\r\nlast\r\n'
 close_by_alt_f4 "$id"
 
 # SIGTERM, as at the session's end, closes the window the ordinary way: the place is stored.
