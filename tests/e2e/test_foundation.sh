@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The program's foundation: the first start creates the list file, a saved list and its backup are
 # byte for byte what they should be, a double-click deletes an entry, Alt+F4 and SIGTERM end the
-# program through its close, and
-# "-auto" never maps a window.
+# program through its close, and "-auto" never maps a window.
 source "$(dirname "$0")/lib.sh"
 
 start_desktop
