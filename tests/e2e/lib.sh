@@ -122,16 +122,22 @@ window_text() {
 }
 
 # Waits for the message box "Tavrolin", expects each text in it (white space ignored) and
-# answers it.
+# answers it. The box is read again until it holds them: it is mapped before it is fully painted.
 expect_message_box() {
-  local box text wanted
+  local box text
   box=$(wait_window Tavrolin)
-  sleep 0.3  # the box is mapped before Qt has painted it
-  text=$(window_text "$box")
-  for wanted in "$@"; do
-    [[ "$text" == *"${wanted//[[:space:]]/}"* ]] || fail "the message box reads '$text', expected '$wanted'"
+  local deadline=$((SECONDS + 10))
+  until text=$(window_text "$box") && texts_within "$text" "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "the message box reads '$text', expected '$*'"
+    sleep 0.2
   done
   answer_message_box Tavrolin
+}
+
+texts_within() {
+  local text=$1 wanted
+  shift
+  for wanted in "$@"; do [[ "$text" == *"${wanted//[[:space:]]/}"* ]] || return 1; done
 }
 
 # Lets the unprivileged user nobody reach the test folders; as_nobody runs a command as that user.
