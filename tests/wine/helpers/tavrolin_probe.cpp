@@ -1,10 +1,11 @@
 // Reads and drives Tavrolin's running window by its messages, for the end-to-end test.
 // Usage: tavrolin_probe list NAME | text NAME | settext NAME TEXT | click NAME | check NAME 0|1 |
-//        message | answer | close | endsession
+//        place | move X Y | message | answer | close | endsession
 // Exits 2 when the window (or the message box) is not there.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,25 @@ std::string textOf(HWND hwnd) {
 // The program's message box: a dialog captioned with the application's title.
 HWND messageBox() { return FindWindowA("#32770", std::string{mainWindowSpec().appTitle}.c_str()); }
 
+// LB_GETTEXT writes into the list's own process: the text is read back from a buffer there.
 void printList(HWND list) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, processId);
+    if (!process) return;
     const auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        std::string item(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
-        item.resize(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        const auto length = SendMessageA(list, LB_GETTEXTLEN, i, 0);
+        if (length < 0) break;
+        void* remote = VirtualAllocEx(process, nullptr, static_cast<SIZE_T>(length) + 1, MEM_COMMIT, PAGE_READWRITE);
+        std::string item(static_cast<std::size_t>(length) + 1, '\0');
+        const auto got = SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(process, remote, item.data(), item.size(), nullptr);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        item.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
         std::printf("%s\n", item.c_str());
     }
+    CloseHandle(process);
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The real tavrolin.exe under Wine: launches with their effects, keys arriving in a real window,
+# saving with a backup, the window position round trip, and "-auto" ending without a window.
+# Needs DISPLAY (an X server with a window manager), WINEPREFIX, and the programs named below.
+set -euo pipefail
+: "${TAVROLIN:?the built tavrolin.exe}" "${KEY_RECORDER:?key_recorder.exe}" "${TAVROLIN_PROBE:?tavrolin_probe.exe}"
+: "${DISPLAY:?an X display}" "${WINEPREFIX:?a Wine prefix}"
+WINE=${WINE:-wine}
+export WINEDEBUG=-all
+
+work=$(mktemp -d /tmp/tavrolin-wine-e2e.XXXXXX)
+app="$work/app"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+probe() { "$WINE" "$TAVROLIN_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
+winpath() { winepath -w "$1" 2>/dev/null; }
+
+# Polls a shell condition for up to N seconds.
+eventually() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until eval "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
+}
+
+start_tavrolin() {
+  "$WINE" "$app/tavrolin.exe" "$@" >"$work/stderr.txt" 2>&1 &
+  tavrolin_pid=$!
+  pids+=("$tavrolin_pid")
+}
+window_shown() { xdotool search --onlyvisible --name '^Quellmar Tavrolin$' >/dev/null 2>&1; }
+wait_window() { eventually 30 window_shown || fail "the window did not appear"; }
+wait_ended() { eventually 30 '! kill -0 $tavrolin_pid 2>/dev/null' || fail "tavrolin.exe did not end"; }
+expect_bytes() { cmp -s "$1" <(printf "$2") || fail "$1 holds $(od -c "$1" | head -n4)"; }
+
+mkdir -p "$app"
+cp "$TAVROLIN" "$app/tavrolin.exe"
+cp "$KEY_RECORDER" "$app/key_recorder.exe"
+printf '@echo off\r\necho ran> "%%~dp0marker.txt"\r\n' >"$app/marker.bat"
+win_app=$(winpath "$app")
+
+echo "first start: the list file is created, the window shown"
+start_tavrolin
+wait_window
+expect_bytes "$app/autostart.cfg" '\r\n'
+[ -n "${TAVROLIN_SCREENSHOT:-}" ] && import -window root "$TAVROLIN_SCREENSHOT"
+probe close
+wait_ended
+grep -q '^left=' "$app/Tavrolin.cfg" || fail "no left= in Tavrolin.cfg"
+
+echo "launch all: OK with its effect, Error 2, keys in a real window"
+printf '%s\r\n' "$win_app\\marker.bat" "$win_app\\missing.exe" "$win_app\\key_recorder.exe,2000|\"he+llo\",ENTER" \
+  >"$app/autostart.cfg"
+start_tavrolin
+wait_window
+probe check Check2 0
+probe click Command1
+eventually 40 '[ "$(probe list List2 | wc -l)" -ge 3 ]' || fail "three log lines expected: $(probe list List2)"
+log=$(probe list List2)
+grep -qxF "Launching $win_app\\marker.bat with no commands... OK" <<<"$log" || fail "marker log: $log"
+grep -qxF "Launching $win_app\\missing.exe with no commands... Error 2" <<<"$log" || fail "missing log: $log"
+grep -qxF "Launching $win_app\\key_recorder.exe with commands [\"he+llo\",ENTER]. OK" <<<"$log" || fail "keys log: $log"
+eventually 20 '[ -f "$app/marker.txt" ]' || fail "the batch file did not run"
+eventually 20 'cmp -s "$app/keys.txt" <(printf "heLlo\r\n")' || fail "keys arrived as $(od -c "$app/keys.txt" 2>/dev/null | head -n3)"
+
+echo "save: backup first, then the list with the added entry"
+cp "$app/autostart.cfg" "$work/before.cfg"
+probe settext txtApp 'C:\added.exe'
+probe click Command7
+probe click Command4
+eventually 10 '[ "$(probe message)" = "List saved!" ]' || fail "no \"List saved!\" box: $(probe message)"
+probe answer
+eventually 10 '! probe message >/dev/null' || fail "the box stayed open"
+cmp -s "$work/before.cfg" "$app/autostart.bak" || fail "the backup is not the list as it was"
+{ cat "$work/before.cfg"; printf 'C:\\added.exe\r\n'; } | cmp -s - "$app/autostart.cfg" || fail "saved list: $(od -c "$app/autostart.cfg" | tail -n4)"
+
+echo "window position: stored at close, restored at the next start"
+probe move 123 77
+eventually 5 '[ "$(probe place)" = "123 77" ]' || fail "the window did not move: $(probe place)"
+probe close
+wait_ended
+start_tavrolin
+wait_window
+eventually 10 '[ "$(probe place)" = "123 77" ]' || fail "restored at $(probe place), expected 123 77"
+
+echo "log-off: the close runs and stores the position"
+probe move 200 150
+eventually 5 '[ "$(probe place)" = "200 150" ]'
+probe endsession
+grep -q "^left=$((200 * 15))\$" <(tr -d '\r' <"$app/Tavrolin.cfg") || fail "after log-off: $(cat "$app/Tavrolin.cfg")"
+kill "$tavrolin_pid" 2>/dev/null || true
+wait "$tavrolin_pid" 2>/dev/null || true
+
+echo "-auto: launches the list and ends without ever showing the window"
+rm -f "$app/marker.txt"
+printf '%s\r\n' "$win_app\\marker.bat" >"$app/autostart.cfg"
+start_tavrolin -AUTO
+while kill -0 "$tavrolin_pid" 2>/dev/null; do
+  ! window_shown || fail "the window was shown in the automatic mode"
+  sleep 0.1
+done
+eventually 20 '[ -f "$app/marker.txt" ]' || fail "the automatic mode launched nothing"
+echo "PASS"
