@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,11 +39,12 @@ void useButtonFaceAsBase(QWidget& widget) {
     widget.setPalette(palette);
 }
 
-// A short text would make the box too narrow for its caption beside the title bar's buttons.
+// A short text would make the box too narrow for its caption beside the title bar's buttons. The
+// width goes on the button row: on the label it would replace the text's own width and cut it off.
 void keepCaptionReadable(QMessageBox& box) {
     constexpr int kTitleBarButtons = 120;
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
-        label->setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons);
+    if (auto* buttons = box.findChild<QDialogButtonBox*>())
+        buttons->setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons);
 }
 
 QPoint primaryScreenOrigin() {
