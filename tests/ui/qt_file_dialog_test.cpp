@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "fake_desktop.h"
@@ -32,20 +34,41 @@ void accept(QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); }
 
 QComboBox& fileTypes(QFileDialog& dialog) { return *dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
 
-// Runs `user` on the file dialog once it is open, as the user would act on it.
+QFileDialog* openFileDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+// Runs `user` on the file dialog once it is open, as the user would act on it. A dialog still open a
+// second later fails the test and is cancelled, so that nothing hangs.
 void whenTheDialogOpens(std::function<void(QFileDialog&)> user) {
-    auto* poll = new QTimer(&test::qtApplication());  // deleted with its last tick
-    QObject::connect(poll, &QTimer::timeout, [poll, user] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (!dialog || !dialog->isVisible()) continue;
+    constexpr int kTicksToClose = 100;
+    auto* poll = new QTimer(&test::qtApplication());  // deleted once its dialog is gone
+    auto actedOn = std::make_shared<QPointer<QFileDialog>>();
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, user, actedOn, ticks] {
+        if (*ticks == 0) {
+            *actedOn = openFileDialog();
+            if (!*actedOn) return;
+            user(**actedOn);
+        }
+        if (!*actedOn || !(*actedOn)->isVisible()) {
             poll->stop();
             poll->deleteLater();
-            user(*dialog);
-            return;
+        } else if (++*ticks > kTicksToClose) {
+            ADD_FAILURE() << "the file dialog stayed open";
+            (*actedOn)->reject();
         }
     });
     poll->start(10);
+}
+
+// As the user types it: selectFile() leaves the name box alone while it has the focus.
+void typeFileName(QFileDialog& dialog, const QString& name) {
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
 }
 
 class QtFileDialogTest : public ::testing::Test {
@@ -83,7 +106,7 @@ TEST_F(QtFileDialogTest, AnOpenDialogIsSetUpFromTheRecordAndWritesTheChosenFileB
         selectedFilter = fileTypes(dialog).currentText();
         mode = dialog.fileMode();
         modality = dialog.windowModality();
-        dialog.selectFile(QStringLiteral("chosen.txt"));
+        typeFileName(dialog, QStringLiteral("chosen.txt"));
         accept(dialog);
     });
 
@@ -125,7 +148,7 @@ TEST_F(QtFileDialogTest, AMultipleSelectionGivesTheFolderAndEachName) {
     record.nMaxFile = 8192;
     whenTheDialogOpens([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
-        dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"chosen.txt\" \"notes.log\""));
+        typeFileName(dialog, QStringLiteral("\"chosen.txt\" \"notes.log\""));
         accept(dialog);
     });
 
@@ -137,7 +160,7 @@ TEST_F(QtFileDialogTest, ACancelOrAChoiceThatDoesNotFitLeavesTheRecordAndGivesZe
     const std::vector<std::function<void(QFileDialog&)>> users{
         [](QFileDialog& dialog) { dialog.reject(); },
         [](QFileDialog& dialog) {
-            dialog.selectFile(QStringLiteral("chosen.txt"));
+            typeFileName(dialog, QStringLiteral("chosen.txt"));
             accept(dialog);
         },
     };
@@ -169,7 +192,7 @@ TEST_F(QtFileDialogTest, ASaveDialogWithAnOwnerBlocksThatWindowOnly) {
         acceptMode = dialog.acceptMode();
         suffix = dialog.defaultSuffix();
         confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
-        dialog.selectFile(QStringLiteral("new"));
+        typeFileName(dialog, QStringLiteral("new"));
         accept(dialog);
     });
 
@@ -192,7 +215,7 @@ TEST_F(QtFileDialogTest, TheBrowseButtonPutsTheFileChosenInTheDialogIntoTheAppli
     window.textBox("txtApp").setText("typed");
     whenTheDialogOpens([&](QFileDialog& dialog) {
         dialog.setDirectory(folder.path());
-        dialog.selectFile(QStringLiteral("chosen.txt"));
+        typeFileName(dialog, QStringLiteral("chosen.txt"));
         accept(dialog);
     });
 
