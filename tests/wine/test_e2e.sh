@@ -13,6 +13,7 @@ app="$work/app"
 pids=()
 cleanup() {
   local pid
+  probe close "Key Recorder" || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"

@@ -1,6 +1,7 @@
 // Reads and drives Tavrolin's running window by its messages, for the end-to-end test.
 // Usage: tavrolin_probe list NAME | text NAME | settext NAME TEXT | click NAME | check NAME 0|1 |
-//        place | move X Y | message | answer | close | endsession
+//        place | move X Y | message | answer | close [CAPTION] | endsession
+// "close CAPTION" closes another top-level window, such as one that a launch opened.
 // Exits 2 when the window (or the message box) is not there.
 #include <windows.h>
 
@@ -18,6 +19,17 @@ using tav::mainWindowSpec;
 
 HWND mainWindow() { return FindWindowA(nullptr, std::string{mainWindowSpec().caption}.c_str()); }
 
+// The outer left and top edges in pixels, from the screen's top-left corner.
+void printPlace(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    std::printf("%ld %ld\n", frame.left, frame.top);
+}
+
+void move(HWND window, const char* left, const char* top) {
+    SetWindowPos(window, nullptr, std::atoi(left), std::atoi(top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HWND control(HWND window, const char* name) { return GetDlgItem(window, tav::win32::controlId(mainWindowSpec(), name)); }
 
 std::string textOf(HWND hwnd) {
@@ -30,25 +42,23 @@ std::string textOf(HWND hwnd) {
 // The program's message box: a dialog captioned with the application's title.
 HWND messageBox() { return FindWindowA("#32770", std::string{mainWindowSpec().appTitle}.c_str()); }
 
-// LB_GETTEXT writes into the list's own process: the text is read back from a buffer there.
+// Wine hands another process's list item to LB_GETTEXT in UTF-16 even when asked through the A
+// function, overrunning an ANSI-sized buffer: ask for UTF-16 and convert here.
+std::string itemText(HWND list, LRESULT index) {
+    const auto length = SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+    const auto got = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(wide.data()));
+    wide.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    std::string text(wide.size() * 2, '\0');
+    text.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                                             text.data(), static_cast<int>(text.size()), nullptr, nullptr)));
+    return text;
+}
+
 void printList(HWND list) {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(list, &processId);
-    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, processId);
-    if (!process) return;
     const auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const auto length = SendMessageA(list, LB_GETTEXTLEN, i, 0);
-        if (length < 0) break;
-        void* remote = VirtualAllocEx(process, nullptr, static_cast<SIZE_T>(length) + 1, MEM_COMMIT, PAGE_READWRITE);
-        std::string item(static_cast<std::size_t>(length) + 1, '\0');
-        const auto got = SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(remote));
-        ReadProcessMemory(process, remote, item.data(), item.size(), nullptr);
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-        item.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-        std::printf("%s\n", item.c_str());
-    }
-    CloseHandle(process);
+    for (LRESULT i = 0; i < count; ++i) std::printf("%s\n", itemText(list, i).c_str());
 }
 
 }  // namespace
@@ -63,9 +73,11 @@ int main(int argc, char** argv) {
         else PostMessageA(box, WM_COMMAND, IDOK, 0);
         return 0;
     }
-    const HWND window = mainWindow();
+    const HWND window = argc >= 3 && command == "close" ? FindWindowA(nullptr, argv[2]) : mainWindow();
     if (!window) return 2;
     if (command == "close") PostMessageA(window, WM_CLOSE, 0, 0);
+    else if (command == "place") printPlace(window);
+    else if (argc >= 4 && command == "move") move(window, argv[2], argv[3]);
     else if (command == "endsession") {
         SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
         SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
