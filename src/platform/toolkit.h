@@ -104,7 +104,8 @@ public:
 
     // Handles every pending event, each to its end, and returns.
     virtual void pumpEvents() = 0;
-    // Blocks until an event is pending or the time has passed, without handling it.
+    // Blocks until an event is pending or the time has passed, or for less: callers that wait for a
+    // deadline call it again until the deadline has come.
     virtual void waitForEvents(std::chrono::milliseconds timeout) = 0;
 
     // Fires the close request, then destroys the window; allowed during the load.

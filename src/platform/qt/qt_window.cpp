@@ -10,7 +10,6 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <algorithm>
-#include <climits>
 #include <stdexcept>
 
 #include "platform/qt/caption_font.h"
@@ -23,6 +22,7 @@ namespace {
 
 // Longest a pump goes on when events keep coming, so that it always returns.
 constexpr int kPumpBudgetMs = 100;
+constexpr int kLongestWaitSliceMs = 100;
 
 template <class Control>
 Control& find(const std::map<std::string, std::unique_ptr<Control>, std::less<>>& controls, std::string_view name) {
@@ -210,11 +210,12 @@ void QtWindow::pumpEvents() {
 
 void QtWindow::waitForEvents(std::chrono::milliseconds timeout) {
     if (closed_ || timeout.count() <= 0) return;
-    // The timer's own event ends the wait when nothing else comes first.
+    // The timer's own event ends the wait when nothing else comes first. Linux lets a poll wake up
+    // late by a thousandth of its timeout, 5 ms in 5 s: short slices keep a long wait on time.
     QTimer due;
     due.setSingleShot(true);
     due.setTimerType(Qt::PreciseTimer);
-    due.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout.count(), INT_MAX)));
+    due.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout.count(), kLongestWaitSliceMs)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
