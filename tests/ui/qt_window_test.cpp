@@ -62,18 +62,18 @@ protected:
         return condition();
     }
 
-    const WindowSpec& spec = mainWindowSpec();
-    qt::QtWindow window{spec};
+    const WindowSpec& design = mainWindowSpec();
+    qt::QtWindow window{design};
     RecordedEvents events;
 };
 
 TEST_F(QtWindowTest, PlacesEveryControlFromItsTwipsAtTheLogicalDpi) {
     const int dpiX = window.widget().logicalDpiX();
     const int dpiY = window.widget().logicalDpiY();
-    for (const ControlSpec& spec : spec.controls) {
-        SCOPED_TRACE(std::string{spec.name});
-        EXPECT_EQ(control(spec.name).geometry(), QRect(pixels(spec.left, dpiX), pixels(spec.top, dpiY),
-                                                       pixels(spec.width, dpiX), pixels(spec.height, dpiY)));
+    for (const ControlSpec& design : design.controls) {
+        SCOPED_TRACE(std::string{design.name});
+        EXPECT_EQ(control(design.name).geometry(), QRect(pixels(design.left, dpiX), pixels(design.top, dpiY),
+                                                       pixels(design.width, dpiX), pixels(design.height, dpiY)));
     }
 }
 
@@ -110,10 +110,10 @@ TEST_F(QtWindowTest, ShowsTheCaptionsAndStartingValuesOfTheTable) {
 }
 
 TEST_F(QtWindowTest, EveryCaptionFitsItsControl) {
-    for (const ControlSpec& spec : spec.controls) {
-        if (spec.kind != ControlKind::Label && spec.kind != ControlKind::CheckBox) continue;
-        SCOPED_TRACE(std::string{spec.name});
-        QWidget& widget = control(spec.name);
+    for (const ControlSpec& design : design.controls) {
+        if (design.kind != ControlKind::Label && design.kind != ControlKind::CheckBox) continue;
+        SCOPED_TRACE(std::string{design.name});
+        QWidget& widget = control(design.name);
         EXPECT_LE(widget.sizeHint().width(), widget.width());
     }
     for (QPushButton* button : window.widget().findChildren<QPushButton*>())
@@ -136,8 +136,8 @@ TEST_F(QtWindowTest, TypingASixthCharacterIntoTheDelayHasNoEffect) {
 
 TEST_F(QtWindowTest, TabVisitsTheControlsInTheTablesOrderAndSkipsLabels) {
     std::vector<std::string> expected;
-    for (const ControlSpec& spec : spec.controls)
-        if (spec.kind != ControlKind::Label) expected.emplace_back(spec.name);
+    for (const ControlSpec& design : design.controls)
+        if (design.kind != ControlKind::Label) expected.emplace_back(design.name);
     expected.push_back("List1");
 
     std::vector<std::string> visited{"List1"};
@@ -186,10 +186,10 @@ TEST_F(QtWindowTest, ShownWindowFocusesTheLaunchListWithNothingSelected) {
 
 TEST_F(QtWindowTest, ButtonClicksAndTheLaunchListsDoubleClickReachTheEventsByName) {
     std::vector<std::string> buttons;
-    for (const ControlSpec& spec : spec.controls)
-        if (spec.kind == ControlKind::Button) {
-            control<QPushButton>(spec.name).click();
-            buttons.emplace_back(spec.name);
+    for (const ControlSpec& design : design.controls)
+        if (design.kind == ControlKind::Button) {
+            control<QPushButton>(design.name).click();
+            buttons.emplace_back(design.name);
         }
     EXPECT_THAT(events.clicks, ElementsAreArray(buttons));
 

@@ -6,10 +6,10 @@
 
 namespace tav::qt {
 
-QtTextBox::QtTextBox(QWidget* parent, const ControlSpec& spec) : edit_{parent} {
+QtTextBox::QtTextBox(QWidget* parent, const ControlSpec& design) : edit_{parent} {
     // QLineEdit's own default would cut a box without a limit at 32,767 characters.
-    edit_.setMaxLength(spec.maxLength > 0 ? spec.maxLength : std::numeric_limits<int>::max());
-    setText(std::string{spec.caption});
+    edit_.setMaxLength(design.maxLength > 0 ? design.maxLength : std::numeric_limits<int>::max());
+    setText(std::string{design.caption});
 }
 
 std::string QtTextBox::text() const {
@@ -23,8 +23,8 @@ void QtTextBox::setText(const std::string& text) {
     edit_.setText(fromBytes(text));
 }
 
-QtCheckBox::QtCheckBox(QWidget* parent, const ControlSpec& spec) : box_{fromBytes(spec.caption), parent} {
-    box_.setChecked(spec.checked);
+QtCheckBox::QtCheckBox(QWidget* parent, const ControlSpec& design) : box_{fromBytes(design.caption), parent} {
+    box_.setChecked(design.checked);
 }
 
 }  // namespace tav::qt

@@ -59,8 +59,8 @@ void TopLevelWidget::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QtWindow::QtWindow(const WindowSpec& spec)
-    : spec_{spec},
+QtWindow::QtWindow(const WindowSpec& design)
+    : spec_{design},
       widget_{[this] { close(); }},
       dpiX_{static_cast<double>(widget_.logicalDpiX())},
       dpiY_{static_cast<double>(widget_.logicalDpiY())},
@@ -69,25 +69,25 @@ QtWindow::QtWindow(const WindowSpec& spec)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &widget_, [this](QSessionManager&) { close(); });
 
-    widget_.setWindowTitle(fromBytes(spec.caption));
+    widget_.setWindowTitle(fromBytes(design.caption));
     widget_.setWindowIcon(programIcon());
     widget_.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    const QSize client{pixelsFromTwips(spec.clientWidth, dpiX_), pixelsFromTwips(spec.clientHeight, dpiY_)};
+    const QSize client{pixelsFromTwips(design.clientWidth, dpiX_), pixelsFromTwips(design.clientHeight, dpiY_)};
     widget_.setFixedSize(client);
     // The design place is the client area's; a stored place moves the frame later.
-    widget_.setGeometry(QRect{primaryScreenOrigin() + QPoint{pixelsFromTwips(spec.designLeft, dpiX_),
-                                                             pixelsFromTwips(spec.designTop, dpiY_)},
+    widget_.setGeometry(QRect{primaryScreenOrigin() + QPoint{pixelsFromTwips(design.designLeft, dpiX_),
+                                                             pixelsFromTwips(design.designTop, dpiY_)},
                               client});
 
-    widget_.setFont(fontFittingCaptions(widget_.font(), spec.controls, *widget_.style(), dpiX_));
-    for (const ControlSpec& control : spec.controls) {
+    widget_.setFont(fontFittingCaptions(widget_.font(), design.controls, *widget_.style(), dpiX_));
+    for (const ControlSpec& control : design.controls) {
         QWidget& widget = addControl(control);
         widget.setObjectName(fromBytes(control.name));
         placeControl(widget, control);
         byName_.emplace(std::string{control.name}, &widget);
     }
-    setTabOrder(spec);
+    setTabOrder(design);
 }
 
 QWidget& QtWindow::addControl(const ControlSpec& control) {
@@ -132,9 +132,9 @@ void QtWindow::placeControl(QWidget& widget, const ControlSpec& control) const {
                        pixelsFromTwips(control.width, dpiX_), pixelsFromTwips(control.height, dpiY_));
 }
 
-void QtWindow::setTabOrder(const WindowSpec& spec) {
+void QtWindow::setTabOrder(const WindowSpec& design) {
     std::vector<const ControlSpec*> order;
-    for (const ControlSpec& control : spec.controls)
+    for (const ControlSpec& control : design.controls)
         if (control.kind != ControlKind::Label) order.push_back(&control);
     std::ranges::sort(order, {}, &ControlSpec::tabIndex);
     for (std::size_t i = 1; i < order.size(); ++i)

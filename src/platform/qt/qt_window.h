@@ -34,7 +34,7 @@ private:
 // control's name as its object name.
 class QtWindow : public Window {
 public:
-    explicit QtWindow(const WindowSpec& spec);
+    explicit QtWindow(const WindowSpec& design);
 
     void setEvents(WindowEvents& events) { events_ = &events; }
     // Shows the window with the first control of the tab order focused; a closed window stays hidden.
@@ -65,7 +65,7 @@ private:
     void addLabel(const ControlSpec& control);
     void addListBox(const ControlSpec& control);
     void placeControl(QWidget& widget, const ControlSpec& control) const;
-    void setTabOrder(const WindowSpec& spec);
+    void setTabOrder(const WindowSpec& design);
     void deliver(const std::function<void(WindowEvents&)>& event);
     std::optional<QPoint> pixelsFromPlace(TwipPoint place) const;
 
