@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -68,11 +69,20 @@ protected:
         return text;
     }
     LONG styleOf(HWND hwnd) const { return GetWindowLongA(hwnd, GWL_STYLE); }
+    int captionWidth(HWND hwnd, HFONT font, std::string_view caption) const {
+        const HDC dc = GetDC(hwnd);
+        const HGDIOBJ previous = SelectObject(dc, font);
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, caption.data(), static_cast<int>(caption.size()), &extent);
+        SelectObject(dc, previous);
+        ReleaseDC(hwnd, dc);
+        return extent.cx;
+    }
     int px(int twips, int dpi) const { return *twipsToPixels(twips, dpi); }
 
-    const WindowSpec& spec = mainWindowSpec();
+    const WindowSpec& design = mainWindowSpec();
     const ScreenDpi dpi = screenDpi();
-    Win32Window window{spec, GetModuleHandleA(nullptr)};
+    Win32Window window{design, GetModuleHandleA(nullptr)};
     RecordedEvents events;
 };
 
@@ -87,23 +97,23 @@ TEST_F(WindowTest, FrameIsFixedWithMinimizeAndNoMaximizeAndTheClientAreaFromTwip
 
     RECT client{};
     GetClientRect(window.hwnd(), &client);
-    EXPECT_EQ(client.right, px(spec.clientWidth, dpi.x));
-    EXPECT_EQ(client.bottom, px(spec.clientHeight, dpi.y));
+    EXPECT_EQ(client.right, px(design.clientWidth, dpi.x));
+    EXPECT_EQ(client.bottom, px(design.clientHeight, dpi.y));
     POINT origin{0, 0};
     ClientToScreen(window.hwnd(), &origin);
-    EXPECT_EQ(origin.x, px(spec.designLeft, dpi.x));
-    EXPECT_EQ(origin.y, px(spec.designTop, dpi.y));
+    EXPECT_EQ(origin.x, px(design.designLeft, dpi.x));
+    EXPECT_EQ(origin.y, px(design.designTop, dpi.y));
 }
 
-TEST_F(WindowTest, EveryControlHasItsClassPlaceSizeCaptionAndTheMessageFont) {
+TEST_F(WindowTest, EveryControlHasItsClassPlaceSizeCaptionAndTheMessageFontFittingItsCaption) {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof(metrics);
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
-    for (const ControlSpec& control : spec.controls) {
+    for (const ControlSpec& control : design.controls) {
         SCOPED_TRACE(std::string{control.name});
         const HWND hwnd = window.control(control.name);
         ASSERT_NE(hwnd, nullptr);
-        EXPECT_EQ(GetDlgCtrlID(hwnd), controlId(spec, control.name));
+        EXPECT_EQ(GetDlgCtrlID(hwnd), controlId(design, control.name));
         const RECT rect = clientRectOf(hwnd);
         EXPECT_EQ(rect.left, px(control.left, dpi.x));
         EXPECT_EQ(rect.top, px(control.top, dpi.y));
@@ -115,7 +125,12 @@ TEST_F(WindowTest, EveryControlHasItsClassPlaceSizeCaptionAndTheMessageFont) {
         ASSERT_NE(hfont, nullptr);
         GetObjectA(hfont, sizeof(font), &font);
         EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
-        EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
+        if (control.kind == ControlKind::List || control.kind == ControlKind::TextBox) {
+            EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
+        } else {
+            EXPECT_LE(std::abs(font.lfHeight), std::abs(metrics.lfMessageFont.lfHeight));
+            EXPECT_LE(captionWidth(hwnd, hfont, control.caption), rect.right - rect.left) << "the caption is cut off";
+        }
 
         const std::map<ControlKind, std::string> classes{{ControlKind::List, "ListBox"},
                                                          {ControlKind::Button, "Button"},
@@ -152,7 +167,7 @@ TEST_F(WindowTest, TypingASixthCharacterIntoTheDelayHasNoEffect) {
 }
 
 TEST_F(WindowTest, NoButtonIsADefaultButton) {
-    for (const ControlSpec& control : spec.controls) {
+    for (const ControlSpec& control : design.controls) {
         if (control.kind != ControlKind::Button) continue;
         SCOPED_TRACE(std::string{control.name});
         EXPECT_EQ(styleOf(window.control(control.name)) & BS_TYPEMASK, BS_PUSHBUTTON);
@@ -164,7 +179,7 @@ TEST_F(WindowTest, TabMovesTheFocusInTheTableOrderPassingOverLabels) {
     window.loadAndShow(SW_SHOWNORMAL);
     ASSERT_EQ(GetFocus(), window.control("List1"));
     std::vector<std::string> expected;
-    for (const ControlSpec& control : spec.controls)
+    for (const ControlSpec& control : design.controls)
         if (control.kind != ControlKind::Label) expected.emplace_back(control.name);
     expected.push_back("List1");  // and round again
 
@@ -172,7 +187,7 @@ TEST_F(WindowTest, TabMovesTheFocusInTheTableOrderPassingOverLabels) {
     for (std::size_t step = 1; step < expected.size(); ++step) {
         const HWND next = GetNextDlgTabItem(window.hwnd(), GetFocus(), FALSE);
         SetFocus(next);
-        for (const ControlSpec& control : spec.controls)
+        for (const ControlSpec& control : design.controls)
             if (window.control(control.name) == GetFocus()) visited.emplace_back(control.name);
     }
     EXPECT_EQ(visited, expected);
@@ -195,7 +210,7 @@ TEST_F(WindowTest, EnterAndEscInATextBoxOrOnAButtonStartNothing) {
 TEST_F(WindowTest, ButtonClicksAndTheLaunchListDoubleClickReachTheEvents) {
     SendMessageA(window.control("Command4"), BM_CLICK, 0, 0);
     SendMessageA(window.control("Check1"), BM_CLICK, 0, 0);  // a check box only changes itself
-    SendMessageA(window.hwnd(), WM_COMMAND, MAKEWPARAM(controlId(spec, "List1"), LBN_DBLCLK),
+    SendMessageA(window.hwnd(), WM_COMMAND, MAKEWPARAM(controlId(design, "List1"), LBN_DBLCLK),
                  reinterpret_cast<LPARAM>(window.control("List1")));
     EXPECT_EQ(events.clicks, std::vector<std::string>{"Command4"});
     EXPECT_EQ(events.doubleClicks, std::vector<std::string>{"List1"});
@@ -310,7 +325,7 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        Win32Window subject{spec, GetModuleHandleA(nullptr)};
+        Win32Window subject{design, GetModuleHandleA(nullptr)};
         RecordedEvents recorded;
         recorded.window = &subject;
         subject.attach(recorded);

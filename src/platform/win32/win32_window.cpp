@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/win32/caption_font.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/system_error.h"
 
@@ -29,18 +30,21 @@ ControlClass controlClassOf(ControlKind kind) {
     case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
     case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, 0};
     case ControlKind::TextBox: return {"EDIT", child | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-    // One line, clipped: a label is one line high.
-    case ControlKind::Label: return {"STATIC", child | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+    // One line, clipped: a label is one line high. It stays beneath the controls it overlaps.
+    case ControlKind::Label: return {"STATIC", child | WS_CLIPSIBLINGS | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     }
     throw std::logic_error{"unknown control kind"};
 }
 
-UniqueFont messageFont() {
+// A zeroed record asks for the default font should the system not name its message font.
+LOGFONTA messageFont() {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof(metrics);
-    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return nullptr;
-    return UniqueFont{CreateFontIndirectA(&metrics.lfMessageFont)};
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return {};
+    return metrics.lfMessageFont;
 }
+
+UniqueFont fontFrom(const LOGFONTA& font) { return UniqueFont{CreateFontIndirectA(&font)}; }
 
 void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXA windowClass{};
@@ -61,14 +65,15 @@ int pixels(int twips, int dpi) { return twipsToPixels(twips, dpi).value_or(0); }
 
 }  // namespace
 
-int controlId(const WindowSpec& spec, std::string_view name) {
-    const auto found = std::ranges::find(spec.controls, name, &ControlSpec::name);
-    if (found == spec.controls.end()) throw std::out_of_range{"no control " + std::string{name}};
-    return kFirstControlId + static_cast<int>(found - spec.controls.begin());
+int controlId(const WindowSpec& design, std::string_view name) {
+    const auto found = std::ranges::find(design.controls, name, &ControlSpec::name);
+    if (found == design.controls.end()) throw std::out_of_range{"no control " + std::string{name}};
+    return kFirstControlId + static_cast<int>(found - design.controls.begin());
 }
 
-Win32Window::Win32Window(const WindowSpec& spec, HINSTANCE instance)
-    : spec_{spec}, instance_{instance}, dpi_{screenDpi()}, appTitle_{spec.appTitle}, font_{messageFont()} {
+Win32Window::Win32Window(const WindowSpec& design, HINSTANCE instance)
+    : spec_{design}, instance_{instance}, dpi_{screenDpi()}, appTitle_{design.appTitle},
+      textFont_{fontFrom(messageFont())}, captionFont_{fontFittingCaptions(messageFont(), design.controls, dpi_)} {
     registerWindowClass(instance_, &Win32Window::windowProcedure);
     createMainWindow();
     createControls();
@@ -102,36 +107,41 @@ void Win32Window::createControls() {
     for (const ControlSpec* control : inTabOrder) createControl(*control);
 }
 
-void Win32Window::createControl(const ControlSpec& spec) {
-    const ControlClass kind = controlClassOf(spec.kind);
-    const std::string name{spec.name};
-    const std::string caption{spec.caption};
+void Win32Window::createControl(const ControlSpec& design) {
+    const ControlClass kind = controlClassOf(design.kind);
+    const std::string name{design.name};
+    const std::string caption{design.caption};
     const HWND hwnd = CreateWindowExA(
-        kind.extendedStyle, kind.className, caption.c_str(), kind.style, pixels(spec.left, dpi_.x),
-        pixels(spec.top, dpi_.y), pixels(spec.width, dpi_.x), pixels(spec.height, dpi_.y), window_.get(),
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec_, spec.name))), instance_, nullptr);
+        kind.extendedStyle, kind.className, caption.c_str(), kind.style, pixels(design.left, dpi_.x),
+        pixels(design.top, dpi_.y), pixels(design.width, dpi_.x), pixels(design.height, dpi_.y), window_.get(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec_, design.name))), instance_, nullptr);
     if (!hwnd) throw std::runtime_error{"Cannot create the control " + name + ": " + systemReason(GetLastError())};
-    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    controls_.push_back({&spec, hwnd});
+    // The user's texts in the message font; captions in it too unless that would cut one off.
+    const HFONT font = showsCaption(design.kind) ? captionFont_.get() : textFont_.get();
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    controls_.push_back({&design, hwnd});
 
-    switch (spec.kind) {
+    switch (design.kind) {
     case ControlKind::List: lists_.emplace(name, Win32ListBox{hwnd}); break;
     case ControlKind::TextBox:
         // 0 lifts the control's own default limit.
-        SendMessageA(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+        SendMessageA(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(design.maxLength), 0);
         texts_.emplace(name, Win32TextBox{hwnd});
         break;
     case ControlKind::CheckBox:
-        checks_.emplace(name, Win32CheckBox{hwnd}).first->second.setValue(spec.checked ? 1 : 0);
+        checks_.emplace(name, Win32CheckBox{hwnd}).first->second.setValue(design.checked ? 1 : 0);
         break;
-    case ControlKind::Button:
-    case ControlKind::Label: break;
+    // A label's last pixel rows reach into the text box below it, whose frame must show.
+    case ControlKind::Label:
+        SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        break;
+    case ControlKind::Button: break;
     }
 }
 
 HWND Win32Window::control(std::string_view name) const {
     for (const Control& control : controls_)
-        if (control.spec->name == name) return control.hwnd;
+        if (control.design->name == name) return control.hwnd;
     return nullptr;
 }
 
@@ -155,7 +165,7 @@ void Win32Window::loadAndShow(int showCommand) {
 
 void Win32Window::setListRedraw(bool redraw) {
     for (const Control& control : controls_) {
-        if (control.spec->kind != ControlKind::List) continue;
+        if (control.design->kind != ControlKind::List) continue;
         SendMessageA(control.hwnd, WM_SETREDRAW, redraw, 0);
         if (redraw) InvalidateRect(control.hwnd, nullptr, TRUE);
     }
@@ -258,16 +268,16 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 void Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
     const Control* sender = findControl(reinterpret_cast<HWND>(lParam));
-    if (!sender || !events_ || closeRequested_ || LOWORD(wParam) != controlId(spec_, sender->spec->name)) return;
+    if (!sender || !events_ || closeRequested_ || LOWORD(wParam) != controlId(spec_, sender->design->name)) return;
     const int notification = HIWORD(wParam);
-    if (sender->spec->kind == ControlKind::Button && notification == BN_CLICKED) events_->click(sender->spec->name);
-    if (sender->spec->kind == ControlKind::List && notification == LBN_DBLCLK)
-        events_->doubleClick(sender->spec->name);
+    if (sender->design->kind == ControlKind::Button && notification == BN_CLICKED) events_->click(sender->design->name);
+    if (sender->design->kind == ControlKind::List && notification == LBN_DBLCLK)
+        events_->doubleClick(sender->design->name);
 }
 
 LRESULT Win32Window::listColour(HDC dc, HWND list) {
     const Control* control = findControl(list);
-    if (!control || !control->spec->buttonFaceBack)
+    if (!control || !control->design->buttonFaceBack)
         return DefWindowProcA(window_.get(), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
                               reinterpret_cast<LPARAM>(list));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));

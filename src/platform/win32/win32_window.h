@@ -16,13 +16,13 @@ namespace tav::win32 {
 // Control ids start above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
 inline constexpr int kFirstControlId = 100;
 
-// The id of a control of the spec: kFirstControlId plus its position in the table.
-int controlId(const WindowSpec& spec, std::string_view name);
+// The id of a control of the window's design: kFirstControlId plus its position in the table.
+int controlId(const WindowSpec& design, std::string_view name);
 
 // The main window on Win32 USER controls, built from the control table; ANSI texts throughout.
 class Win32Window : public Window {
 public:
-    Win32Window(const WindowSpec& spec, HINSTANCE instance);
+    Win32Window(const WindowSpec& design, HINSTANCE instance);
     ~Win32Window() override;
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
@@ -51,7 +51,7 @@ public:
 
 private:
     struct Control {
-        const ControlSpec* spec;
+        const ControlSpec* design;
         HWND hwnd;
     };
 
@@ -59,7 +59,7 @@ private:
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void createMainWindow();
     void createControls();
-    void createControl(const ControlSpec& spec);
+    void createControl(const ControlSpec& design);
     void onCommand(WPARAM wParam, LPARAM lParam);
     LRESULT listColour(HDC dc, HWND list);
     void onActivate(WPARAM wParam);
@@ -72,7 +72,8 @@ private:
     HINSTANCE instance_;
     ScreenDpi dpi_;
     std::string appTitle_;
-    UniqueFont font_;
+    UniqueFont textFont_;
+    UniqueFont captionFont_;
     UniqueWindow window_;
     std::vector<Control> controls_;
     std::map<std::string, Win32ListBox, std::less<>> lists_;
