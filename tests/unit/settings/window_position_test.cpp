@@ -25,9 +25,10 @@ const NumberFormat kPeriod{".", ","};
 const NumberFormat kComma{",", "."};
 constexpr TwipPoint kStartPlace{8220, 3810};
 
-class WindowPositionTest : public ::testing::Test {
-protected:
-    // Start-up: a fresh store reads the file, then the window goes to its stored place.
+// One run of the program over the settings file: start-up reads the file with a fresh store and
+// moves the window to its stored place; the close stores the place.
+struct ProgramRun {
+    explicit ProgramRun(NumberFormat format = kPeriod) { locale.format = format; }
     void startWith(const std::optional<std::string>& bytes) {
         if (bytes) files.files[kFile] = *bytes;
         cfg.ReadCFG(kFile);
@@ -41,6 +42,8 @@ protected:
     FixedLocale locale;
     EZ_CFG cfg{files, locale};
 };
+
+class WindowPositionTest : public ::testing::Test, protected ProgramRun {};
 
 void expectPlace(const FakeWindow& window, TwipPoint expected, const std::string& name) {
     EXPECT_EQ(window.where.left, expected.left) << name;
@@ -73,17 +76,9 @@ TEST(WindowPositionRestore, MovesEachEdgeToItsStoredWholeNumberOrKeepsIt) {
         {"below every screen", "left=900\r\ntop=300000\r\n", kPeriod, {0, 0}},
     };
     for (const Case& c : cases) {
-        VirtualClock clock;
-        FakeWindow window{clock};
-        MemoryFileSystem files;
-        FixedLocale locale;
-        locale.format = c.format;
-        if (c.file) files.files[kFile] = *c.file;
-        EZ_CFG cfg{files, locale};
-        cfg.ReadCFG(kFile);
-        window.where = kStartPlace;
-        RestoreWindowPosition(cfg, window, locale);
-        expectPlace(window, c.place, c.name);
+        ProgramRun run{c.format};
+        run.startWith(c.file);
+        expectPlace(run.window, c.place, c.name);
     }
 }
 
@@ -125,17 +120,11 @@ TEST(WindowPositionSave, StoresEachEdgeInTheFileInTwips) {
          kPeriod, {45, 60}, "other=keep me\r\nLeft=45\r\nTOP=60\r\nlast=1\r\n"},
     };
     for (const Case& c : cases) {
-        VirtualClock clock;
-        FakeWindow window{clock};
-        MemoryFileSystem files;
-        FixedLocale locale;
-        locale.format = c.format;
-        if (c.before) files.files[kFile] = *c.before;
-        EZ_CFG cfg{files, locale};
-        cfg.ReadCFG(kFile);
-        window.where = c.place;
-        SaveWindowPosition(cfg, window, kFile, locale);
-        EXPECT_EQ(files.files[kFile], c.after) << c.name;
+        ProgramRun run{c.format};
+        run.startWith(c.before);
+        run.window.where = c.place;
+        run.close();
+        EXPECT_EQ(run.files.files[kFile], c.after) << c.name;
     }
 }
 
