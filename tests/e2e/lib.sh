@@ -158,3 +158,16 @@ expect_clean_exit() {
   wait "$PROGRAM_PID" || status=$?
   [ $status -eq 0 ] || fail "the program ended with status $status: $(tail -n5 "${1:-/dev/null}")"
 }
+
+# Runs the program of FOLDER with -auto to its clean end, and fails if any window was mapped
+# meanwhile (the root's substructure events are watched from before the start).
+run_auto_without_window() {
+  local folder=$1 maps="$E2E_DIR/maps-$RANDOM"
+  xev -root -event substructure >"$maps" 2>/dev/null &
+  E2E_PIDS+=($!)
+  sleep 0.3
+  start_program "$folder" -auto
+  expect_clean_exit "$folder/stderr"
+  sleep 0.3
+  if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window"; fi
+}

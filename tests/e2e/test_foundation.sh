@@ -60,14 +60,7 @@ grep -q '^left=' "$folder/Tavrolin.cfg" || fail "SIGTERM did not store the windo
 
 # The automatic mode with an empty list ends by itself without ever mapping a window.
 folder=$(program_folder)
-maps="$E2E_DIR/maps"
-xev -root -event substructure >"$maps" 2>/dev/null &
-E2E_PIDS+=($!)
-sleep 0.3
-start_program "$folder" -auto
-expect_clean_exit "$folder/stderr"
-sleep 0.3
-if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window"; fi
+run_auto_without_window "$folder"
 expect_bytes "$folder/autostart.cfg" '\r\n'
 [ -f "$folder/Tavrolin.cfg" ] || fail "the automatic mode did not store the window position"
 

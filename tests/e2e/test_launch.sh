@@ -54,15 +54,8 @@ echo "Launch All: the run opened every entry in order and ended the program"
 rm -f "$record"
 folder=$(program_folder)
 list >"$folder/autostart.cfg"
-maps="$E2E_DIR/maps"
-xev -root -event substructure >"$maps" 2>/dev/null &
-E2E_PIDS+=($!)
-sleep 0.3
-start_program "$folder" -auto
-expect_clean_exit "$folder/stderr"
-sleep 0.3
+run_auto_without_window "$folder"
 expect_run "-auto"
-if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window"; fi
 echo "-auto: the run opened every entry in order without a window"
 
 echo "PASS: launch"
