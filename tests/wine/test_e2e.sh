@@ -90,6 +90,8 @@ probe move 123 77
 eventually 5 '[ "$(probe place)" = "123 77" ]' || fail "the window did not move: $(probe place)"
 probe close
 wait_ended
+cfg=$(tr -d '\r' <"$app/Tavrolin.cfg")
+grep -qx "left=$((123 * 15))" <<<"$cfg" && grep -qx "top=$((77 * 15))" <<<"$cfg" || fail "Tavrolin.cfg holds $cfg"
 start_tavrolin
 wait_window
 eventually 10 '[ "$(probe place)" = "123 77" ]' || fail "restored at $(probe place), expected 123 77"
@@ -99,8 +101,7 @@ probe move 200 150
 eventually 5 '[ "$(probe place)" = "200 150" ]'
 probe endsession
 grep -q "^left=$((200 * 15))\$" <(tr -d '\r' <"$app/Tavrolin.cfg") || fail "after log-off: $(cat "$app/Tavrolin.cfg")"
-kill "$tavrolin_pid" 2>/dev/null || true
-wait "$tavrolin_pid" 2>/dev/null || true
+wait_ended
 
 echo "-auto: launches the list and ends without ever showing the window"
 rm -f "$app/marker.txt"
@@ -110,5 +111,6 @@ while kill -0 "$tavrolin_pid" 2>/dev/null; do
   ! window_shown || fail "the window was shown in the automatic mode"
   sleep 0.1
 done
+wait "$tavrolin_pid" || fail "the automatic mode ended with status $?: $(cat "$work/stderr.txt")"
 eventually 20 '[ -f "$app/marker.txt" ]' || fail "the automatic mode launched nothing"
 echo "PASS"
