@@ -54,7 +54,11 @@ echo "first start: the list file is created, the window shown"
 start_tavrolin
 wait_window
 expect_bytes "$app/autostart.cfg" '\r\n'
-[ -n "${TAVROLIN_SCREENSHOT:-}" ] && import -window root "$TAVROLIN_SCREENSHOT"
+# A picture of the window as first shown, when asked for; it is mapped before it is painted.
+if [ -n "${TAVROLIN_SCREENSHOT:-}" ]; then
+  sleep 1
+  import -window root "$TAVROLIN_SCREENSHOT"
+fi
 probe close
 wait_ended
 grep -q '^left=' "$app/Tavrolin.cfg" || fail "no left= in Tavrolin.cfg"
