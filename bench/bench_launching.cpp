@@ -23,7 +23,7 @@
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/shell_open.h"
 #include "platform/qt/qt_window.h"
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ private:
 // The program's pieces as main() wires them, with the window left unshown so that keys go nowhere.
 struct Launching {
     tav::PosixDesktop desktop{0, nullptr, nullptr};
-    tav::qt::QtWindow window{tav::mainWindowSpec()};
+    tav::qt::QtWindow window{tav::mainWindowDesign()};
     tav::EntryLauncher launcher{window, desktop};
     tav::LaunchRuns runs{window, desktop, launcher};
 };

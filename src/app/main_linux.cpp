@@ -5,12 +5,12 @@
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_window.h"
 #include "ui/form1.h"
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 int main(int argc, char** argv) {
     QApplication application{argc, argv};
     tav::PosixDesktop desktop{argc, argv, tav::qt::showQtFileDialog};
-    tav::qt::QtWindow window{tav::mainWindowSpec()};
+    tav::qt::QtWindow window{tav::mainWindowDesign()};
     tav::Form1 form{window, desktop};
     window.setEvents(form);
     form.load();

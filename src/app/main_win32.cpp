@@ -7,7 +7,7 @@
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_window.h"
 #include "ui/form1.h"
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 namespace {
 
@@ -31,14 +31,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const ComApartment com;
     try {
         tav::win32::Win32Desktop desktop;
-        tav::win32::Win32Window window{tav::mainWindowSpec(), instance};
+        tav::win32::Win32Window window{tav::mainWindowDesign(), instance};
         tav::Form1 form{window, desktop};
         window.attach(form);
         window.loadAndShow(showCommand);
         window.runMessageLoop();
         return 0;
     } catch (const std::exception& failure) {
-        MessageBoxA(nullptr, failure.what(), tav::mainWindowSpec().appTitle.data(), MB_OK);
+        MessageBoxA(nullptr, failure.what(), tav::mainWindowDesign().appTitle.data(), MB_OK);
         return 1;
     }
 }

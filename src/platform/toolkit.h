@@ -14,7 +14,7 @@ using WindowHandle = std::uintptr_t;
 enum class ControlKind { List, Button, CheckBox, TextBox, Label };
 
 // One control of a window, placed and sized in twips from the client area's top-left corner.
-struct ControlSpec {
+struct ControlDesign {
     std::string_view name;
     ControlKind kind;
     std::string_view caption;  // a button's, check box's or label's caption, a text box's starting text
@@ -28,14 +28,14 @@ struct ControlSpec {
     bool buttonFaceBack = false; // lists: the button-face colour as back colour
 };
 
-struct WindowSpec {
+struct WindowDesign {
     std::string_view caption;
     std::string_view appTitle;  // the caption of every message box
     int clientWidth;            // twips
     int clientHeight;
     int designLeft;             // where the client area is placed on creation, in twips
     int designTop;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlDesign> controls;
 };
 
 // A point on the desktop in twips, from the primary screen's top-left corner.
@@ -81,7 +81,7 @@ public:
     virtual void doubleClick(std::string_view control) = 0;
 };
 
-// The program's one main window, built from a WindowSpec.
+// The program's one main window, built from a WindowDesign.
 class Window {
 public:
     virtual ~Window() = default;

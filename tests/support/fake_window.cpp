@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 namespace tav::test {
 
 FakeWindow::FakeWindow(VirtualClock& clock) : clock_{clock} {
-    for (const ControlSpec& control : mainWindowSpec().controls) {
+    for (const ControlDesign& control : mainWindowDesign().controls) {
         const std::string name{control.name};
         if (control.kind == ControlKind::List) lists[name];
         if (control.kind == ControlKind::TextBox) texts[name].value = std::string{control.caption};

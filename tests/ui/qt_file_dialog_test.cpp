@@ -20,7 +20,7 @@
 #include "platform/qt/qt_window.h"
 #include "qt_application.h"
 #include "ui/form1.h"
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 namespace tav::qt {
 namespace {
@@ -206,7 +206,7 @@ TEST_F(QtFileDialogTest, ASaveDialogWithAnOwnerBlocksThatWindowOnly) {
 }
 
 TEST_F(QtFileDialogTest, TheBrowseButtonPutsTheFileChosenInTheDialogIntoTheApplicationBox) {
-    QtWindow window{mainWindowSpec()};
+    QtWindow window{mainWindowDesign()};
     test::VirtualClock clock;
     test::FakeDesktop desktop{clock};
     desktop.fileDialog = showQtFileDialog;

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 namespace tav {
 namespace {
@@ -62,7 +62,7 @@ protected:
         return condition();
     }
 
-    const WindowSpec& design = mainWindowSpec();
+    const WindowDesign& design = mainWindowDesign();
     qt::QtWindow window{design};
     RecordedEvents events;
 };
@@ -70,7 +70,7 @@ protected:
 TEST_F(QtWindowTest, PlacesEveryControlFromItsTwipsAtTheLogicalDpi) {
     const int dpiX = window.widget().logicalDpiX();
     const int dpiY = window.widget().logicalDpiY();
-    for (const ControlSpec& design : design.controls) {
+    for (const ControlDesign& design : design.controls) {
         SCOPED_TRACE(std::string{design.name});
         EXPECT_EQ(control(design.name).geometry(), QRect(pixels(design.left, dpiX), pixels(design.top, dpiY),
                                                        pixels(design.width, dpiX), pixels(design.height, dpiY)));
@@ -110,7 +110,7 @@ TEST_F(QtWindowTest, ShowsTheCaptionsAndStartingValuesOfTheTable) {
 }
 
 TEST_F(QtWindowTest, EveryCaptionFitsItsControl) {
-    for (const ControlSpec& design : design.controls) {
+    for (const ControlDesign& design : design.controls) {
         if (design.kind != ControlKind::Label && design.kind != ControlKind::CheckBox) continue;
         SCOPED_TRACE(std::string{design.name});
         QWidget& widget = control(design.name);
@@ -136,7 +136,7 @@ TEST_F(QtWindowTest, TypingASixthCharacterIntoTheDelayHasNoEffect) {
 
 TEST_F(QtWindowTest, TabVisitsTheControlsInTheTablesOrderAndSkipsLabels) {
     std::vector<std::string> expected;
-    for (const ControlSpec& design : design.controls)
+    for (const ControlDesign& design : design.controls)
         if (design.kind != ControlKind::Label) expected.emplace_back(design.name);
     expected.push_back("List1");
 
@@ -186,7 +186,7 @@ TEST_F(QtWindowTest, ShownWindowFocusesTheLaunchListWithNothingSelected) {
 
 TEST_F(QtWindowTest, ButtonClicksAndTheLaunchListsDoubleClickReachTheEventsByName) {
     std::vector<std::string> buttons;
-    for (const ControlSpec& design : design.controls)
+    for (const ControlDesign& design : design.controls)
         if (design.kind == ControlKind::Button) {
             control<QPushButton>(design.name).click();
             buttons.emplace_back(design.name);
@@ -331,7 +331,7 @@ TEST_F(QtWindowTest, TheWindowManagersCloseRunsTheCloseRequestOnce) {
 
 TEST(QtWindowSignals, TerminationSignalsCloseTheWindow) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        qt::QtWindow other{mainWindowSpec()};
+        qt::QtWindow other{mainWindowDesign()};
         RecordedEvents seen;
         other.setEvents(seen);
         std::raise(signal);

@@ -11,7 +11,7 @@
 
 #include "platform/win32/twips.h"
 #include "platform/win32/win32_window.h"
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 namespace tav::win32 {
 namespace {
@@ -80,7 +80,7 @@ protected:
     }
     int px(int twips, int dpi) const { return *twipsToPixels(twips, dpi); }
 
-    const WindowSpec& design = mainWindowSpec();
+    const WindowDesign& design = mainWindowDesign();
     const ScreenDpi dpi = screenDpi();
     Win32Window window{design, GetModuleHandleA(nullptr)};
     RecordedEvents events;
@@ -109,7 +109,7 @@ TEST_F(WindowTest, EveryControlHasItsClassPlaceSizeCaptionAndTheMessageFontFitti
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof(metrics);
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
-    for (const ControlSpec& control : design.controls) {
+    for (const ControlDesign& control : design.controls) {
         SCOPED_TRACE(std::string{control.name});
         const HWND hwnd = window.control(control.name);
         ASSERT_NE(hwnd, nullptr);
@@ -167,7 +167,7 @@ TEST_F(WindowTest, TypingASixthCharacterIntoTheDelayHasNoEffect) {
 }
 
 TEST_F(WindowTest, NoButtonIsADefaultButton) {
-    for (const ControlSpec& control : design.controls) {
+    for (const ControlDesign& control : design.controls) {
         if (control.kind != ControlKind::Button) continue;
         SCOPED_TRACE(std::string{control.name});
         EXPECT_EQ(styleOf(window.control(control.name)) & BS_TYPEMASK, BS_PUSHBUTTON);
@@ -179,7 +179,7 @@ TEST_F(WindowTest, TabMovesTheFocusInTheTableOrderPassingOverLabels) {
     window.loadAndShow(SW_SHOWNORMAL);
     ASSERT_EQ(GetFocus(), window.control("List1"));
     std::vector<std::string> expected;
-    for (const ControlSpec& control : design.controls)
+    for (const ControlDesign& control : design.controls)
         if (control.kind != ControlKind::Label) expected.emplace_back(control.name);
     expected.push_back("List1");  // and round again
 
@@ -187,7 +187,7 @@ TEST_F(WindowTest, TabMovesTheFocusInTheTableOrderPassingOverLabels) {
     for (std::size_t step = 1; step < expected.size(); ++step) {
         const HWND next = GetNextDlgTabItem(window.hwnd(), GetFocus(), FALSE);
         SetFocus(next);
-        for (const ControlSpec& control : design.controls)
+        for (const ControlDesign& control : design.controls)
             if (window.control(control.name) == GetFocus()) visited.emplace_back(control.name);
     }
     EXPECT_EQ(visited, expected);

@@ -29,9 +29,9 @@ int roomBesideCaption(ControlKind kind, const QStyle& style) {
     return -1;
 }
 
-bool captionsFit(const QFont& font, std::span<const ControlSpec> controls, const QStyle& style, double logicalDpiX) {
+bool captionsFit(const QFont& font, std::span<const ControlDesign> controls, const QStyle& style, double logicalDpiX) {
     const QFontMetrics metrics{font};
-    return std::ranges::all_of(controls, [&](const ControlSpec& control) {
+    return std::ranges::all_of(controls, [&](const ControlDesign& control) {
         const int room = roomBesideCaption(control.kind, style);
         if (room < 0) return true;
         return metrics.horizontalAdvance(fromBytes(control.caption)) + room <= pixelsFromTwips(control.width, logicalDpiX);
@@ -40,7 +40,7 @@ bool captionsFit(const QFont& font, std::span<const ControlSpec> controls, const
 
 }  // namespace
 
-QFont fontFittingCaptions(const QFont& base, std::span<const ControlSpec> controls, const QStyle& style,
+QFont fontFittingCaptions(const QFont& base, std::span<const ControlDesign> controls, const QStyle& style,
                           double logicalDpiX) {
     QFont font = base;
     // A font sized in pixels has no point size to step down from.

@@ -10,7 +10,7 @@ namespace tav::qt {
 
 // The controls' places and sizes are fixed, so the font is made smaller, half a point at a time,
 // until every caption fits its control; it never grows, and stops at a readable minimum.
-QFont fontFittingCaptions(const QFont& base, std::span<const ControlSpec> controls, const QStyle& style,
+QFont fontFittingCaptions(const QFont& base, std::span<const ControlDesign> controls, const QStyle& style,
                           double logicalDpiX);
 
 }  // namespace tav::qt

@@ -6,7 +6,7 @@
 
 namespace tav::qt {
 
-QtTextBox::QtTextBox(QWidget* parent, const ControlSpec& design) : edit_{parent} {
+QtTextBox::QtTextBox(QWidget* parent, const ControlDesign& design) : edit_{parent} {
     // QLineEdit's own default would cut a box without a limit at 32,767 characters.
     edit_.setMaxLength(design.maxLength > 0 ? design.maxLength : std::numeric_limits<int>::max());
     setText(std::string{design.caption});
@@ -23,7 +23,7 @@ void QtTextBox::setText(const std::string& text) {
     edit_.setText(fromBytes(text));
 }
 
-QtCheckBox::QtCheckBox(QWidget* parent, const ControlSpec& design) : box_{fromBytes(design.caption), parent} {
+QtCheckBox::QtCheckBox(QWidget* parent, const ControlDesign& design) : box_{fromBytes(design.caption), parent} {
     box_.setChecked(design.checked);
 }
 

@@ -12,7 +12,7 @@ namespace tav::qt {
 // name, say) reads back unchanged as long as the user has not edited it.
 class QtTextBox : public TextBox {
 public:
-    QtTextBox(QWidget* parent, const ControlSpec& design);
+    QtTextBox(QWidget* parent, const ControlDesign& design);
 
     std::string text() const override;
     void setText(const std::string& text) override;
@@ -26,7 +26,7 @@ private:
 
 class QtCheckBox : public CheckBox {
 public:
-    QtCheckBox(QWidget* parent, const ControlSpec& design);
+    QtCheckBox(QWidget* parent, const ControlDesign& design);
 
     int value() const override { return box_.isChecked() ? 1 : 0; }
     void setValue(int value) override { box_.setChecked(value != 0); }

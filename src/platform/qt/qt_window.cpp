@@ -59,8 +59,8 @@ void TopLevelWidget::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QtWindow::QtWindow(const WindowSpec& design)
-    : spec_{design},
+QtWindow::QtWindow(const WindowDesign& design)
+    : design_{design},
       widget_{[this] { close(); }},
       dpiX_{static_cast<double>(widget_.logicalDpiX())},
       dpiY_{static_cast<double>(widget_.logicalDpiY())},
@@ -81,7 +81,7 @@ QtWindow::QtWindow(const WindowSpec& design)
                               client});
 
     widget_.setFont(fontFittingCaptions(widget_.font(), design.controls, *widget_.style(), dpiX_));
-    for (const ControlSpec& control : design.controls) {
+    for (const ControlDesign& control : design.controls) {
         QWidget& widget = addControl(control);
         widget.setObjectName(fromBytes(control.name));
         placeControl(widget, control);
@@ -90,7 +90,7 @@ QtWindow::QtWindow(const WindowSpec& design)
     setTabOrder(design);
 }
 
-QWidget& QtWindow::addControl(const ControlSpec& control) {
+QWidget& QtWindow::addControl(const ControlDesign& control) {
     const std::string name{control.name};
     switch (control.kind) {
         case ControlKind::List: addListBox(control); return lists_.at(name)->view();
@@ -102,7 +102,7 @@ QWidget& QtWindow::addControl(const ControlSpec& control) {
     return *staticControls_.back();
 }
 
-void QtWindow::addListBox(const ControlSpec& control) {
+void QtWindow::addListBox(const ControlDesign& control) {
     auto list = std::make_unique<QtListBox>(&widget_);
     if (control.buttonFaceBack) useButtonFaceAsBase(list->view());
     QObject::connect(&list->view(), &QAbstractItemView::doubleClicked, &widget_,
@@ -110,7 +110,7 @@ void QtWindow::addListBox(const ControlSpec& control) {
     lists_.emplace(std::string{control.name}, std::move(list));
 }
 
-void QtWindow::addButton(const ControlSpec& control) {
+void QtWindow::addButton(const ControlDesign& control) {
     auto button = std::make_unique<QPushButton>(fromBytes(control.caption), &widget_);
     // Enter and Esc start no command.
     button->setAutoDefault(false);
@@ -120,23 +120,23 @@ void QtWindow::addButton(const ControlSpec& control) {
     staticControls_.push_back(std::move(button));
 }
 
-void QtWindow::addLabel(const ControlSpec& control) {
+void QtWindow::addLabel(const ControlDesign& control) {
     auto label = std::make_unique<QLabel>(fromBytes(control.caption), &widget_);
     label->setTextFormat(Qt::PlainText);
     label->setFocusPolicy(Qt::NoFocus);
     staticControls_.push_back(std::move(label));
 }
 
-void QtWindow::placeControl(QWidget& widget, const ControlSpec& control) const {
+void QtWindow::placeControl(QWidget& widget, const ControlDesign& control) const {
     widget.setGeometry(pixelsFromTwips(control.left, dpiX_), pixelsFromTwips(control.top, dpiY_),
                        pixelsFromTwips(control.width, dpiX_), pixelsFromTwips(control.height, dpiY_));
 }
 
-void QtWindow::setTabOrder(const WindowSpec& design) {
-    std::vector<const ControlSpec*> order;
-    for (const ControlSpec& control : design.controls)
+void QtWindow::setTabOrder(const WindowDesign& design) {
+    std::vector<const ControlDesign*> order;
+    for (const ControlDesign& control : design.controls)
         if (control.kind != ControlKind::Label) order.push_back(&control);
-    std::ranges::sort(order, {}, &ControlSpec::tabIndex);
+    std::ranges::sort(order, {}, &ControlDesign::tabIndex);
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(byName_.at(std::string{order[i - 1]->name}), byName_.at(std::string{order[i]->name}));
 }
@@ -144,8 +144,8 @@ void QtWindow::setTabOrder(const WindowSpec& design) {
 void QtWindow::show() {
     if (closed_) return;
     widget_.show();
-    const auto first = std::ranges::min_element(spec_.controls, {}, &ControlSpec::tabIndex);
-    if (first != spec_.controls.end()) byName_.at(std::string{first->name})->setFocus(Qt::OtherFocusReason);
+    const auto first = std::ranges::min_element(design_.controls, {}, &ControlDesign::tabIndex);
+    if (first != design_.controls.end()) byName_.at(std::string{first->name})->setFocus(Qt::OtherFocusReason);
 }
 
 void QtWindow::runUntilClosed() {
@@ -191,7 +191,7 @@ void QtWindow::messageBox(const std::string& text) {
     // Once closed, the program is ending and nobody would see the box.
     if (closed_) return;
     QMessageBox box{widget_.isVisible() ? &widget_ : nullptr};
-    box.setWindowTitle(fromBytes(spec_.appTitle));
+    box.setWindowTitle(fromBytes(design_.appTitle));
     box.setTextFormat(Qt::PlainText);
     box.setText(fromBytes(text));
     box.setIcon(QMessageBox::NoIcon);

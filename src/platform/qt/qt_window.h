@@ -34,7 +34,7 @@ private:
 // control's name as its object name.
 class QtWindow : public Window {
 public:
-    explicit QtWindow(const WindowSpec& design);
+    explicit QtWindow(const WindowDesign& design);
 
     void setEvents(WindowEvents& events) { events_ = &events; }
     // Shows the window with the first control of the tab order focused; a closed window stays hidden.
@@ -60,16 +60,16 @@ public:
     QWidget& widget() { return widget_; }
 
 private:
-    QWidget& addControl(const ControlSpec& control);
-    void addButton(const ControlSpec& control);
-    void addLabel(const ControlSpec& control);
-    void addListBox(const ControlSpec& control);
-    void placeControl(QWidget& widget, const ControlSpec& control) const;
-    void setTabOrder(const WindowSpec& design);
+    QWidget& addControl(const ControlDesign& control);
+    void addButton(const ControlDesign& control);
+    void addLabel(const ControlDesign& control);
+    void addListBox(const ControlDesign& control);
+    void placeControl(QWidget& widget, const ControlDesign& control) const;
+    void setTabOrder(const WindowDesign& design);
     void deliver(const std::function<void(WindowEvents&)>& event);
     std::optional<QPoint> pixelsFromPlace(TwipPoint place) const;
 
-    const WindowSpec& spec_;
+    const WindowDesign& design_;
     TopLevelWidget widget_;  // first, so that it outlives its child controls
     double dpiX_;
     double dpiY_;

@@ -35,9 +35,9 @@ private:
     HDC dc_;
 };
 
-bool captionsFit(HDC dc, HFONT font, std::span<const ControlSpec> controls, int dpiX) {
+bool captionsFit(HDC dc, HFONT font, std::span<const ControlDesign> controls, int dpiX) {
     const HGDIOBJ previous = SelectObject(dc, font);
-    const bool fit = std::ranges::all_of(controls, [&](const ControlSpec& control) {
+    const bool fit = std::ranges::all_of(controls, [&](const ControlDesign& control) {
         if (!showsCaption(control.kind)) return true;
         SIZE extent{};
         GetTextExtentPoint32A(dc, control.caption.data(), static_cast<int>(control.caption.size()), &extent);
@@ -53,7 +53,7 @@ bool showsCaption(ControlKind kind) {
     return kind == ControlKind::Button || kind == ControlKind::CheckBox || kind == ControlKind::Label;
 }
 
-UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlSpec> controls, ScreenDpi dpi) {
+UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, ScreenDpi dpi) {
     const int smallest = MulDiv(kSmallestPointSize, dpi.y, kPointsPerInch);
     const ScreenDc screen;
     UniqueFont fitting{CreateFontIndirectA(&font)};

@@ -15,6 +15,6 @@ bool showsCaption(ControlKind kind);
 
 // The controls' places and sizes are fixed, so the font is made smaller, a pixel at a time, until
 // every caption fits its control; it never grows, and stops at a readable minimum.
-UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlSpec> controls, ScreenDpi dpi);
+UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, ScreenDpi dpi);
 
 }  // namespace tav::win32

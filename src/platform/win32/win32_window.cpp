@@ -65,14 +65,14 @@ int pixels(int twips, int dpi) { return twipsToPixels(twips, dpi).value_or(0); }
 
 }  // namespace
 
-int controlId(const WindowSpec& design, std::string_view name) {
-    const auto found = std::ranges::find(design.controls, name, &ControlSpec::name);
+int controlId(const WindowDesign& design, std::string_view name) {
+    const auto found = std::ranges::find(design.controls, name, &ControlDesign::name);
     if (found == design.controls.end()) throw std::out_of_range{"no control " + std::string{name}};
     return kFirstControlId + static_cast<int>(found - design.controls.begin());
 }
 
-Win32Window::Win32Window(const WindowSpec& design, HINSTANCE instance)
-    : spec_{design}, instance_{instance}, dpi_{screenDpi()}, appTitle_{design.appTitle},
+Win32Window::Win32Window(const WindowDesign& design, HINSTANCE instance)
+    : design_{design}, instance_{instance}, dpi_{screenDpi()}, appTitle_{design.appTitle},
       textFont_{fontFrom(messageFont())}, captionFont_{fontFittingCaptions(messageFont(), design.controls, dpi_)} {
     registerWindowClass(instance_, &Win32Window::windowProcedure);
     createMainWindow();
@@ -85,11 +85,11 @@ Win32Window::~Win32Window() {
 }
 
 void Win32Window::createMainWindow() {
-    RECT frame{pixels(spec_.designLeft, dpi_.x), pixels(spec_.designTop, dpi_.y), 0, 0};
-    frame.right = frame.left + pixels(spec_.clientWidth, dpi_.x);
-    frame.bottom = frame.top + pixels(spec_.clientHeight, dpi_.y);
+    RECT frame{pixels(design_.designLeft, dpi_.x), pixels(design_.designTop, dpi_.y), 0, 0};
+    frame.right = frame.left + pixels(design_.clientWidth, dpi_.x);
+    frame.bottom = frame.top + pixels(design_.clientHeight, dpi_.y);
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    const std::string caption{spec_.caption};
+    const std::string caption{design_.caption};
     const HWND created = CreateWindowExA(0, kWindowClass, caption.c_str(), kWindowStyle, frame.left, frame.top,
                                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                          instance_, nullptr);
@@ -101,20 +101,20 @@ void Win32Window::createMainWindow() {
 
 // Created in tab order: the dialog manager's Tab follows the creation order.
 void Win32Window::createControls() {
-    std::vector<const ControlSpec*> inTabOrder;
-    for (const ControlSpec& control : spec_.controls) inTabOrder.push_back(&control);
-    std::ranges::stable_sort(inTabOrder, {}, &ControlSpec::tabIndex);
-    for (const ControlSpec* control : inTabOrder) createControl(*control);
+    std::vector<const ControlDesign*> inTabOrder;
+    for (const ControlDesign& control : design_.controls) inTabOrder.push_back(&control);
+    std::ranges::stable_sort(inTabOrder, {}, &ControlDesign::tabIndex);
+    for (const ControlDesign* control : inTabOrder) createControl(*control);
 }
 
-void Win32Window::createControl(const ControlSpec& design) {
+void Win32Window::createControl(const ControlDesign& design) {
     const ControlClass kind = controlClassOf(design.kind);
     const std::string name{design.name};
     const std::string caption{design.caption};
     const HWND hwnd = CreateWindowExA(
         kind.extendedStyle, kind.className, caption.c_str(), kind.style, pixels(design.left, dpi_.x),
         pixels(design.top, dpi_.y), pixels(design.width, dpi_.x), pixels(design.height, dpi_.y), window_.get(),
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(spec_, design.name))), instance_, nullptr);
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(design_, design.name))), instance_, nullptr);
     if (!hwnd) throw std::runtime_error{"Cannot create the control " + name + ": " + systemReason(GetLastError())};
     // The user's texts in the message font; captions in it too unless that would cut one off.
     const HFONT font = showsCaption(design.kind) ? captionFont_.get() : textFont_.get();
@@ -268,7 +268,7 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 void Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
     const Control* sender = findControl(reinterpret_cast<HWND>(lParam));
-    if (!sender || !events_ || closeRequested_ || LOWORD(wParam) != controlId(spec_, sender->design->name)) return;
+    if (!sender || !events_ || closeRequested_ || LOWORD(wParam) != controlId(design_, sender->design->name)) return;
     const int notification = HIWORD(wParam);
     if (sender->design->kind == ControlKind::Button && notification == BN_CLICKED) events_->click(sender->design->name);
     if (sender->design->kind == ControlKind::List && notification == LBN_DBLCLK)

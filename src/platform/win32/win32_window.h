@@ -17,12 +17,12 @@ namespace tav::win32 {
 inline constexpr int kFirstControlId = 100;
 
 // The id of a control of the window's design: kFirstControlId plus its position in the table.
-int controlId(const WindowSpec& design, std::string_view name);
+int controlId(const WindowDesign& design, std::string_view name);
 
 // The main window on Win32 USER controls, built from the control table; ANSI texts throughout.
 class Win32Window : public Window {
 public:
-    Win32Window(const WindowSpec& design, HINSTANCE instance);
+    Win32Window(const WindowDesign& design, HINSTANCE instance);
     ~Win32Window() override;
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
@@ -51,7 +51,7 @@ public:
 
 private:
     struct Control {
-        const ControlSpec* design;
+        const ControlDesign* design;
         HWND hwnd;
     };
 
@@ -59,7 +59,7 @@ private:
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void createMainWindow();
     void createControls();
-    void createControl(const ControlSpec& design);
+    void createControl(const ControlDesign& design);
     void onCommand(WPARAM wParam, LPARAM lParam);
     LRESULT listColour(HDC dc, HWND list);
     void onActivate(WPARAM wParam);
@@ -68,7 +68,7 @@ private:
     void waitForInput(DWORD milliseconds);
     const Control* findControl(HWND hwnd) const;
 
-    const WindowSpec& spec_;
+    const WindowDesign& design_;
     HINSTANCE instance_;
     ScreenDpi dpi_;
     std::string appTitle_;

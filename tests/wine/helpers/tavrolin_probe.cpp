@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "platform/win32/win32_window.h"
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 namespace {
 
-using tav::mainWindowSpec;
+using tav::mainWindowDesign;
 
-HWND mainWindow() { return FindWindowA(nullptr, std::string{mainWindowSpec().caption}.c_str()); }
+HWND mainWindow() { return FindWindowA(nullptr, std::string{mainWindowDesign().caption}.c_str()); }
 
 // The outer left and top edges in pixels, from the screen's top-left corner.
 void printPlace(HWND window) {
@@ -30,7 +30,7 @@ void move(HWND window, const char* left, const char* top) {
     SetWindowPos(window, nullptr, std::atoi(left), std::atoi(top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND control(HWND window, const char* name) { return GetDlgItem(window, tav::win32::controlId(mainWindowSpec(), name)); }
+HWND control(HWND window, const char* name) { return GetDlgItem(window, tav::win32::controlId(mainWindowDesign(), name)); }
 
 std::string textOf(HWND hwnd) {
     std::string text(static_cast<std::size_t>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
@@ -40,7 +40,7 @@ std::string textOf(HWND hwnd) {
 }
 
 // The program's message box: a dialog captioned with the application's title.
-HWND messageBox() { return FindWindowA("#32770", std::string{mainWindowSpec().appTitle}.c_str()); }
+HWND messageBox() { return FindWindowA("#32770", std::string{mainWindowDesign().appTitle}.c_str()); }
 
 // Wine hands another process's list item to LB_GETTEXT in UTF-16 even when asked through the A
 // function, overrunning an ANSI-sized buffer: ask for UTF-16 and convert here.

@@ -1,4 +1,4 @@
-#include "ui/main_window_spec.h"
+#include "ui/main_window_design.h"
 
 #include <array>
 
@@ -8,7 +8,7 @@ namespace {
 using enum ControlKind;
 
 // In tab order; places and sizes in twips from the client area's top-left corner.
-constexpr std::array<ControlSpec, 18> kControls{{
+constexpr std::array<ControlDesign, 18> kControls{{
     {"List1", List, "", 0, 0, 10395, 3570, 0},
     {"Command1", Button, "Launch All", 10620, 105, 1560, 495, 1},
     {"Command2", Button, "Launch Selected", 10620, 675, 1560, 495, 2},
@@ -29,7 +29,7 @@ constexpr std::array<ControlSpec, 18> kControls{{
     {"Label4", Label, "Double-Click to Delete Item", 8430, 3585, 1965, 225, 17},
 }};
 
-constexpr WindowSpec kMainWindow{
+constexpr WindowDesign kMainWindow{
     .caption = "Quellmar Tavrolin",
     .appTitle = "Tavrolin",
     .clientWidth = 12345,
@@ -41,6 +41,6 @@ constexpr WindowSpec kMainWindow{
 
 }  // namespace
 
-const WindowSpec& mainWindowSpec() { return kMainWindow; }
+const WindowDesign& mainWindowDesign() { return kMainWindow; }
 
 }  // namespace tav

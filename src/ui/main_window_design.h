@@ -5,6 +5,6 @@
 namespace tav {
 
 // The main window: caption, size, design place and every control, as data for each backend.
-const WindowSpec& mainWindowSpec();
+const WindowDesign& mainWindowDesign();
 
 }  // namespace tav
