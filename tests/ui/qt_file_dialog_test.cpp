@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "fake_desktop.h"
 #include "platform/qt/qt_window.h"
@@ -42,29 +42,37 @@ QFileDialog* openFileDialog() {
     return nullptr;
 }
 
-// Runs `user` on the file dialog once it is open, as the user would act on it. A dialog still open a
-// second later fails the test and is cancelled, so that nothing hangs.
-void whenTheDialogOpens(std::function<void(QFileDialog&)> user) {
-    constexpr int kTicksToClose = 100;
-    auto* poll = new QTimer(&test::qtApplication());  // deleted once its dialog is gone
-    auto actedOn = std::make_shared<QPointer<QFileDialog>>();
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, user, actedOn, ticks] {
-        if (*ticks == 0) {
-            *actedOn = openFileDialog();
-            if (!*actedOn) return;
-            user(**actedOn);
+// Acts on the file dialog once it is open, as the user would. A dialog still open a second later
+// fails the test and is cancelled, so that nothing hangs. It watches for as long as it lives.
+class DialogUser {
+public:
+    explicit DialogUser(std::function<void(QFileDialog&)> act) : act_{std::move(act)} {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { tick(); });
+        poll_.start(10);
+    }
+
+private:
+    static constexpr int kTicksToClose = 100;
+
+    void tick() {
+        if (ticks_ == 0) {
+            actedOn_ = openFileDialog();
+            if (!actedOn_) return;
+            act_(*actedOn_);
         }
-        if (!*actedOn || !(*actedOn)->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-        } else if (++*ticks > kTicksToClose) {
+        if (!actedOn_ || !actedOn_->isVisible()) {
+            poll_.stop();
+        } else if (++ticks_ > kTicksToClose) {
             ADD_FAILURE() << "the file dialog stayed open";
-            (*actedOn)->reject();
+            actedOn_->reject();
         }
-    });
-    poll->start(10);
-}
+    }
+
+    std::function<void(QFileDialog&)> act_;
+    QPointer<QFileDialog> actedOn_;
+    int ticks_ = 0;
+    QTimer poll_;
+};
 
 // As the user types it: selectFile() leaves the name box alone while it has the focus.
 void typeFileName(QFileDialog& dialog, const QString& name) {
@@ -99,7 +107,7 @@ TEST_F(QtFileDialogTest, AnOpenDialogIsSetUpFromTheRecordAndWritesTheChosenFileB
     QStringList filters;
     QFileDialog::FileMode mode{};
     Qt::WindowModality modality{};
-    whenTheDialogOpens([&](QFileDialog& dialog) {
+    const DialogUser user{[&](QFileDialog& dialog) {
         title = dialog.windowTitle();
         directory = dialog.directory().absolutePath();
         filters = dialog.nameFilters();
@@ -108,7 +116,7 @@ TEST_F(QtFileDialogTest, AnOpenDialogIsSetUpFromTheRecordAndWritesTheChosenFileB
         modality = dialog.windowModality();
         typeFileName(dialog, QStringLiteral("chosen.txt"));
         accept(dialog);
-    });
+    }};
 
     EXPECT_NE(showQtFileDialog(FileDialogKind::Open, record), 0);
 
@@ -128,12 +136,12 @@ TEST_F(QtFileDialogTest, TheStartingFileNameAndTheChosenFilterCarryOver) {
     record.lpstrInitialDir.reset();
     record.nFilterIndex = 1;
     QString typedName, directory;
-    whenTheDialogOpens([&](QFileDialog& dialog) {
+    const DialogUser user{[&](QFileDialog& dialog) {
         directory = dialog.directory().absolutePath();
         typedName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         fileTypes(dialog).setCurrentIndex(1);
         accept(dialog);
-    });
+    }};
 
     EXPECT_NE(showQtFileDialog(FileDialogKind::Open, record), 0);
     EXPECT_EQ(directory, folder.path());
@@ -146,11 +154,11 @@ TEST_F(QtFileDialogTest, AMultipleSelectionGivesTheFolderAndEachName) {
     record.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
     record.lpstrFile = std::string(8192, '\0');
     record.nMaxFile = 8192;
-    whenTheDialogOpens([&](QFileDialog& dialog) {
+    const DialogUser user{[&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
         typeFileName(dialog, QStringLiteral("\"chosen.txt\" \"notes.log\""));
         accept(dialog);
-    });
+    }};
 
     EXPECT_NE(showQtFileDialog(FileDialogKind::Open, record), 0);
     EXPECT_EQ(record.lpstrFile, padded(folder.path().toStdString() + "\0chosen.txt\0notes.log\0\0"s, 8192));
@@ -168,7 +176,7 @@ TEST_F(QtFileDialogTest, ACancelOrAChoiceThatDoesNotFitLeavesTheRecordAndGivesZe
     record.nMaxFile = 12;  // too small for the full path
     for (const auto& user : users) {
         const OpenFileName before = record;
-        whenTheDialogOpens(user);
+        const DialogUser acting{user};
         EXPECT_EQ(showQtFileDialog(FileDialogKind::Open, record), 0);
         EXPECT_EQ(record.lpstrFile, before.lpstrFile);
         EXPECT_EQ(record.lpstrFileTitle, before.lpstrFileTitle);
@@ -186,7 +194,7 @@ TEST_F(QtFileDialogTest, ASaveDialogWithAnOwnerBlocksThatWindowOnly) {
     QFileDialog::AcceptMode acceptMode{};
     QString suffix;
     bool confirmsOverwrite = false;
-    whenTheDialogOpens([&](QFileDialog& dialog) {
+    const DialogUser user{[&](QFileDialog& dialog) {
         parent = dialog.parentWidget();
         modality = dialog.windowModality();
         acceptMode = dialog.acceptMode();
@@ -194,7 +202,7 @@ TEST_F(QtFileDialogTest, ASaveDialogWithAnOwnerBlocksThatWindowOnly) {
         confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
         typeFileName(dialog, QStringLiteral("new"));
         accept(dialog);
-    });
+    }};
 
     EXPECT_NE(showQtFileDialog(FileDialogKind::Save, record), 0);
     EXPECT_EQ(parent, &owner);
@@ -213,11 +221,11 @@ TEST_F(QtFileDialogTest, TheBrowseButtonPutsTheFileChosenInTheDialogIntoTheAppli
     Form1 form{window, desktop};
     window.setEvents(form);
     window.textBox("txtApp").setText("typed");
-    whenTheDialogOpens([&](QFileDialog& dialog) {
+    const DialogUser user{[&](QFileDialog& dialog) {
         dialog.setDirectory(folder.path());
         typeFileName(dialog, QStringLiteral("chosen.txt"));
         accept(dialog);
-    });
+    }};
 
     window.widget().findChild<QPushButton*>(QStringLiteral("Command5"))->click();
     EXPECT_EQ(window.textBox("txtApp").text(), path("chosen.txt"));
