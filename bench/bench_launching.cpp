@@ -1,7 +1,7 @@
 // What launching costs beyond the waits it is asked for, measured through the real Qt window, the real
 // entry launcher and the Linux desktop services: the gap between two entries of a run beyond its
 // 1000 ms, one keystroke command beyond its 100 ms pause, and the CPU time and overshoot of a 5 s Pause.
-// Run it through bench_launching.sh, which provides the X server and the window manager.
+// Run it through bench/on_desktop.sh, which provides the X server and the window manager.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Start-up of the whole program, from launch to its window mapped, with an empty launch list and with
 // 32,767 entries; and the load and save of such a list through the real window's list and real files.
-// Run it through bench_startup.sh, which provides the X server, the window manager and TAVROLIN.
+// Run it through bench/on_desktop.sh, which provides the X server, the window manager and TAVROLIN.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -83,7 +83,7 @@ bool waitForMappedWindow(Display* display, pid_t program) {
 
 void BM_StartUpToWindowShown(benchmark::State& state) {
     if (!std::getenv("TAVROLIN")) {
-        state.SkipWithError("TAVROLIN names no program; run bench_startup.sh");
+        state.SkipWithError("TAVROLIN names no program; run bench/on_desktop.sh bench_startup");
         return;
     }
     const std::unique_ptr<Display, DisplayCloser> display{XOpenDisplay(nullptr)};
