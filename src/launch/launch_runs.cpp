@@ -1,6 +1,5 @@
 #include "launch/launch_runs.h"
 
-#include "launch/launch_entry.h"
 #include "platform/text.h"
 
 namespace tav {
@@ -9,11 +8,11 @@ namespace {
 
 constexpr std::int32_t kPauseBetweenEntries = 1000;
 
+}  // namespace
+
 EntryInputs entryInputsOf(Window& window) {
     return {window.textBox("txtApp").text(), window.textBox("txtDelay").text(), window.textBox("txtCommands").text()};
 }
-
-}  // namespace
 
 bool IsAutoMode(std::string_view commandLine, const Locale& locale) { return locale.toLower(commandLine) == "-auto"; }
 

@@ -66,9 +66,7 @@ void Form1::Command5_Click() {
 
 // Add
 void Form1::Command7_Click() {
-    const EntryInputs inputs{window_.textBox("txtApp").text(), window_.textBox("txtDelay").text(),
-                             window_.textBox("txtCommands").text()};
-    const AddedEntry added = buildAddedEntry(inputs, desktop_.locale().numberFormat());
+    const AddedEntry added = buildAddedEntry(entryInputsOf(window_), desktop_.locale().numberFormat());
     if (added.invalidDelay) window_.messageBox(std::string{kInvalidDelayMessage});
     if (!added.entry.empty() && !window_.isClosed()) window_.listBox("List1").append(added.entry);
 }
