@@ -60,6 +60,11 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+std::string paddedWithNuls(std::string text, std::size_t size) {
+    text.resize(size, '\0');
+    return text;
+}
+
 std::string joinPath(std::string_view folder, std::string_view name, char separator) {
     std::string path{folder};
     if (path.empty() || path.back() != separator) path.push_back(separator);

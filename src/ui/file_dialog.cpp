@@ -16,12 +16,6 @@ constexpr std::size_t kMultipleSelectionBufferSize = 8192;
 constexpr std::size_t kFilterLengthLimit = 32767;
 const std::string kTwoNuls(2, '\0');
 
-std::string paddedBuffer(const std::string& text, std::size_t size) {
-    std::string buffer = text;
-    buffer.resize(size, '\0');
-    return buffer;
-}
-
 std::string filterList(std::string text) {
     std::ranges::replace(text, '|', '\0');
     std::ranges::replace(text, ':', '\0');
@@ -86,9 +80,9 @@ bool cFileDialog::showDialog(FileDialogKind kind, std::uint32_t dialogFlags, std
         throw InvalidArgumentError("The file name or title is longer than the dialog's buffer of " +
                                    std::to_string(bufferSize) + " characters");
     record_.Flags = dialogFlags;
-    record_.lpstrFile = paddedBuffer(file, bufferSize);
+    record_.lpstrFile = paddedWithNuls(file, bufferSize);
     record_.nMaxFile = static_cast<std::uint32_t>(bufferSize);
-    record_.lpstrFileTitle = paddedBuffer(title, bufferSize);
+    record_.lpstrFileTitle = paddedWithNuls(title, bufferSize);
     record_.nMaxFileTitle = static_cast<std::uint32_t>(bufferSize);
     cancel_ = desktop_.showFileDialog(kind, record_) == 0;
     return !cancel_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/qt_text.h"
+#include "platform/text.h"
 
 namespace tav::qt {
 
@@ -128,11 +129,6 @@ qsizetype selectedFilterPosition(const QFileDialog& dialog, const QStringList& f
     return -1;
 }
 
-std::string padded(std::string text, std::uint32_t size) {
-    text.resize(size, '\0');
-    return text;
-}
-
 // Writes the choice into the record, or nothing and false when it does not fit.
 bool writeChoice(const QFileDialog& dialog, const QStringList& filters, OpenFileName& record) {
     const QStringList chosen = dialog.selectedFiles();
@@ -143,8 +139,8 @@ bool writeChoice(const QFileDialog& dialog, const QStringList& filters, OpenFile
     const std::string title = withTitle ? bytesFromPath(QFileInfo{chosen.front()}.fileName()) + '\0' : "";
     if (file.size() > record.nMaxFile || title.size() > record.nMaxFileTitle) return false;
 
-    record.lpstrFile = padded(file, record.nMaxFile);
-    if (withTitle) record.lpstrFileTitle = padded(title, record.nMaxFileTitle);
+    record.lpstrFile = paddedWithNuls(file, record.nMaxFile);
+    if (withTitle) record.lpstrFileTitle = paddedWithNuls(title, record.nMaxFileTitle);
     if (const qsizetype selected = selectedFilterPosition(dialog, filters); selected >= 0)
         record.nFilterIndex = static_cast<std::uint32_t>(selected + 1);
     return true;
