@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/desktop.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/shell_codes.h"
 
 namespace tav {
@@ -29,20 +30,6 @@ struct Free {
     void operator()(gpointer memory) const { g_free(memory); }
 };
 using TextPtr = std::unique_ptr<gchar, Free>;
-
-class NullInput {
-public:
-    NullInput() : fd_{::open("/dev/null", O_RDONLY | O_CLOEXEC)} {}
-    ~NullInput() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    NullInput(const NullInput&) = delete;
-    NullInput& operator=(const NullInput&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Runs in the application's process before exec: async-signal-safe calls only.
 void detachIntoFolder(gpointer folder) {
@@ -80,7 +67,7 @@ std::int32_t launch(GAppInfo* application, GList* uris, const char* folder) {
     GError* rawError = nullptr;
     gboolean started;
     if (G_IS_DESKTOP_APP_INFO(application)) {
-        const NullInput input;
+        const FileDescriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
         started = g_desktop_app_info_launch_uris_as_manager_with_fds(
             G_DESKTOP_APP_INFO(application), uris, nullptr, G_SPAWN_SEARCH_PATH, detachIntoFolder,
             const_cast<char*>(folder), nullptr, nullptr, input.get(), -1, -1, &rawError);

@@ -7,25 +7,11 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/posix/file_descriptor.h"
+
 namespace tav {
 
 namespace {
-
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : fd_{fd} {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // Everything from here to execve runs between fork and exec: async-signal-safe calls only.
 [[noreturn]] void failChild(int reportFd) {
@@ -91,8 +77,8 @@ int readChildError(int reportFd) {
 int spawnDetached(const std::string& path, const std::string& workingFolder) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
-    UniqueFd reportRead{ends[0]};
-    UniqueFd reportWrite{ends[1]};
+    FileDescriptor reportRead{ends[0]};
+    FileDescriptor reportWrite{ends[1]};
     const char* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
 
     const pid_t intermediate = ::fork();

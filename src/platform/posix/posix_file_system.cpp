@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/posix/file_descriptor.h"
+
 namespace tav {
 
 namespace {
@@ -19,27 +21,6 @@ Status systemFailure(int error) { return Status::failure(std::strerror(error)); 
 
 // Symbolic links followed before a plain open gives up with ELOOP.
 constexpr int kMaxLinks = 40;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_{fd} {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now, so that a failure the file system reports only at the close is seen.
-    Status close() {
-        const int result = ::close(std::exchange(fd_, -1));
-        return result == 0 ? Status::success() : systemFailure(errno);
-    }
-
-private:
-    int fd_;
-};
 
 // A file created beside the one it will replace; removed again unless it was renamed into place.
 class TemporaryFile {
@@ -54,7 +35,7 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool valid() const { return fd_.valid(); }
-    Descriptor& descriptor() { return fd_; }
+    FileDescriptor& descriptor() { return fd_; }
     Status renameTo(const std::string& target) {
         if (::rename(path_.c_str(), target.c_str()) != 0) return systemFailure(errno);
         path_.clear();
@@ -63,7 +44,7 @@ public:
 
 private:
     std::string path_;
-    Descriptor fd_;
+    FileDescriptor fd_;
 };
 
 std::string nameOf(const std::string& path) {
@@ -82,7 +63,7 @@ Status writeAll(int fd, std::string_view bytes) {
 }
 
 // Writes, flushes to the disk and closes.
-Status writeAndClose(Descriptor& fd, std::string_view bytes) {
+Status writeAndClose(FileDescriptor& fd, std::string_view bytes) {
     if (Status written = writeAll(fd.get(), bytes); !written) return written;
     if (::fsync(fd.get()) != 0) return systemFailure(errno);
     return fd.close();
@@ -90,7 +71,7 @@ Status writeAndClose(Descriptor& fd, std::string_view bytes) {
 
 // Makes a rename or a creation in the folder durable; not every file system can, so failures pass.
 void syncFolder(const std::string& folder) {
-    const Descriptor fd{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    const FileDescriptor fd{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (fd.valid()) ::fsync(fd.get());
 }
 
@@ -162,7 +143,7 @@ bool PosixFileSystem::isFile(const std::string& path) const {
 
 FileContent PosixFileSystem::read(const std::string& path) const {
     // O_NONBLOCK so that a FIFO in the file's place cannot hang the program in open().
-    const Descriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (!fd.valid()) return {systemFailure(errno), {}};
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return {systemFailure(errno), {}};
@@ -182,7 +163,7 @@ FileContent PosixFileSystem::read(const std::string& path) const {
 }
 
 Status PosixFileSystem::createNew(const std::string& path, std::string_view bytes) {
-    Descriptor fd{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666)};
+    FileDescriptor fd{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666)};
     if (!fd.valid()) {
         const int error = errno;
         struct stat info {};

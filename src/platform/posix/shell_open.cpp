@@ -15,6 +15,7 @@
 #include "platform/desktop.h"
 #include "platform/posix/default_application.h"
 #include "platform/posix/detached_spawn.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/shell_codes.h"
 #include "platform/text.h"
 
@@ -71,11 +72,10 @@ bool hasUriScheme(const std::string& name) {
 // document on a FAT or SMB mount) must never be read as shell commands. A file that may be run but
 // not read is left to exec, which refuses it without any fallback.
 bool startsLikeAProgram(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno == EACCES;
+    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (!file.valid()) return errno == EACCES;
     std::array<char, 4> header{};
-    const ssize_t got = ::read(fd, header.data(), header.size());
-    ::close(fd);
+    const ssize_t got = ::read(file.get(), header.data(), header.size());
     if (got >= 4 && std::memcmp(header.data(), "\x7f" "ELF", 4) == 0) return true;
     return got >= 2 && header[0] == '#' && header[1] == '!';
 }
