@@ -47,7 +47,7 @@ std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, cons
 }
 
 Status PosixDesktop::sendKeys(const std::vector<KeyStroke>& strokes) {
-    if (!keyboard_) keyboard_ = std::make_unique<XdoKeyboard>();
+    if (!keyboard_) keyboard_ = std::make_unique<XTestKeyboard>();
     return keyboard_->send(strokes);
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/desktop.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/xdo_keyboard.h"
+#include "platform/posix/xtest_keyboard.h"
 #include "platform/user_locale.h"
 
 namespace tav {
@@ -39,7 +39,7 @@ private:
     std::string commandLine_;
     FileDialogFunction fileDialog_;
     // Made on the first keys, so that a program that never types needs no X connection.
-    std::unique_ptr<XdoKeyboard> keyboard_;
+    std::unique_ptr<XTestKeyboard> keyboard_;
 };
 
 }  // namespace tav

@@ -1,4 +1,4 @@
-#include "platform/posix/xdo_keyboard.h"
+#include "platform/posix/xtest_keyboard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -89,7 +89,7 @@ void drainEvents(Display* display) {
 
 }  // namespace
 
-struct XdoKeyboard::Connection {
+struct XTestKeyboard::Connection {
     DisplayPtr display;
     std::optional<SpareKeycodes> spares;  // destroyed before the display it uses
     std::string refusal;
@@ -137,11 +137,11 @@ struct XdoKeyboard::Connection {
     }
 };
 
-XdoKeyboard::XdoKeyboard() : connection_{std::make_unique<Connection>()} {}
+XTestKeyboard::XTestKeyboard() : connection_{std::make_unique<Connection>()} {}
 
-XdoKeyboard::~XdoKeyboard() = default;
+XTestKeyboard::~XTestKeyboard() = default;
 
-Status XdoKeyboard::send(const std::vector<KeyStroke>& strokes) {
+Status XTestKeyboard::send(const std::vector<KeyStroke>& strokes) {
     if (!connection_->display) return Status::failure(connection_->refusal);
     // Read every stroke first, so a sequence that cannot be typed types nothing.
     std::vector<KeySym> keysyms;

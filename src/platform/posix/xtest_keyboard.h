@@ -9,12 +9,12 @@
 namespace tav {
 
 // Types key strokes into the focused X11 window through XTest.
-class XdoKeyboard {
+class XTestKeyboard {
 public:
-    XdoKeyboard();
-    ~XdoKeyboard();
-    XdoKeyboard(const XdoKeyboard&) = delete;
-    XdoKeyboard& operator=(const XdoKeyboard&) = delete;
+    XTestKeyboard();
+    ~XTestKeyboard();
+    XTestKeyboard(const XTestKeyboard&) = delete;
+    XTestKeyboard& operator=(const XTestKeyboard&) = delete;
 
     // Returns once the keys have reached the X server; refuses with the reason when there is no display.
     Status send(const std::vector<KeyStroke>& strokes);

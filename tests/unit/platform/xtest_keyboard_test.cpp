@@ -1,7 +1,7 @@
 // The keyboard's refusals, which need no X server; the keys themselves are tested end to end.
 #ifdef __linux__
 
-#include "platform/posix/xdo_keyboard.h"
+#include "platform/posix/xtest_keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct Session {
     std::string reason;
 };
 
-TEST(XdoKeyboard, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
+TEST(XTestKeyboard, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
     const std::vector<Session> sessions{
         {nullptr, nullptr, nullptr, "there is no X display (DISPLAY is not set)"},
         {"", nullptr, "x11", "there is no X display (DISPLAY is not set)"},
@@ -47,7 +47,7 @@ TEST(XdoKeyboard, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
         const ScopedEnvironment display{"DISPLAY", session.display};
         const ScopedEnvironment wayland{"WAYLAND_DISPLAY", session.waylandDisplay};
         const ScopedEnvironment type{"XDG_SESSION_TYPE", session.sessionType};
-        XdoKeyboard keyboard;
+        XTestKeyboard keyboard;
         EXPECT_EQ(keyboard.send(strokes).reason(), session.reason);
         EXPECT_EQ(keyboard.send(strokes).reason(), session.reason) << "and again on the next keys";
     }
