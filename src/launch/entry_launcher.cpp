@@ -57,29 +57,65 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
 
     const std::int32_t result =
         desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
+    if (result != kShellOpenAccepted) allDone_ = false;
     if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
-    window_.listBox("List2").append(logLine(path, commandPart, result));
+    log(logLine(path, commandPart, result));
+    if (!commandPart) return;
 
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
-    if (!commandPart || result != kShellOpenAccepted || !parts.delayField) return;
-    const std::optional<std::int32_t> delay = toInt32(*parts.delayField, desktop_.locale().numberFormat());
-    if (!delay) return;
-
+    const std::optional<std::int32_t> delay =
+        parts.delayField ? toInt32(*parts.delayField, desktop_.locale().numberFormat()) : std::nullopt;
+    std::string skipped;
+    if (result != kShellOpenAccepted) skipped = "the launch failed";
+    else if (!parts.delayField) skipped = "no delay is given";
+    else if (!delay) skipped = "the delay \"" + *parts.delayField + "\" is not a number";
+    if (!skipped.empty()) {
+        if (parts.commandPieces.empty()) return;
+        allDone_ = false;
+        log("Commands [" + *commandPart + "] not typed: " + skipped);
+        return;
+    }
     Pause(*delay);
-    for (const std::string& piece : parts.commandPieces) {
-        if (window_.isClosed()) return;
-        SendCommand(piece);
+    sendCommands(parts.commandPieces);
+}
+
+void EntryLauncher::sendCommands(const std::vector<std::string>& pieces) {
+    for (const std::string& piece : pieces) {
+        if (window_.isClosed()) {
+            allDone_ = false;  // ended before its keys, which are no longer wanted
+            return;
+        }
+        if (const Status typed = SendCommand(piece); !typed) {
+            allDone_ = false;
+            if (window_.isClosed()) return;
+            log("Command " + trim(piece) + " not typed: " + typed.reason());
+        }
         Pause(kPauseAfterCommand);
     }
 }
 
-void EntryLauncher::SendCommand(std::string_view command) {
+// An empty command (",," or a trailing comma) asks for nothing, and nothing is missed.
+Status EntryLauncher::SendCommand(std::string_view command) {
+    if (trim(command).empty()) return Status::success();
     const KeySequence keys = parseKeys(keySequenceOf(command));
-    if (!keys.ok() || keys.strokes.empty()) return;
+    if (!keys.ok()) return Status::failure(keys.refusal);
+    if (keys.strokes.empty()) return Status::success();
     const Status sent = desktop_.sendKeys(keys.strokes);
-    if (sent || keyFailureReported_) return;
+    if (sent) return sent;
+    return Status::failure(keyRouteFailure(sent));
+}
+
+// The reason a key route cannot work is told once, on standard error and in the first line it stops.
+std::string EntryLauncher::keyRouteFailure(const Status& sent) {
+    if (keyFailureReported_) return "no key route";
     keyFailureReported_ = true;
     desktop_.writeStandardError("Cannot send keystrokes: " + sent.reason());
+    return "no key route: " + sent.reason();
+}
+
+void EntryLauncher::log(const std::string& line) {
+    window_.listBox("List2").append(line);
+    if (echo_) echo_(line);
 }
 
 void EntryLauncher::Pause(std::int32_t milliseconds) {

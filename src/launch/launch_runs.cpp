@@ -21,16 +21,18 @@ LaunchRuns::LaunchRuns(Window& window, Desktop& desktop, EntryLauncher& launcher
 
 // Launch All: the count is read once; entries deleted meanwhile leave positions past the end, which
 // are passed over. A window closed meanwhile ends the run.
-void LaunchRuns::LaunchAll() {
+bool LaunchRuns::LaunchAll() {
     const int count = window_.listBox("List1").count();
     for (int position = 0; position < count; ++position) {
-        if (window_.isClosed()) return;
+        if (window_.isClosed()) return false;
         const ListBox& list = window_.listBox("List1");
         if (position >= list.count()) continue;
         launcher_.LaunchEntry(list.item(position));
         launcher_.Pause(kPauseBetweenEntries);
     }
-    if (!window_.isClosed() && window_.checkBox("Check2").value() == 1) window_.close();
+    if (window_.isClosed()) return false;
+    if (window_.checkBox("Check2").value() == 1) window_.close();
+    return true;
 }
 
 // Launch Selected: with nothing selected nothing happens.
@@ -48,9 +50,9 @@ void LaunchRuns::Test() {
     launcher_.LaunchEntry(ComposeEntry(inputs, desktop_.locale().numberFormat()));
 }
 
-void LaunchRuns::RunAutoMode() {
+bool LaunchRuns::RunAutoMode() {
     window_.checkBox("Check2").setValue(1);
-    LaunchAll();
+    return LaunchAll();
 }
 
 }  // namespace tav

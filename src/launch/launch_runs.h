@@ -20,10 +20,11 @@ class LaunchRuns {
 public:
     LaunchRuns(Window& window, Desktop& desktop, EntryLauncher& launcher);
 
-    void LaunchAll();
+    // True when the run reached its end, false when the window closed before.
+    bool LaunchAll();
     void LaunchSelected();
     void Test();
-    void RunAutoMode();
+    bool RunAutoMode();
 
 private:
     Window& window_;

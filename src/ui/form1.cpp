@@ -26,7 +26,7 @@ void Form1::load() {
     Cfg().ReadCFG(settingsFile_);
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
 
-    if (autoMode_) runs_.RunAutoMode();
+    if (autoMode_) autoRunFinished_ = runs_.RunAutoMode();
 }
 
 void Form1::closeRequest() { SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale()); }
@@ -78,6 +78,7 @@ void Form1::List1_DblClick() {
 }
 
 void Form1::report(const std::string& message) {
+    startUpFailed_ = true;
     if (autoMode_) desktop_.writeStandardError(message);
     else window_.messageBox(message);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     const Locale& locale() const override { return userLocale; }
     std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
+    std::string startAtLoginPlace() const override { return loginPlace; }
+    Status setStartAtLogin(bool enabled) override;
 
     std::string folder = "/opt/tavrolin";
     std::string arguments;
@@ -55,6 +58,9 @@ public:
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;
     std::vector<std::string> standardError;
+    std::string loginPlace = "/home/user/.config/autostart/tavrolin.desktop";
+    Status startAtLoginResult = Status::success();
+    std::optional<bool> startsAtLogin;  // what the last successful setStartAtLogin registered
 
 private:
     VirtualClock& clock_;

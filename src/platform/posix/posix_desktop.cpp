@@ -68,4 +68,8 @@ void PosixDesktop::writeStandardError(std::string_view line) {
     std::fflush(stderr);
 }
 
+std::string PosixDesktop::startAtLoginPlace() const { return "the autostart folder"; }
+
+Status PosixDesktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
+
 }  // namespace tav

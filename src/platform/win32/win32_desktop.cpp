@@ -70,4 +70,8 @@ void Win32Desktop::writeStandardError(std::string_view line) {
     WriteFile(standardError, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+std::string Win32Desktop::startAtLoginPlace() const { return "the Run key"; }
+
+Status Win32Desktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
+
 }  // namespace tav::win32
