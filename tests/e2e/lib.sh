@@ -172,5 +172,5 @@ run_auto_without_window() {
   start_program "$folder" -auto
   expect_exit_status "$status" "$folder/stderr"
   sleep 0.3
-  if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window"; fi
+  if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window: $(grep -A2 'MapNotify\|MapRequest' "$maps")"; fi
 }

@@ -5,6 +5,7 @@
 
 #include "launch/entry_launcher.h"
 #include "platform/win32/command_line.h"
+#include "platform/win32/console.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/key_input.h"
 #include "platform/win32/system_error.h"
@@ -63,11 +64,7 @@ std::int32_t Win32Desktop::showFileDialog(FileDialogKind kind, OpenFileName& rec
 }
 
 void Win32Desktop::writeStandardError(std::string_view line) {
-    const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
-    if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) return;
-    const std::string text = std::string{line} + "\r\n";
-    DWORD written = 0;
-    WriteFile(standardError, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    writeToStandardHandle(STD_ERROR_HANDLE, std::string{line} + "\n");
 }
 
 std::string Win32Desktop::startAtLoginPlace() const { return "the Run key"; }
