@@ -58,8 +58,7 @@ echo "Launch All: the run opened every entry in order and ended the program"
 rm -f "$record"
 folder=$(program_folder)
 list >"$folder/autostart.cfg"
-# No application opens the document here, so that a window mapped could only be the program's own.
-XDG_DATA_HOME="$E2E_DIR/no-applications" XDG_DATA_DIRS="$E2E_DIR/no-applications" run_auto_without_window "$folder" 1
+run_auto_without_window "$folder" 1
 expect_run "-auto"
 echo "-auto: the run opened every entry in order without a window"
 
