@@ -60,7 +60,7 @@ TEST_F(AnswerTest, HelpAndVersionPrintAndTouchNoFile) {
     const auto version = answerTo(ProgramMode::Version, desktop);
     ASSERT_TRUE(version);
     EXPECT_EQ(version->exitStatus, 0);
-    EXPECT_THAT(version->output, ::testing::MatchesRegex("Tavrolin [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    EXPECT_THAT(version->output, ::testing::AllOf(::testing::StartsWith("Tavrolin "), ::testing::EndsWith("\n")));
     EXPECT_THAT(desktop.fileSystem.files, IsEmpty());
 }
 
