@@ -12,17 +12,19 @@ dead_display=99
 while [ -e "/tmp/.X11-unix/X$dead_display" ] || [ -e "/tmp/.X$dead_display-lock" ]; do dead_display=$((dead_display + 1)); done
 
 # The environment's variables for env: xvfb (the test's X server), none (no display at all) or
-# dead (a display nobody serves); never a chosen Qt platform.
+# dead (a display nobody serves); never a chosen Qt platform. A ",C" after it reads the system's
+# reasons in English.
 environment_of() {
-  case $1 in
+  case ${1%,C} in
     xvfb) echo "-u QT_QPA_PLATFORM" ;;
     none) echo "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY" ;;
     dead) echo "-u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:$dead_display" ;;
   esac
+  [ "${1%,C}" = "$1" ] || echo "LC_ALL=C"
 }
 
 # The names in the program's folder besides the program and the run's own records.
-files_beside() { (cd "$1" && ls -A | grep -vx 'tavrolin\|stdout\|stderr' | tr '\n' ' ') || true; }
+files_beside() { (cd "$1" && LC_ALL=C ls -A | grep -vx 'tavrolin\|stdout\|stderr' | tr '\n' ' ') || true; }
 
 # One case: NAME ENVIRONMENT LIST STATUS STDOUT STDERR FILES [ARGUMENT ...]
 # LIST is a printf format for autostart.cfg, "-" for no list file, "folder" for a folder in its
@@ -82,7 +84,7 @@ Command ENTER not typed: no key route: $no_x
 Command TAB not typed: no key route
 Launching /nonexistent with commands [TAB]. Error 2
 Commands [TAB] not typed: the launch failed\n" "Cannot send keystrokes: $no_x\n" created -auto
-expect_run "-auto, a list file that cannot be created" none folder 1 '' \
+expect_run "-auto, a list file that cannot be created" none,C folder 1 '' \
   'Cannot create the launch list file @/autostart.cfg: Is a directory.\n' any -auto
 expect_run "the window without a display" none - 1 '' \
   'Cannot open the window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n' untouched
