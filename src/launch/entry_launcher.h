@@ -9,10 +9,6 @@
 
 namespace tav {
 
-// The working folder of a path: the text before its last separator, a root keeping its separator;
-// the empty text (none) for a path without a separator.
-std::string ParentFolder(std::string_view path, char separator);
-
 // Carries out one launch entry: shell open, one log line in List2, and for an entry with commands
 // its delay and keystroke commands.
 class EntryLauncher {

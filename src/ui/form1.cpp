@@ -2,7 +2,7 @@
 
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
-#include "platform/text.h"
+#include "platform/path.h"
 #include "settings/window_position.h"
 
 namespace tav {

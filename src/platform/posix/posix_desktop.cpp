@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/path.h"
 #include "platform/posix/shell_open.h"
 
 namespace tav {
@@ -20,7 +21,7 @@ std::string folderOfExecutable(const char* startedAs) {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     path = length > 0 ? path.substr(0, static_cast<std::size_t>(length)) : std::string{startedAs ? startedAs : ""};
-    return folderOf(path);
+    return folderOf(path, '/');
 }
 
 std::string argumentsAfterName(int argc, char** argv) {

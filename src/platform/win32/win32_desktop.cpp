@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "launch/entry_launcher.h"
+#include "platform/path.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/key_input.h"

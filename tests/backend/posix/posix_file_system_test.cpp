@@ -285,12 +285,5 @@ TEST_F(PosixFileSystemTest, CopyThatFailsLeavesTheDestinationAsItWas) {
     EXPECT_THAT(names(), UnorderedElementsAreArray({"list", "backup", "read-only-backup"}));
 }
 
-TEST(FolderOf, GivesTheFolderThatHoldsThePath) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"/opt/tavrolin/tavrolin", "/opt/tavrolin"}, {"/tavrolin", "/"}, {"tavrolin", "."}, {"bin/tavrolin", "bin"},
-    };
-    for (const auto& [path, folder] : cases) EXPECT_EQ(folderOf(path), folder) << path;
-}
-
 }  // namespace
 }  // namespace tav

@@ -17,31 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-TEST(ParentFolder, GivesTheTextBeforeTheLastSeparatorAndKeepsARoot) {
-    struct Case {
-        std::string path;
-        char separator;
-        std::string folder;
-    };
-    const std::vector<Case> cases{
-        {"C:\\Tools\\viewer.exe", '\\', "C:\\Tools"},
-        {"C:\\viewer.exe", '\\', "C:\\"},
-        {"\\viewer.exe", '\\', "\\"},
-        {"\\\\server\\share\\viewer.exe", '\\', "\\\\server\\share"},
-        {"viewer.exe", '\\', ""},
-        {"C:viewer.exe", '\\', ""},
-        {"", '\\', ""},
-        {"C:/Tools/viewer.exe", '\\', ""},
-        {"/usr/bin/viewer", '/', "/usr/bin"},
-        {"/viewer", '/', "/"},
-        {"viewer", '/', ""},
-        {"docs/read me.txt", '/', "docs"},
-        {"C:\\Tools\\viewer.exe", '/', ""},
-        {"C:/viewer", '/', "C:"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ParentFolder(c.path, c.separator), c.folder) << c.path;
-}
-
 KeyStroke keyOf(Key key) { return {key, {}}; }
 KeyStroke characterOf(std::string character) { return {Key::Character, std::move(character)}; }
 
