@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "launch/launch_runs.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/shell_open.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
 
@@ -156,7 +156,7 @@ BENCHMARK(BM_Pause5s)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application{argc, argv};
+    tav::qt::QtApplication application{argc, argv};
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -71,8 +71,8 @@ private:
 
     const WindowDesign& design_;
     TopLevelWidget widget_;  // first, so that it outlives its child controls
-    double dpiX_;
-    double dpiY_;
+    int dpiX_;
+    int dpiY_;
     std::map<std::string, std::unique_ptr<QtListBox>, std::less<>> lists_;
     std::map<std::string, std::unique_ptr<QtTextBox>, std::less<>> texts_;
     std::map<std::string, std::unique_ptr<QtCheckBox>, std::less<>> checks_;

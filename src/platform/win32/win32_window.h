@@ -8,7 +8,7 @@
 
 #include "platform/toolkit.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/twips.h"
+#include "platform/win32/screen_dpi.h"
 #include "platform/win32/win32_controls.h"
 
 namespace tav::win32 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/twips.h"
+#include "platform/twips.h"
 #include "platform/win32/win32_window.h"
 #include "ui/main_window_design.h"
 
@@ -78,7 +78,7 @@ protected:
         ReleaseDC(hwnd, dc);
         return extent.cx;
     }
-    int px(int twips, int dpi) const { return *twipsToPixels(twips, dpi); }
+    int px(int twips, int dpi) const { return pixelsFromDesign(twips, dpi); }
 
     const WindowDesign& design = mainWindowDesign();
     const ScreenDpi dpi = screenDpi();
@@ -268,10 +268,10 @@ TEST_F(WindowTest, ALoadOfMoreThan32767EntriesShowsThemAll) {
 TEST_F(WindowTest, PlaceIsTheOuterCornerInTwipsAndMovesRoundTrip) {
     RECT frame{};
     GetWindowRect(window.hwnd(), &frame);
-    EXPECT_FLOAT_EQ(window.place().left, pixelsToTwips(frame.left, dpi.x));
-    EXPECT_FLOAT_EQ(window.place().top, pixelsToTwips(frame.top, dpi.y));
+    EXPECT_FLOAT_EQ(window.place().left, twipsFromPixels(frame.left, dpi.x));
+    EXPECT_FLOAT_EQ(window.place().top, twipsFromPixels(frame.top, dpi.y));
 
-    const TwipPoint target{pixelsToTwips(100, dpi.x), pixelsToTwips(50, dpi.y)};
+    const TwipPoint target{twipsFromPixels(100, dpi.x), twipsFromPixels(50, dpi.y)};
     ASSERT_TRUE(window.moveTo(target));
     EXPECT_FLOAT_EQ(window.place().left, target.left);
     EXPECT_FLOAT_EQ(window.place().top, target.top);
