@@ -52,8 +52,8 @@ private:
 struct Launching {
     tav::PosixDesktop desktop{0, nullptr, nullptr};
     tav::qt::QtWindow window{tav::mainWindowDesign()};
-    tav::EntryLauncher launcher{window, desktop};
-    tav::LaunchRuns runs{window, desktop, launcher};
+    tav::EntryLauncher launcher{window, desktop, window.checkBox("Check1"), window.listBox("List2")};
+    tav::LaunchRuns runs{window, launcher, window.listBox("List1"), window.checkBox("Check2")};
 };
 
 // A program whose first act is to append its start time (µs of the wall clock) to the stamp file;

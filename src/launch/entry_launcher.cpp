@@ -32,20 +32,20 @@ std::string keySequenceOf(std::string_view command) {
 
 }  // namespace
 
-EntryLauncher::EntryLauncher(Window& window, Desktop& desktop) : window_{window}, desktop_{desktop} {}
+EntryLauncher::EntryLauncher(Window& window, Desktop& desktop, const CheckBox& noCommands, ListBox& log)
+    : window_{window}, desktop_{desktop}, noCommands_{noCommands}, log_{log} {}
 
 void EntryLauncher::LaunchEntry(const std::string& entry) {
     const EntryParts parts = takeEntryApart(entry);
     if (!parts.path || window_.isClosed()) return;
     const std::string& path = *parts.path;
 
-    const bool noCommands = window_.checkBox("Check1").value() != 0;
-    const std::optional<std::string> commandPart = noCommands ? std::nullopt : parts.commandPart;
+    const std::optional<std::string> commandPart = noCommands_.value() != 0 ? std::nullopt : parts.commandPart;
 
     const std::int32_t result =
         desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
     if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
-    window_.listBox("List2").append(logLine(path, commandPart, result));
+    log_.append(logLine(path, commandPart, result));
 
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
     if (!commandPart || result != kShellOpenAccepted || !parts.delayField) return;
