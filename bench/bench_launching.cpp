@@ -50,7 +50,7 @@ private:
 
 // The program's pieces as main() wires them, with the window left unshown so that keys go nowhere.
 struct Launching {
-    tav::PosixDesktop desktop{0, nullptr, nullptr};
+    tav::PosixDesktop desktop{0, nullptr};
     tav::qt::QtWindow window{tav::mainWindowDesign()};
     tav::EntryLauncher launcher{window, desktop, window.checkBox("Check1"), window.listBox("List2")};
     tav::LaunchRuns runs{window, launcher, window.listBox("List1"), window.checkBox("Check2")};

@@ -11,6 +11,9 @@ namespace tav {
 
 using WindowHandle = std::uintptr_t;
 
+struct OpenFileName;            // platform/file_dialog_record.h
+enum class FileDialogKind;
+
 enum class ControlKind { List, Button, CheckBox, TextBox, Label };
 
 // One control of a window, placed and sized in twips from the client area's top-left corner.
@@ -101,6 +104,9 @@ public:
 
     // Modal; the text, an OK button, no icon, the application's title as caption.
     virtual void messageBox(const std::string& text) = 0;
+    // Modal; shows the open or save dialog for the record and writes the choice back into it;
+    // nonzero when the user accepted a file, 0 when the dialog was cancelled or failed.
+    virtual std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) = 0;
 
     // Handles every pending event, each to its end, and returns.
     virtual void pumpEvents() = 0;

@@ -73,7 +73,7 @@ void Form1::Command4_Click() { window_.messageBox(SaveLaunchList(desktop_.files(
 // The browse button: any failure ends it silently, and so does a window closed while the dialog was open.
 void Form1::Command5_Click() {
     try {
-        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(desktop_);
+        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_);
         FileDlg->CancelError(true);
         FileDlg->Filter("All Files (*.*)|*.*");
         FileDlg->ShowOpen();

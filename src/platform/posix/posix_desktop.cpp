@@ -35,10 +35,8 @@ std::string argumentsAfterName(int argc, char** argv) {
 
 }  // namespace
 
-PosixDesktop::PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog)
-    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)},
-      commandLine_{argumentsAfterName(argc, argv)},
-      fileDialog_{std::move(fileDialog)} {
+PosixDesktop::PosixDesktop(int argc, char** argv)
+    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)}, commandLine_{argumentsAfterName(argc, argv)} {
     // A save beyond the file-size limit must fail with EFBIG and leave the old file whole.
     std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -57,10 +55,6 @@ std::chrono::steady_clock::time_point PosixDesktop::now() const { return std::ch
 Status PosixDesktop::setCurrentFolder(const std::string& folder) {
     if (::chdir(folder.c_str()) != 0) return Status::failure(std::strerror(errno));
     return Status::success();
-}
-
-std::int32_t PosixDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return fileDialog_ ? fileDialog_(kind, record) : 0;
 }
 
 void PosixDesktop::writeStandardError(std::string_view line) {

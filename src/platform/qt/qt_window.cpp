@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/qt/caption_font.h"
+#include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
 #include "platform/twips.h"
@@ -209,6 +210,8 @@ void QtWindow::messageBox(const std::string& text) {
     box.exec();
     openMessageBox_ = nullptr;
 }
+
+std::int32_t QtWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) { return showQtFileDialog(kind, record); }
 
 void QtWindow::pumpEvents() {
     QCoreApplication::sendPostedEvents();

@@ -52,6 +52,7 @@ public:
     bool placeMeetsAScreen(TwipPoint place) const override;
 
     void messageBox(const std::string& text) override;
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::milliseconds timeout) override;
     void close() override;

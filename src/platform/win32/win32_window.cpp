@@ -7,6 +7,7 @@
 #include "platform/caption_fitting.h"
 #include "platform/twips.h"
 #include "platform/win32/caption_font.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/system_error.h"
 
@@ -237,6 +238,10 @@ bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
 
 void Win32Window::messageBox(const std::string& text) {
     MessageBoxA(window_.get(), text.c_str(), appTitle_.c_str(), MB_OK);
+}
+
+std::int32_t Win32Window::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    return win32::showFileDialog(kind, record);
 }
 
 LRESULT CALLBACK Win32Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
