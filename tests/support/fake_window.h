@@ -20,6 +20,7 @@ public:
     std::optional<int> selected() const override { return selection; }
     void append(const std::string& text) override { items.push_back(text); }
     void removeAt(int position) override {
+        if (position < 0 || position >= count()) return;
         items.erase(items.begin() + position);
         selection.reset();
     }

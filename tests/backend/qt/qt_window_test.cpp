@@ -245,7 +245,14 @@ TEST_F(QtListBoxTest, RemoveMovesLaterItemsUpAndLeavesNothingSelected) {
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(1), "c");
     EXPECT_EQ(list.selected(), std::nullopt);
-    EXPECT_THROW(list.removeAt(5), std::out_of_range);
+}
+
+TEST_F(QtListBoxTest, RemoveAtAPositionOutsideTheListChangesNothing) {
+    select(1);
+    for (const int position : {-1, 3, 5}) list.removeAt(position);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(2), "c");
+    EXPECT_EQ(list.selected(), 1);
 }
 
 TEST_F(QtListBoxTest, ClearEmptiesTheList) {

@@ -249,6 +249,12 @@ TEST_F(WindowTest, ListsKeepEveryByteAppendWithoutSelectingAndRemoveClearsTheSel
     EXPECT_EQ(list.item(0), withNul);
     EXPECT_FALSE(list.selected());
     EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
+    // A position outside the list changes nothing, the selection included.
+    SendMessageA(window.control("List1"), LB_SETCURSEL, 1, 0);
+    for (const int position : {-1, 2, 5}) list.removeAt(position);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.selected(), 1);
+    EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
     list.clear();
     EXPECT_EQ(list.count(), 0);
 }
