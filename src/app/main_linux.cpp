@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
     tav::qt::QtWindow window{tav::mainWindowDesign()};
     tav::Form1 form{window, desktop};
     window.setEvents(form);
-    form.load();
-    window.show();
+    window.loadAndShow();
     window.runUntilClosed();
     return 0;
 }

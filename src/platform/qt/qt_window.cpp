@@ -149,7 +149,8 @@ void QtWindow::setTabOrder(const WindowDesign& design) {
         QWidget::setTabOrder(byName_.at(std::string{order[i - 1]->name}), byName_.at(std::string{order[i]->name}));
 }
 
-void QtWindow::show() {
+void QtWindow::loadAndShow() {
+    if (events_) events_->load();
     if (closed_) return;
     widget_.show();
     const auto first = std::ranges::min_element(design_.controls, {}, &ControlDesign::tabIndex);

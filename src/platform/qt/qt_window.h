@@ -37,8 +37,9 @@ public:
     explicit QtWindow(const WindowDesign& design);
 
     void setEvents(WindowEvents& events) { events_ = &events; }
-    // Shows the window with the first control of the tab order focused; a closed window stays hidden.
-    void show();
+    // The load, then the window shown with the first control of the tab order focused, unless the
+    // load closed it.
+    void loadAndShow();
     // Handles events until the window is closed.
     void runUntilClosed();
 

@@ -173,7 +173,7 @@ void Win32Window::setListRedraw(bool redraw) {
     }
 }
 
-void Win32Window::runMessageLoop() {
+void Win32Window::runUntilClosed() {
     while (window_ && !quitReceived_) {
         waitForInput(INFINITE);
         pumpEvents();

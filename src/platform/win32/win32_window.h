@@ -27,11 +27,11 @@ public:
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
-    void attach(WindowEvents& events) { events_ = &events; }
+    void setEvents(WindowEvents& events) { events_ = &events; }
     // The load, then the window shown unless the load closed it.
     void loadAndShow(int showCommand);
     // Handles events until the window has been destroyed or WM_QUIT arrived.
-    void runMessageLoop();
+    void runUntilClosed();
 
     HWND hwnd() const { return window_.get(); }
     HWND control(std::string_view name) const;

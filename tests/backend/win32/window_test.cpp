@@ -43,7 +43,7 @@ class WindowTest : public testing::Test {
 protected:
     WindowTest() {
         events.window = &window;
-        window.attach(events);
+        window.setEvents(events);
     }
     ~WindowTest() override {
         // A WM_QUIT left by a closed window must not end the next test's loop.
@@ -310,7 +310,7 @@ TEST_F(WindowTest, ACloseDuringTheLoadNeverShowsTheWindowAndEndsTheLoop) {
     EXPECT_TRUE(events.windowAliveAtClose);
     EXPECT_TRUE(window.isClosed());
     EXPECT_EQ(window.hwnd(), nullptr);
-    window.runMessageLoop();  // returns: the window is gone
+    window.runUntilClosed();  // returns: the window is gone
 }
 
 // Every way a window closes runs the close request once, destroys the window and ends the loop.
@@ -334,10 +334,10 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
         Win32Window subject{design, GetModuleHandleA(nullptr)};
         RecordedEvents recorded;
         recorded.window = &subject;
-        subject.attach(recorded);
+        subject.setEvents(recorded);
         subject.loadAndShow(SW_SHOWNORMAL);
         way.close(subject);
-        subject.runMessageLoop();
+        subject.runUntilClosed();
         EXPECT_EQ(recorded.closeRequests, 1);
         EXPECT_TRUE(recorded.windowAliveAtClose);
         EXPECT_TRUE(subject.isClosed());
