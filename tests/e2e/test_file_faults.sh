@@ -93,8 +93,9 @@ save_fault() {
   printf '  one  \r\n\r\ntwo\r\n' >"$folder/autostart.cfg"
   printf 'old backup\r\n' >"$folder/autostart.bak"
   "$setup" "$folder"
-  cp -p "$folder/autostart.cfg" "$E2E_DIR/list"
-  cp -p "$folder/autostart.bak" "$E2E_DIR/kept"
+  # -f: the copy of an earlier case may be read-only, which stops a normal user.
+  cp -fp "$folder/autostart.cfg" "$E2E_DIR/list"
+  cp -fp "$folder/autostart.bak" "$E2E_DIR/kept"
 
   start_as self "$folder" "$limit"
   id=$(wait_window "Quellmar Tavrolin")
