@@ -22,6 +22,16 @@ stamp_program "$programs/third"
 printf 'touch "%s"\n' "$E2E_DIR/marker" >"$programs/document"
 chmod +x "$programs/document"
 
+# The document's default application is a viewer of the test's own, which records what it opens
+# and maps no window, as the machine's own choice (an editor in a terminal) would.
+export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_DATA_HOME="$E2E_DIR/data"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications"
+printf '#!/bin/sh\necho "$1" >>"%s"\n' "$E2E_DIR/opened" >"$E2E_DIR/viewer"
+chmod +x "$E2E_DIR/viewer"
+printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec=%s %%f\nMimeType=text/plain;\n' "$E2E_DIR/viewer" \
+  >"$XDG_DATA_HOME/applications/tavrolin-test-viewer.desktop"
+printf '[Default Applications]\ntext/plain=tavrolin-test-viewer.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+
 list() {
   printf '%s\r\n' "$programs/first" "$programs/missing" "$E2E_DIR/own folder/second" "$programs/document" \
     "$programs/third"
@@ -38,6 +48,12 @@ expect_run() {
   awk -v what="$what" 'NR > 1 && ($2 - previous) < 1000000000 { print what ": " $1 " started " ($2 - previous) / 1e6 " ms after the one before"; bad = 1 }
        { previous = $2 } END { exit bad }' "$record" >&2 || fail "$what: the gaps are too short"
   [ ! -e "$E2E_DIR/marker" ] || fail "$what: the executable document ran as shell commands"
+  local deadline=$((SECONDS + 10))
+  until grep -qxF "$programs/document" "$E2E_DIR/opened" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "$what: the document did not go to its default application"
+    sleep 0.1
+  done
+  rm "$E2E_DIR/opened"
 }
 
 # The window: "Launch All" (Command1) with "Exit After Launch" checked as it starts.
