@@ -3,6 +3,10 @@
 # system's reason, and no file loses what it held.
 source "$(dirname "$0")/lib.sh"
 
+# The messages are checked in English; the system gives its reasons in the locale's language.
+unset LC_ALL
+export LC_MESSAGES=C.UTF-8
+
 start_desktop
 
 # Starts the program of the folder as the caller ("self") or as another user ("other", see
