@@ -6,8 +6,9 @@ source "$(dirname "$0")/lib.sh"
 
 start_desktop
 # No application of the machine's may take the executable document: whatever this machine has
-# installed (an editor that opens in a terminal, say) must not map a window during -auto.
-export XDG_DATA_HOME="$E2E_DIR/data" XDG_DATA_DIRS="$E2E_DIR/no-applications"
+# installed (an editor that opens in a terminal, say) must not map a window during -auto. Its
+# default application is a viewer of the test's own, which records what it opens.
+export XDG_DATA_HOME="$E2E_DIR/data" XDG_DATA_DIRS="$E2E_DIR/no-applications" XDG_CONFIG_HOME="$E2E_DIR/config"
 
 record="$E2E_DIR/record"
 programs="$E2E_DIR/programs"
@@ -25,9 +26,6 @@ stamp_program "$programs/third"
 printf 'touch "%s"\n' "$E2E_DIR/marker" >"$programs/document"
 chmod +x "$programs/document"
 
-# The document's default application is a viewer of the test's own, which records what it opens
-# and maps no window, as the machine's own choice (an editor in a terminal) would.
-export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_DATA_HOME="$E2E_DIR/data"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications"
 printf '#!/bin/sh\necho "$1" >>"%s"\n' "$E2E_DIR/opened" >"$E2E_DIR/viewer"
 chmod +x "$E2E_DIR/viewer"
