@@ -1,6 +1,5 @@
 // Tavrolin on Linux: the command line, then the automatic mode without any window, or the Qt
 // window, each on the POSIX desktop services and Form1.
-#include <QApplication>
 #include <csignal>
 #include <cstdio>
 
@@ -8,7 +7,7 @@
 #include "app/command_line.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/termination_pipe.h"
-#include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/window_system.h"
 #include "ui/form1.h"
@@ -43,12 +42,11 @@ int runWindow(char* programName, tav::PosixDesktop& desktop) {
     // The toolkit gets none of the program's arguments, so none of its own options is applied.
     int toolkitArgc = 1;
     char* toolkitArgv[] = {programName, nullptr};
-    QApplication application{toolkitArgc, toolkitArgv};
+    tav::qt::QtApplication application{toolkitArgc, toolkitArgv};
     tav::qt::QtWindow window{tav::mainWindowDesign()};
     tav::Form1 form{window, desktop};
     window.setEvents(form);
-    form.load();
-    window.show();
+    window.loadAndShow();
     window.runUntilClosed();
     return 0;
 }
@@ -56,7 +54,7 @@ int runWindow(char* programName, tav::PosixDesktop& desktop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tav::PosixDesktop desktop{argc, argv, tav::qt::showQtFileDialog};
+    tav::PosixDesktop desktop{argc, argv};
     const tav::ProgramMode mode = tav::programModeOf(desktop.commandLine(), desktop.locale());
     if (const auto answer = tav::answerTo(mode, desktop)) {
         print(stdout, answer->output);

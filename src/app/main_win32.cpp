@@ -38,9 +38,9 @@ int runWindow(tav::win32::Win32Desktop& desktop, tav::ProgramMode mode, HINSTANC
     const bool automatic = mode == tav::ProgramMode::Automatic;
     if (automatic)
         form.echoLogTo([](const std::string& line) { tav::win32::writeToStandardHandle(STD_OUTPUT_HANDLE, line + "\n"); });
-    window.attach(form);
+    window.setEvents(form);
     window.loadAndShow(showCommand);
-    window.runMessageLoop();
+    window.runUntilClosed();
     return automatic && !form.automaticModeSucceeded() ? 1 : 0;
 }
 

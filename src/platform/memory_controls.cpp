@@ -3,6 +3,7 @@
 namespace tav {
 
 void MemoryListBox::removeAt(int position) {
+    if (position < 0 || position >= count()) return;
     items.erase(items.begin() + position);
     selection.reset();
 }

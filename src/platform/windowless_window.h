@@ -42,6 +42,8 @@ public:
 
     // Nobody would see a box: the text goes to the message sink.
     void messageBox(const std::string& text) override;
+    // Nobody is there to choose a file: the dialog is cancelled.
+    std::int32_t showFileDialog(FileDialogKind, OpenFileName&) override { return 0; }
     void pumpEvents() override;
     void waitForEvents(std::chrono::milliseconds timeout) override;
     void close() override;

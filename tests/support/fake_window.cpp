@@ -8,6 +8,10 @@ namespace tav::test {
 
 FakeWindow::FakeWindow(VirtualClock& clock) : controls{mainWindowDesign()}, clock_{clock} {}
 
+std::int32_t FakeWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    return fileDialog ? fileDialog(kind, record) : 0;
+}
+
 bool FakeWindow::moveTo(TwipPoint place) {
     if (refuseMoves) return false;
     where = place;

@@ -54,7 +54,7 @@ protected:
     std::vector<std::string> messages;
     WindowlessWindow window{mainWindowDesign(), termination, [this](const std::string& text) { messages.push_back(text); }};
     CountingEvents events;
-    EntryLauncher launcher{window, desktop};
+    EntryLauncher launcher{window, desktop, window.checkBox("Check1"), window.listBox("List2")};
 };
 
 TEST_F(WindowlessWindowTest, HoldsTheDesignsControlsAndPlaceAndSendsMessagesToItsSink) {
