@@ -6,7 +6,6 @@
 
 #include "platform/toolkit.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/twips.h"
 
 namespace tav::win32 {
 
@@ -14,7 +13,7 @@ namespace tav::win32 {
 bool showsCaption(ControlKind kind);
 
 // The controls' places and sizes are fixed, so the font is made smaller, a pixel at a time, until
-// every caption fits its control; it never grows, and stops at a readable minimum.
-UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, ScreenDpi dpi);
+// every caption fits its control at the window's DPI; it never grows, and stops at a readable minimum.
+UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, int dpi);
 
 }  // namespace tav::win32

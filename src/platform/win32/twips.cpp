@@ -1,7 +1,5 @@
 #include "platform/win32/twips.h"
 
-#include <windows.h>
-
 #include <cmath>
 #include <limits>
 
@@ -16,13 +14,6 @@ std::optional<int> twipsToPixels(double twips, int dpi) {
 
 float pixelsToTwips(int pixels, int dpi) {
     return static_cast<float>(static_cast<double>(pixels) * kTwipsPerInch / dpi);
-}
-
-ScreenDpi screenDpi() {
-    const HDC screen = GetDC(nullptr);
-    const ScreenDpi dpi{GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
-    ReleaseDC(nullptr, screen);
-    return dpi;
 }
 
 }  // namespace tav::win32
