@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <array>
@@ -44,7 +45,9 @@ class TemporaryFile {
 public:
     static std::optional<TemporaryFile> besides(const std::string& target, Status& failure) {
         const std::string parent = ParentFolder(target, '\\');
-        const std::string folder = parent.empty() ? std::string{"."} : parent;
+        return in(parent.empty() ? std::string{"."} : parent, failure);
+    }
+    static std::optional<TemporaryFile> in(const std::string& folder, Status& failure) {
         std::array<char, MAX_PATH + 1> name{};
         if (!GetTempFileNameA(folder.c_str(), "tav", 0, name.data())) {
             failure = lastErrorStatus();
@@ -101,6 +104,19 @@ Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, DWORD 
 bool Win32FileSystem::isFile(const std::string& path) const {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
+    Status failure = Status::success();
+    return TemporaryFile::in(folder, failure).has_value();
+}
+
+Status Win32FileSystem::createFolder(const std::string& folder) {
+    const int result = SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    if (result == ERROR_SUCCESS) return Status::success();
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::success();
+    return Status::failure(systemReason(static_cast<DWORD>(result)));
 }
 
 FileContent Win32FileSystem::read(const std::string& path) const {
