@@ -157,6 +157,22 @@ TEST_F(WindowTest, TheWindowIsLaidOutAtTheDpiOfItsScreen) {
     expectControlsLaidOutAt(dpi);
 }
 
+// The manifest's other half: the controls run the window procedures of comctl32's themed
+// version 6, the side-by-side assembly, not those of the system folder's old one.
+TEST_F(WindowTest, TheControlsAreTheThemedCommonControls) {
+    for (const char* name : {"Command1", "Check1", "txtApp", "List1", "Label1"}) {
+        SCOPED_TRACE(name);
+        const auto procedure = reinterpret_cast<LPCSTR>(GetWindowLongPtrW(window.control(name), GWLP_WNDPROC));
+        HMODULE owner = nullptr;
+        ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                       procedure, &owner));
+        char file[MAX_PATH]{};
+        GetModuleFileNameA(owner, file, MAX_PATH);
+        EXPECT_NE(std::string{CharLowerA(file)}.find("microsoft.windows.common-controls_6595b64144ccf1df_6."),
+                  std::string::npos) << file;
+    }
+}
+
 // Moved to a monitor of another scale: the frame the system asks for holds the client area at the
 // new DPI, the suggested rectangle is taken, and the controls and fonts follow; the place stays in twips.
 TEST_F(WindowTest, AChangeOfDpiTakesTheSuggestedFrameAndLaysTheControlsOutAgain) {
