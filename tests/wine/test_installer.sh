@@ -34,7 +34,8 @@ eventually() {
 wine_quiet() { "$WINE" "$@" 2>>"$work/wine.log"; }
 # A registry value as reg prints it: the text after its name and type.
 reg_value() { wine_quiet reg query "$1" /v "$2" | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
-installed() { wine_quiet 'C:\Program Files\Tavrolin\tavrolin.exe' "$@"; }
+# Bounded: a program that opened a window instead would wait for a click forever.
+installed() { timeout 60 "$WINE" 'C:\Program Files\Tavrolin\tavrolin.exe' "$@" 2>>"$work/wine.log"; }
 
 # Where only 64-bit Windows programs run, a 32-bit setup would not start.
 "$OBJDUMP" -f "$SETUP" | grep -q 'file format pei-x86-64' || fail "$SETUP is no 64-bit program"
@@ -76,16 +77,16 @@ installed -auto >"$work/auto.txt" || fail "-auto ended with status $?: $(cat "$w
 eventually 20 '[ -f "$work/tools/marker.txt" ]' || fail "the list in $data was not launched: $(cat "$work/auto.txt")"
 
 echo "start at login: the Run key's value, set and cleared"
-timeout 60 installed --start-at-login >"$work/login.txt" || fail "--start-at-login: $(cat "$work/login.txt")"
+installed --start-at-login >"$work/login.txt" || fail "--start-at-login: $(cat "$work/login.txt")"
 [ "$(reg_value "$run_key" Tavrolin)" = '"C:\Program Files\Tavrolin\tavrolin.exe" -auto' ] ||
   fail "the Run key holds: $(reg_value "$run_key" Tavrolin)"
-timeout 60 installed --no-start-at-login >"$work/login.txt" || fail "--no-start-at-login: $(cat "$work/login.txt")"
+installed --no-start-at-login >"$work/login.txt" || fail "--no-start-at-login: $(cat "$work/login.txt")"
 ! wine_quiet reg query "$run_key" /v Tavrolin >/dev/null || fail "the Run key still holds Tavrolin"
 
 echo "silent uninstall: the program, its shortcut, its entry and its start at login go; the user's list stays"
 [ "$(id -u)" -ne 0 ] || chattr -i "$install_dir"
 chmod u+w "$install_dir"
-timeout 60 installed --start-at-login >/dev/null || fail "--start-at-login before the uninstall"
+installed --start-at-login >/dev/null || fail "--start-at-login before the uninstall"
 # The uninstaller runs from a copy of itself and returns at once: its work is waited for.
 wine_quiet 'C:\Program Files\Tavrolin\uninstall.exe' /S
 eventually 30 '[ ! -e "$install_dir" ]' || fail "left in $install_dir: $(ls "$install_dir")"

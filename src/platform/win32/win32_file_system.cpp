@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "launch/entry_launcher.h"
+#include "platform/text.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 
@@ -45,9 +46,7 @@ class TemporaryFile {
 public:
     static std::optional<TemporaryFile> besides(const std::string& target, Status& failure) {
         const std::string parent = ParentFolder(target, '\\');
-        return in(parent.empty() ? std::string{"."} : parent, failure);
-    }
-    static std::optional<TemporaryFile> in(const std::string& folder, Status& failure) {
+        const std::string folder = parent.empty() ? std::string{"."} : parent;
         std::array<char, MAX_PATH + 1> name{};
         if (!GetTempFileNameA(folder.c_str(), "tav", 0, name.data())) {
             failure = lastErrorStatus();
@@ -106,9 +105,21 @@ bool Win32FileSystem::isFile(const std::string& path) const {
     return attributes != kNoAttributes && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Not through GetTempFileNameA: Wine's answers a refused file with a name all the same.
 bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
-    Status failure = Status::success();
-    return TemporaryFile::in(folder, failure).has_value();
+    const std::string prefix = ".tavrolin-probe-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string probe = joinPath(folder, prefix + std::to_string(attempt), '\\');
+        UniqueHandle file = ownFile(CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (file) {
+            file.reset();
+            DeleteFileA(probe.c_str());
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
 }
 
 Status Win32FileSystem::createFolder(const std::string& folder) {
