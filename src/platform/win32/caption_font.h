@@ -9,11 +9,8 @@
 
 namespace tav::win32 {
 
-// Buttons, check boxes and labels show a caption; lists and text boxes show the user's texts.
-bool showsCaption(ControlKind kind);
-
-// The controls' places and sizes are fixed, so the font is made smaller, a pixel at a time, until
-// every caption fits its control at the window's DPI; it never grows, and stops at a readable minimum.
+// The font made smaller, a pixel at a time, until every caption fits its control (see
+// fontSizeFittingCaptions), at the window's DPI.
 UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, int dpi);
 
 }  // namespace tav::win32

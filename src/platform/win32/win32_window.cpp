@@ -6,11 +6,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/caption_fitting.h"
+#include "platform/twips.h"
 #include "platform/win32/caption_font.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/system_error.h"
-#include "platform/win32/twips.h"
 
 namespace tav::win32 {
 
@@ -78,8 +80,6 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
         throw std::runtime_error{"Cannot register the main window's class: " + systemReason(GetLastError())};
 }
 
-int pixels(int twips, int dpi) { return twipsToPixels(twips, dpi).value_or(0); }
-
 }  // namespace
 
 int controlId(const WindowDesign& design, std::string_view name) {
@@ -106,9 +106,9 @@ Win32Window::~Win32Window() {
 }
 
 RECT Win32Window::clientArea(int dpi) const {
-    const int left = pixels(design_.designLeft, dpi);
-    const int top = pixels(design_.designTop, dpi);
-    return {left, top, left + pixels(design_.clientWidth, dpi), top + pixels(design_.clientHeight, dpi)};
+    const int left = pixelsFromDesign(design_.designLeft, dpi);
+    const int top = pixelsFromDesign(design_.designTop, dpi);
+    return {left, top, left + pixelsFromDesign(design_.clientWidth, dpi), top + pixelsFromDesign(design_.clientHeight, dpi)};
 }
 
 SIZE Win32Window::frameSize(int dpi) const {
@@ -173,8 +173,8 @@ void Win32Window::layOutControls(int dpi) {
     const BOOL redraw = IsWindowVisible(window_.get());
     for (const Control& control : controls_) {
         const ControlDesign& design = *control.design;
-        SetWindowPos(control.hwnd, nullptr, pixels(design.left, dpi), pixels(design.top, dpi),
-                     pixels(design.width, dpi), pixels(design.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(control.hwnd, nullptr, pixelsFromDesign(design.left, dpi), pixelsFromDesign(design.top, dpi),
+                     pixelsFromDesign(design.width, dpi), pixelsFromDesign(design.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
         const HFONT font = showsCaption(design.kind) ? captionFont.get() : textFont.get();
         SendMessageA(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
     }
@@ -222,7 +222,7 @@ void Win32Window::setListRedraw(bool redraw) {
     }
 }
 
-void Win32Window::runMessageLoop() {
+void Win32Window::runUntilClosed() {
     while (window_ && !quitReceived_) {
         waitForInput(INFINITE);
         pumpEvents();
@@ -262,20 +262,20 @@ void Win32Window::close() {
 TwipPoint Win32Window::place() const {
     RECT frame{};
     if (!window_ || !GetWindowRect(window_.get(), &frame)) return {};
-    return {pixelsToTwips(frame.left, dpi_), pixelsToTwips(frame.top, dpi_)};
+    return {twipsFromPixels(frame.left, dpi_), twipsFromPixels(frame.top, dpi_)};
 }
 
 bool Win32Window::moveTo(TwipPoint place) {
-    const auto left = twipsToPixels(place.left, dpi_);
-    const auto top = twipsToPixels(place.top, dpi_);
+    const auto left = pixelsFromTwips(place.left, dpi_);
+    const auto top = pixelsFromTwips(place.top, dpi_);
     if (!window_ || !left || !top) return false;
     return SetWindowPos(window_.get(), nullptr, *left, *top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
     RECT frame{};
-    const auto left = twipsToPixels(place.left, dpi_);
-    const auto top = twipsToPixels(place.top, dpi_);
+    const auto left = pixelsFromTwips(place.left, dpi_);
+    const auto top = pixelsFromTwips(place.top, dpi_);
     if (!window_ || !left || !top || !GetWindowRect(window_.get(), &frame)) return false;
     const long width = frame.right - frame.left;
     const long height = frame.bottom - frame.top;
@@ -287,6 +287,10 @@ bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
 
 void Win32Window::messageBox(const std::string& text) {
     MessageBoxA(window_.get(), text.c_str(), appTitle_.c_str(), MB_OK);
+}
+
+std::int32_t Win32Window::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    return win32::showFileDialog(kind, record);
 }
 
 LRESULT CALLBACK Win32Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
