@@ -32,7 +32,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" ""
 
 !define MUI_ICON "${__FILEDIR__}/tavrolin.ico"
 !define MUI_UNICON "${__FILEDIR__}/tavrolin.ico"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\tavrolin.exe"
+; No "Run Tavrolin" on the finish page: started elevated from here, the program could write its list
+; into Program Files, where every user would then find one they cannot save.
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
