@@ -23,6 +23,15 @@ std::string logLine(const std::string& path, const std::optional<std::string>& c
     return "Launching " + path + " with commands [" + *commandPart + "]. " + statusText(result);
 }
 
+// Why an entry's keystroke commands are not typed at all; empty when they are.
+std::string whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string>& delayField,
+                                  const std::optional<std::int32_t>& delay) {
+    if (result != kShellOpenAccepted) return "the launch failed";
+    if (!delayField) return "no delay is given";
+    if (!delay) return "the delay \"" + *delayField + "\" is not a number";
+    return {};
+}
+
 // A command with double quotes is a key sequence; otherwise it names one key.
 std::string keySequenceOf(std::string_view command) {
     const std::string trimmed = trim(command);
@@ -52,11 +61,7 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
     const std::optional<std::int32_t> delay =
         parts.delayField ? toInt32(*parts.delayField, desktop_.locale().numberFormat()) : std::nullopt;
-    std::string skipped;
-    if (result != kShellOpenAccepted) skipped = "the launch failed";
-    else if (!parts.delayField) skipped = "no delay is given";
-    else if (!delay) skipped = "the delay \"" + *parts.delayField + "\" is not a number";
-    if (!skipped.empty()) {
+    if (const std::string skipped = whyCommandsAreSkipped(result, parts.delayField, delay); !skipped.empty()) {
         if (parts.commandPieces.empty()) return;
         allDone_ = false;
         log("Commands [" + *commandPart + "] not typed: " + skipped);
@@ -85,7 +90,7 @@ void EntryLauncher::sendCommands(const std::vector<std::string>& pieces) {
 Status EntryLauncher::SendCommand(std::string_view command) {
     if (trim(command).empty()) return Status::success();
     const KeySequence keys = parseKeys(keySequenceOf(command));
-    if (!keys.ok()) return Status::failure(keys.refusal);
+    if (!keys.ok()) return keys.status;
     if (keys.strokes.empty()) return Status::success();
     const Status sent = desktop_.sendKeys(keys.strokes);
     if (sent) return sent;

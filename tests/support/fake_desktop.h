@@ -41,10 +41,15 @@ public:
     FileSystem& files() override { return fileSystem; }
     const Locale& locale() const override { return userLocale; }
     void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
+    std::string userDataFolder() const override { return userFolder; }
     std::string startAtLoginPlace() const override { return loginPlace; }
     Status setStartAtLogin(bool enabled) override;
 
     std::string folder = "/opt/tavrolin";
+    std::string userFolder = "/home/user/.config/tavrolin";
+    std::string loginPlace = "/home/user/.config/autostart/tavrolin.desktop";
+    Status startAtLoginResult = Status::success();
+    std::optional<bool> startsAtLogin;  // the last registration asked for
     std::string arguments;
     char separator = '/';
     std::string currentFolder;
@@ -57,9 +62,6 @@ public:
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;
     std::vector<std::string> standardError;
-    std::string loginPlace = "/home/user/.config/autostart/tavrolin.desktop";
-    Status startAtLoginResult = Status::success();
-    std::optional<bool> startsAtLogin;  // what the last successful setStartAtLogin registered
 
 private:
     VirtualClock& clock_;
