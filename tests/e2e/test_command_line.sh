@@ -166,4 +166,13 @@ grep -q '^left=' "$folder/Tavrolin.cfg" || fail "SIGTERM did not store the place
   fail "the interrupted run logged: $(cat "$folder/stdout")"
 echo "ok: SIGTERM ends an automatic run through the close"
 
+# A reader of the log that goes away early does not end the run.
+folder=$(program_folder)
+printf '/bin/true\r\n/bin/true\r\n' >"$folder/autostart.cfg"
+first=$( (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin -auto; echo "status $?" >"$folder/status") | head -n1)
+[ "$first" = 'Launching /bin/true with no commands... OK' ] || fail "the first line read: $first"
+[ "$(cat "$folder/status")" = "status 0" ] || fail "without its reader -auto ended with $(cat "$folder/status")"
+grep -q '^left=' "$folder/Tavrolin.cfg" || fail "without its reader -auto did not reach its close"
+echo "ok: -auto outlives the reader of its log"
+
 echo "PASS: command line"
