@@ -29,8 +29,8 @@ void WindowlessWindow::pumpEvents() {
 }
 
 void WindowlessWindow::waitForEvents(std::chrono::milliseconds timeout) {
-    if (closed_ || timeout.count() <= 0) return;
-    terminationPending_ = termination_.waitFor(timeout);
+    if (closed_ || terminationPending_ || timeout.count() <= 0) return;
+    if (termination_.waitFor(timeout)) terminationPending_ = true;
 }
 
 void WindowlessWindow::close() {
