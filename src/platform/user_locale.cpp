@@ -1,5 +1,7 @@
 #include "platform/user_locale.h"
 
+#include "platform/text.h"
+
 #include <climits>
 #include <clocale>
 #include <cwchar>
@@ -55,5 +57,7 @@ std::string UserLocale::toLower(std::string_view text) const {
     }
     return lower;
 }
+
+std::size_t UserLocale::characterCount(std::string_view text) const { return utf8CharacterCount(text); }
 
 }  // namespace tav
