@@ -45,6 +45,10 @@ void LaunchRuns::Test() {
         window_.messageBox("You must enter an application to launch!");
         return;
     }
+    if (const auto refused = refusedApplication(inputs.app)) {
+        window_.messageBox(*refused);
+        return;
+    }
     launcher_.LaunchEntry(ComposeEntry(inputs, desktop_.locale().numberFormat()));
 }
 

@@ -23,13 +23,18 @@ void Form1::load() {
     if (auto failure = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")))
         report(*failure);
 
+    // Closed during a start-up message: the settings were never read, so they are not written.
+    if (window_.isClosed()) return;
     Cfg().ReadCFG(settingsFile_);
+    settingsRead_ = true;
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
 
     if (autoMode_) runs_.RunAutoMode();
 }
 
-void Form1::closeRequest() { SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale()); }
+void Form1::closeRequest() {
+    if (settingsRead_) SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale());
+}
 
 void Form1::click(std::string_view control) {
     if (control == "Command1") runs_.LaunchAll();
@@ -66,7 +71,12 @@ void Form1::Command5_Click() {
 
 // Add
 void Form1::Command7_Click() {
-    const AddedEntry added = buildAddedEntry(entryInputsOf(window_), desktop_.locale().numberFormat());
+    const EntryInputs inputs = entryInputsOf(window_);
+    if (const auto refused = refusedApplication(inputs.app)) {
+        window_.messageBox(*refused);
+        return;
+    }
+    const AddedEntry added = buildAddedEntry(inputs, desktop_.locale().numberFormat());
     if (added.invalidDelay) window_.messageBox(std::string{kInvalidDelayMessage});
     if (!added.entry.empty() && !window_.isClosed()) window_.listBox("List1").append(added.entry);
 }

@@ -201,6 +201,10 @@ TEST_F(LaunchRunsTest, TestLaunchesTheComposedEntryWithoutStoringIt) {
         {"", "600", "ENTER", {}, {"You must enter an application to launch!"}},
         {"C:\\Tools\\viewer.exe", "abc", "ENTER", {"Launching C:\\Tools\\viewer.exe with no commands... OK"}, {}},
         {" C:\\Tools\\viewer.exe ", " 0 ", " ENTER ", {"Launching C:\\Tools\\viewer.exe with commands [ENTER]. OK"}, {}},
+        {"C:\\x\\a,b", "600", "ENTER", {},
+         {"The application to launch cannot hold the character \",\": a launch entry ends its path there."}},
+        {"C:\\x\\a|b", "abc", "", {},
+         {"The application to launch cannot hold the character \"|\": a launch entry ends its path there."}},
     };
     for (const Case& c : cases) {
         Running run;

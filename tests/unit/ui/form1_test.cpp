@@ -215,5 +215,51 @@ TEST_F(Form1Test, CloseAsksNothingStoresThePositionAndLeavesTheListFileAsItWas) 
     EXPECT_TRUE(files.isFile(form.SettingsFile())) << "the close rewrites the settings file";
 }
 
+TEST_F(Form1Test, AddAppendsTheBuiltEntryButRefusesAnApplicationHoldingACommaOrABar) {
+    struct Case {
+        std::string app, delay, commands;
+        std::vector<std::string> list;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {" /x/viewer ", "600", "ENTER", {"/x/viewer,600|ENTER"}, {}},
+        {"/x/a,b", "600", "ENTER", {},
+         {"The application to launch cannot hold the character \",\": a launch entry ends its path there."}},
+        {"/x/a|b", "600", "", {},
+         {"The application to launch cannot hold the character \"|\": a launch entry ends its path there."}},
+        // Refused before the delay is looked at: one message only.
+        {"/x/a|b,c", "abc", "ENTER", {},
+         {"The application to launch cannot hold the character \"|\": a launch entry ends its path there."}},
+    };
+    form.load();
+    for (const Case& c : cases) {
+        window.list("List1").items.clear();
+        window.messages.clear();
+        window.text("txtApp").value = c.app;
+        window.text("txtDelay").value = c.delay;
+        window.text("txtCommands").value = c.commands;
+
+        form.click("Command7");
+
+        EXPECT_EQ(window.list("List1").items, c.list) << c.app;
+        EXPECT_EQ(window.messages, c.messages) << c.app;
+        EXPECT_TRUE(desktop.opened.empty()) << c.app;
+    }
+}
+
+TEST_F(Form1Test, ACloseDuringAStartUpMessageLeavesTheUnreadSettingsAsTheyWere) {
+    const std::string settings = "left=1500\r\ntop=1500\r\nother=keep me\r\n";
+    files.files["/opt/tavrolin/Tavrolin.cfg"] = settings;
+    files.fail(Op::Create, kListFile, "Is a directory");
+    window.onMessageBox = [&](const std::string&) { window.close(); };
+
+    form.load();
+
+    EXPECT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.closeRequests, 1);
+    EXPECT_EQ(files.files.at("/opt/tavrolin/Tavrolin.cfg"), settings);
+    EXPECT_EQ(window.where.left, 8220) << "the stored place is not applied to a closed window";
+}
+
 }  // namespace
 }  // namespace tav
