@@ -27,6 +27,9 @@ void Form1::load() {
     if (window_.isClosed()) return;
     Cfg().ReadCFG(settingsFile_);
     settingsRead_ = true;
+    if (const auto what = desktop_.files().notAFile(settingsFile_))
+        report("Cannot use the settings file " + settingsFile_ + ": " + notAFileReason(*what) +
+               ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
 
     if (autoMode_) runs_.RunAutoMode();

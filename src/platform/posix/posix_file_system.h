@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +19,14 @@ std::string folderOf(const std::string& path);
 class PosixFileSystem : public FileSystem {
 public:
     bool isFile(const std::string& path) const override;
+    std::optional<NotAFile> notAFile(const std::string& path) const override;
     FileContent read(const std::string& path) const override;
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;
     Status copy(const std::string& from, const std::string& to) override;
+
+private:
+    Status replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> mode);
 };
 
 }  // namespace tav

@@ -261,5 +261,18 @@ TEST_F(Form1Test, ACloseDuringAStartUpMessageLeavesTheUnreadSettingsAsTheyWere) 
     EXPECT_EQ(window.where.left, 8220) << "the stored place is not applied to a closed window";
 }
 
+TEST_F(Form1Test, ASettingsPathThatIsNoFileIsNamedAtStartUpAndNeverWritten) {
+    const std::string settings = "/opt/tavrolin/Tavrolin.cfg";
+    files.files[kListFile] = "a.exe\r\n";
+    files.others[settings] = NotAFile::Device;
+
+    form.load();
+    window.close();
+
+    EXPECT_THAT(window.messages, ElementsAre("Cannot use the settings file " + settings +
+                                             ": it is a device, not a file. The window's place is not kept."));
+    EXPECT_FALSE(files.files.contains(settings));
+}
+
 }  // namespace
 }  // namespace tav
