@@ -1,5 +1,6 @@
 #include "platform/qt/qt_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QDialogButtonBox>
@@ -64,7 +65,8 @@ QtWindow::QtWindow(const WindowDesign& design)
       widget_{[this] { close(); }},
       dpiX_{static_cast<double>(widget_.logicalDpiX())},
       dpiY_{static_cast<double>(widget_.logicalDpiY())},
-      terminationSignals_{[this] { close(); }} {
+      terminationSignals_{[this] { close(); }},
+      foreignDestroy_{widget_, [this] { close(); }} {
     // The window decides when the program ends; a message box closing must not end it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &widget_, [this](QSessionManager&) { close(); });
@@ -198,9 +200,7 @@ void QtWindow::messageBox(const std::string& text) {
     box.setStandardButtons(QMessageBox::Ok);
     keepCaptionReadable(box);
     box.setWindowModality(Qt::ApplicationModal);
-    openMessageBox_ = &box;
     box.exec();
-    openMessageBox_ = nullptr;
 }
 
 void QtWindow::pumpEvents() {
@@ -223,7 +223,9 @@ void QtWindow::close() {
     if (closed_) return;
     closed_ = true;
     if (events_) events_->closeRequest();
-    if (openMessageBox_) openMessageBox_->done(QMessageBox::Ok);
+    // A message box or file dialog still open would hold the program in its own loop.
+    for (QWidget* topLevel : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(topLevel); dialog && dialog->isVisible()) dialog->reject();
     widget_.hide();
     loop_.quit();
 }

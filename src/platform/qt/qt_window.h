@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/foreign_destroy.h"
 #include "platform/qt/qt_input_controls.h"
 #include "platform/qt/qt_list_box.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/toolkit.h"
-
-class QMessageBox;
 
 namespace tav::qt {
 
@@ -80,8 +79,8 @@ private:
     std::map<std::string, QWidget*, std::less<>> byName_;
     QEventLoop loop_;
     TerminationSignals terminationSignals_;
+    ForeignDestroyWatch foreignDestroy_;
     WindowEvents* events_ = nullptr;
-    QMessageBox* openMessageBox_ = nullptr;
     bool closed_ = false;
 };
 
