@@ -4,16 +4,16 @@
 source "$(dirname "$0")/lib.sh"
 
 start_desktop
-share_with_nobody
 
-# Starts the program of the folder as root or nobody, with a file-size limit in KiB for root's
-# runs, and arguments; sets pid and stderr, the file that gets its standard error.
+# Starts the program of the folder as the caller ("self") or as another user ("other", see
+# as_other_user), with a file-size limit in KiB for the caller's runs, and arguments; sets pid
+# and stderr, the file that gets its standard error.
 start_as() {
   local user=$1 folder=$2 limit=$3
   shift 3
   stderr="$E2E_DIR/stderr-$RANDOM"
-  if [ "$user" = nobody ]; then
-    as_nobody "$folder/tavrolin" "$@" 2>"$stderr" &
+  if [ "$user" = other ]; then
+    as_other_user "$folder/tavrolin" "$@" 2>"$stderr" &
   else
     (ulimit -f "$limit" && exec "$folder/tavrolin" "$@") 2>"$stderr" &
   fi
@@ -59,9 +59,11 @@ startup_fault() {
     fail "$setup: the folder changed: $(diff <(echo "$before") <(list_state "$folder"))"
 }
 
-read_only_folder() { :; }  # root's folder, mode 755: nobody cannot write in it
+# The folder and all it holds, as root's are to the other user.
+read_only_folder() { chmod -R a-w "$1"; }
+# The folder is the other user's, so that only the list file refuses it.
 unreadable_list() {
-  chown nobody:nogroup "$1"
+  chown "$(other_user):" "$1"
   printf 'one\r\ntwo\r\n' >"$1/autostart.cfg"
   chmod 000 "$1/autostart.cfg"
 }
@@ -70,13 +72,13 @@ folder_as_list() {
   touch "$1/autostart.cfg/inside"
 }
 
-startup_fault nobody read_only_folder \
+startup_fault other read_only_folder \
   "Cannot create the launch list file @/autostart.cfg: Permission denied." \
   "Cannot save the launch list file @/autostart.cfg: Permission denied."
-startup_fault nobody unreadable_list \
+startup_fault other unreadable_list \
   "Cannot read the launch list file @/autostart.cfg: Permission denied." \
   "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: Permission denied. The list was not saved."
-startup_fault root folder_as_list \
+startup_fault self folder_as_list \
   "Cannot create the launch list file @/autostart.cfg: Is a directory." \
   "Cannot save the launch list file @/autostart.cfg: Is a directory."
 
@@ -92,7 +94,7 @@ dangling_list() { ln -s gone "$1/autostart.cfg"; }
 looping_list() { ln -s autostart.cfg "$1/autostart.cfg"; }
 for case in "device_as_list:a device, not a file" "fifo_as_list:a named pipe (FIFO), not a file" \
   "dangling_list:a link to nothing" "looping_list:a link that leads back to itself"; do
-  startup_fault root "${case%%:*}" \
+  startup_fault self "${case%%:*}" \
     "Cannot read the launch list file @/autostart.cfg: it is ${case#*:}." \
     "Cannot save the launch list file @/autostart.cfg: it is ${case#*:}."
 done
@@ -111,7 +113,7 @@ save_fault() {
   cp -p "$folder/autostart.cfg" "$E2E_DIR/list"
   cp -p "$folder/autostart.bak" "$E2E_DIR/kept"
 
-  start_as root "$folder" "$limit"
+  start_as self "$folder" "$limit"
   id=$(wait_window "Quellmar Tavrolin")
   click_save_button "$id"
   expect_message "$message"
@@ -155,7 +157,7 @@ settings_fault() {
 }
 
 unreadable_settings() {
-  chown nobody:nogroup "$1"
+  chown "$(other_user):" "$1"
   chmod 000 "$1/Tavrolin.cfg"
 }
 read_only_settings() { chmod 444 "$1/Tavrolin.cfg"; }
@@ -172,7 +174,7 @@ not_a_file_settings() {
   printf 'one\r\n' >"$folder/autostart.cfg"
   "$setup" "$folder"
   before=$(folder_state "$folder")
-  start_as root "$folder" unlimited
+  start_as self "$folder" unlimited
   expect_message "Cannot use the settings file @/Tavrolin.cfg: it is $what. The window's place is not kept."
   id=$(wait_window "Quellmar Tavrolin")
   close_window "$id" "$pid"
@@ -191,7 +193,7 @@ not_a_file_settings fifo_as_settings "a named pipe (FIFO), not a file"
 folder=$(program_folder)
 mkdir "$folder/autostart.cfg"
 printf 'left=1500\r\ntop=1500\r\nother=keep me\r\n' >"$folder/Tavrolin.cfg"
-start_as root "$folder" unlimited
+start_as self "$folder" unlimited
 wait_window Tavrolin >/dev/null
 kill -TERM "$pid"
 wait_exit "$pid" 5
@@ -202,14 +204,15 @@ expect_bytes "$folder/Tavrolin.cfg" 'left=1500\r\ntop=1500\r\nother=keep me\r\n'
 folder=$(program_folder)
 printf 'one\r\n' >"$folder/autostart.cfg"
 printf '// dropped\r\nleft=3000\r\ntop=1500\r\n' >"$folder/Tavrolin.cfg"
-chown nobody:nogroup "$folder/Tavrolin.cfg"
-start_as nobody "$folder" unlimited
+chown "$(other_user):" "$folder/Tavrolin.cfg"
+chmod a-w "$folder"
+start_as other "$folder" unlimited
 close_window "$(wait_window "Quellmar Tavrolin")" "$pid"
 expect_bytes "$folder/Tavrolin.cfg" 'left=3000\r\ntop=1500\r\n'
 
-settings_fault nobody unreadable_settings
-settings_fault nobody read_only_folder
-settings_fault root read_only_settings
-settings_fault root folder_as_settings
+settings_fault other unreadable_settings
+settings_fault other read_only_folder
+settings_fault self read_only_settings
+settings_fault self folder_as_settings
 
 echo "PASS: file faults"
