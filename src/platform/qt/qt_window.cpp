@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/qt/caption_font.h"
+#include "platform/qt/frame_extents.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/twips.h"
@@ -160,8 +161,17 @@ CheckBox& QtWindow::checkBox(std::string_view name) { return find(checks_, name)
 
 WindowHandle QtWindow::handle() const { return static_cast<WindowHandle>(widget_.winId()); }
 
+// Before the window is mapped Qt knows no frame: the corner is the one it was moved to, or, at its
+// design place, which is the client area's, the client's corner less the frame to come.
+QPoint QtWindow::frameCorner() const {
+    if (widget_.isVisible()) return widget_.frameGeometry().topLeft();
+    if (movedTo_) return *movedTo_;
+    if (!frameExtents_) frameExtents_ = frameExtentsBeforeMap(widget_.windowFlags());
+    return widget_.geometry().topLeft() - QPoint{frameExtents_->left(), frameExtents_->top()};
+}
+
 TwipPoint QtWindow::place() const {
-    const QPoint corner = widget_.frameGeometry().topLeft() - primaryScreenOrigin();
+    const QPoint corner = frameCorner() - primaryScreenOrigin();
     return {twipsFromPixels(corner.x(), dpiX_), twipsFromPixels(corner.y(), dpiY_)};
 }
 
@@ -178,6 +188,7 @@ bool QtWindow::moveTo(TwipPoint place) {
     // A top-level window's move places its frame, also before the frame is known: the window
     // manager is asked to keep the frame's corner where it was put.
     widget_.move(*corner);
+    movedTo_ = *corner;
     return true;
 }
 

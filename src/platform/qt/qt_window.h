@@ -67,6 +67,7 @@ private:
     void setTabOrder(const WindowDesign& design);
     void deliver(const std::function<void(WindowEvents&)>& event);
     std::optional<QPoint> pixelsFromPlace(TwipPoint place) const;
+    QPoint frameCorner() const;
 
     const WindowDesign& design_;
     TopLevelWidget widget_;  // first, so that it outlives its child controls
@@ -82,6 +83,8 @@ private:
     ForeignDestroyWatch foreignDestroy_;
     WindowEvents* events_ = nullptr;
     bool closed_ = false;
+    std::optional<QPoint> movedTo_;  // the frame's corner asked for, once moved
+    mutable std::optional<QMargins> frameExtents_;
 };
 
 }  // namespace tav::qt
