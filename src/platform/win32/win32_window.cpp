@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/win32/caption_font.h"
 #include "platform/win32/resource_ids.h"
@@ -62,6 +63,20 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }
 
 int pixels(int twips, int dpi) { return twipsToPixels(twips, dpi).value_or(0); }
+
+// A message box or file dialog of this thread still open would hold the program in its own loop;
+// the file dialog has no owner, so the window's destruction does not take it along.
+void closeOpenDialogs() {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM) -> BOOL {
+            char name[16]{};
+            if (IsWindowVisible(hwnd) && GetClassNameA(hwnd, name, sizeof name) && std::string_view{name} == "#32770")
+                PostMessageA(hwnd, WM_CLOSE, 0, 0);
+            return TRUE;
+        },
+        0);
+}
 
 }  // namespace
 
@@ -205,6 +220,7 @@ void Win32Window::close() {
     if (closeRequested_) return;
     closeRequested_ = true;
     if (events_) events_->closeRequest();
+    closeOpenDialogs();
     if (window_) DestroyWindow(window_.get());
 }
 

@@ -118,5 +118,41 @@ TEST(KeyInputTest, NoStrokesSendNothingAndSucceed) {
     EXPECT_TRUE(desktop.sendKeys({}));
 }
 
+// Counts the key events the system hands on, as this thread's low-level hook sees them.
+int keyEventsSeen = 0;
+LRESULT CALLBACK countingHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) ++keyEventsSeen;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A hook of the sending thread runs only while that thread handles messages: had sendKeys returned
+// as soon as the events were queued, it would have seen none of them yet.
+TEST(KeyInputTest, SendKeysReturnsOnceTheKeysHaveBeenThroughTheSystemsInput) {
+    const HWND edit = CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 100, nullptr,
+                                      nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetForegroundWindow(edit);
+    SetFocus(edit);
+    const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, countingHook, GetModuleHandleA(nullptr), 0);
+    ASSERT_NE(hook, nullptr);
+    keyEventsSeen = 0;
+
+    Win32Desktop desktop;
+    const std::vector<KeyStroke> strokes{{Key::Character, "a"}, {Key::Character, "b"}};
+    EXPECT_TRUE(desktop.sendKeys(strokes));
+    EXPECT_EQ(keyEventsSeen, 4) << "each key pressed and released, the marker behind them swallowed";
+
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    char text[16]{};
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "ab");
+    UnhookWindowsHookEx(hook);
+    DestroyWindow(edit);
+}
+
 }  // namespace
 }  // namespace tav::win32
