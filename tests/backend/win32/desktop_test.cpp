@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <span>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -118,29 +120,44 @@ TEST(KeyInputTest, NoStrokesSendNothingAndSucceed) {
     EXPECT_TRUE(desktop.sendKeys({}));
 }
 
-// Counts the key events the system hands on, as this thread's low-level hook sees them.
-int keyEventsSeen = 0;
+// Counts the key events the system hands on, as a slow low-level hook of another thread sees them.
+std::atomic<int> keyEventsSeen = 0;
 LRESULT CALLBACK countingHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION) ++keyEventsSeen;
+    if (code == HC_ACTION) {
+        Sleep(30);
+        ++keyEventsSeen;
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A hook of the sending thread runs only while that thread handles messages: had sendKeys returned
-// as soon as the events were queued, it would have seen none of them yet.
+// The system hands each event through every hook before the next: with a hook that takes its
+// time, a sendKeys that returned once the events were queued would find them not yet through.
 TEST(KeyInputTest, SendKeysReturnsOnceTheKeysHaveBeenThroughTheSystemsInput) {
     const HWND edit = CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 100, nullptr,
                                       nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(edit, nullptr);
     SetForegroundWindow(edit);
     SetFocus(edit);
-    const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, countingHook, GetModuleHandleA(nullptr), 0);
-    ASSERT_NE(hook, nullptr);
+    std::atomic<DWORD> hookThread = 0;
+    std::atomic<bool> hooked = false;
+    std::thread slowHook{[&] {
+        hookThread = GetCurrentThreadId();
+        const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, countingHook, GetModuleHandleA(nullptr), 0);
+        hooked = hook != nullptr;
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        }
+        UnhookWindowsHookEx(hook);
+    }};
+    while (!hooked) Sleep(1);
     keyEventsSeen = 0;
 
     Win32Desktop desktop;
     const std::vector<KeyStroke> strokes{{Key::Character, "a"}, {Key::Character, "b"}};
     EXPECT_TRUE(desktop.sendKeys(strokes));
     EXPECT_EQ(keyEventsSeen, 4) << "each key pressed and released, the marker behind them swallowed";
+    PostThreadMessageA(hookThread, WM_QUIT, 0, 0);
+    slowHook.join();
 
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -150,7 +167,6 @@ TEST(KeyInputTest, SendKeysReturnsOnceTheKeysHaveBeenThroughTheSystemsInput) {
     char text[16]{};
     GetWindowTextA(edit, text, sizeof text);
     EXPECT_STREQ(text, "ab");
-    UnhookWindowsHookEx(hook);
     DestroyWindow(edit);
 }
 
