@@ -69,6 +69,7 @@ TEST(LocaleTest, SeparatorsComeFromTheUserLocaleAndLowerCaseFromTheCodePage) {
     EXPECT_EQ(desktop.locale().toLower("-AUTO \xC4Z"), "-auto \xE4z");  // Ä in code page 1252
     EXPECT_EQ(desktop.locale().toLower(std::string{"A\0B", 3}), std::string("a\0b", 3));
     EXPECT_EQ(desktop.locale().yenSign(), "\xA5");
+    EXPECT_EQ(desktop.locale().characterCount("\xE9t\xE9 \xA9"), 5u);  // "été ©", one byte each
 }
 
 // The virtual keys as the US layout under Wine gives them.
