@@ -65,24 +65,4 @@ std::string paddedWithNuls(std::string text, std::size_t size) {
     return text;
 }
 
-std::size_t utf8CharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); ++count) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-        std::size_t taken = 1;
-        while (taken < length && at + taken < text.size() &&
-               (static_cast<unsigned char>(text[at + taken]) & 0xC0) == 0x80)
-            ++taken;
-        at += taken == length ? length : 1;
-    }
-    return count;
-}
-
-std::string joinPath(std::string_view folder, std::string_view name, char separator) {
-    std::string path{folder};
-    if (path.empty() || path.back() != separator) path.push_back(separator);
-    return path.append(name);
-}
-
 }  // namespace tav

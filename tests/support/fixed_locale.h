@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/locale.h"
-#include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace tav::test {
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/not_a_file.h"
+#include "platform/path.h"
 #include "platform/posix/file_descriptor.h"
 
 namespace tav {
@@ -68,11 +69,6 @@ private:
     FileDescriptor fd_;
 };
 
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Status writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -114,7 +110,7 @@ ResolvedPath resolveLinks(std::string path) {
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
         if (length < 0) return {systemFailure(errno), {}};
         link.resize(static_cast<std::size_t>(length));
-        path = link.starts_with('/') ? link : folderOf(path) + "/" + link;
+        path = link.starts_with('/') ? link : folderOf(path, '/') + "/" + link;
     }
     return {systemFailure(ELOOP), {}};
 }
@@ -149,7 +145,7 @@ Status writeInPlace(const std::string& target, std::string_view bytes, std::opti
 // `mode` is the permissions the file gets; without it an existing file keeps its own.
 Status replaceFile(const std::string& target, std::string_view bytes, const struct stat* existing,
                    std::optional<mode_t> mode) {
-    TemporaryFile temporary{folderOf(target) + "/." + nameOf(target) + ".XXXXXX"};
+    TemporaryFile temporary{folderOf(target, '/') + "/." + fileNameOf(target, '/') + ".XXXXXX"};
     if (!temporary.valid()) {
         const int error = errno;
         // The folder refuses new files, but the file itself may be the user's to write.
@@ -165,17 +161,11 @@ Status replaceFile(const std::string& target, std::string_view bytes, const stru
     if (::fchmod(fd, *mode) != 0) return systemFailure(errno);
     if (Status written = writeAndClose(temporary.descriptor(), bytes); !written) return written;
     if (Status renamed = temporary.renameTo(target); !renamed) return renamed;
-    syncFolder(folderOf(target));
+    syncFolder(folderOf(target, '/'));
     return Status::success();
 }
 
 }  // namespace
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool PosixFileSystem::isFile(const std::string& path) const {
     struct stat info {};
@@ -223,7 +213,7 @@ Status PosixFileSystem::createNew(const std::string& path, std::string_view byte
         ::unlink(path.c_str());
         return written;
     }
-    syncFolder(folderOf(path));
+    syncFolder(folderOf(path, '/'));
     return Status::success();
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace tav::qt {
 

@@ -90,35 +90,5 @@ TEST(JoinLines, EndsEveryLineWithCrLfAndReadsBack) {
     }
 }
 
-TEST(JoinPath, JoinsWithExactlyOneSeparator) {
-    struct Case {
-        std::string folder, name;
-        char separator;
-        std::string path;
-    };
-    const std::vector<Case> cases{
-        {"/opt/tavrolin", "autostart.cfg", '/', "/opt/tavrolin/autostart.cfg"},
-        {"/", "autostart.cfg", '/', "/autostart.cfg"},
-        {"C:\\Tools", "autostart.cfg", '\\', "C:\\Tools\\autostart.cfg"},
-        {"C:\\", "autostart.cfg", '\\', "C:\\autostart.cfg"},
-        {"/opt/a\\", "x", '/', "/opt/a\\/x"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(joinPath(c.folder, c.name, c.separator), c.path);
-}
-
-TEST(Utf8CharacterCount, CountsCharactersAndEachStrayByteAsOne) {
-    const std::vector<std::pair<std::string, std::size_t>> cases{
-        {"", 0},
-        {"abc", 3},
-        {"\xC3\xA9t\xC3\xA9", 3},            // été
-        {"\xE4\xB8\xAD\xF0\x9F\x98\x80", 2},  // a CJK character and an emoji
-        {"\xE9t\xE9", 3},                    // Latin-1 bytes, not UTF-8
-        {"\xE4\xB8", 2},                     // cut short
-        {"\x80\xBF", 2},                     // lone continuation bytes
-        {"a\0b"s, 3},
-    };
-    for (const auto& [text, count] : cases) EXPECT_EQ(utf8CharacterCount(text), count) << text;
-}
-
 }  // namespace
 }  // namespace tav
