@@ -26,6 +26,13 @@ using Op = MemoryFileSystem::Op;
 const std::string kListFile = "/opt/tavrolin/autostart.cfg";
 const std::string kBackup = "/opt/tavrolin/autostart.bak";
 
+// What "Add" and "Test" read: the application, the delay and the commands.
+void typeInputs(FakeWindow& window, const std::string& app, const std::string& delay, const std::string& commands) {
+    window.text("txtApp").value = app;
+    window.text("txtDelay").value = delay;
+    window.text("txtCommands").value = commands;
+}
+
 class Form1Test : public ::testing::Test {
 protected:
     Form1Test() { window.events = &form; }
@@ -235,9 +242,7 @@ TEST_F(Form1Test, AddAppendsTheBuiltEntryButRefusesAnApplicationHoldingACommaOrA
     for (const Case& c : cases) {
         window.list("List1").items.clear();
         window.messages.clear();
-        window.text("txtApp").value = c.app;
-        window.text("txtDelay").value = c.delay;
-        window.text("txtCommands").value = c.commands;
+        typeInputs(window, c.app, c.delay, c.commands);
 
         form.click("Command7");
 
@@ -297,9 +302,7 @@ TEST(Form1Commands, TestLaunchesTheComposedEntryWithoutStoringIt) {
         Form1 tested{frame, services};
         frame.events = &tested;
         frame.list("List1").items = {"a"};
-        frame.text("txtApp").value = c.app;
-        frame.text("txtDelay").value = c.delay;
-        frame.text("txtCommands").value = c.commands;
+        typeInputs(frame, c.app, c.delay, c.commands);
         tested.click("Command6");
 
         EXPECT_EQ(frame.list("List2").items, c.log) << c.app;
@@ -314,9 +317,7 @@ TEST_F(Form1Test, ATestDuringALaunchAllsWaitRunsToItsEndBeforeTheRunGoesOn) {
     const VirtualClock::time_point start = clock.now;
     const auto msSinceStart = [&](VirtualClock::time_point moment) { return (moment - start) / milliseconds{1}; };
     window.list("List1").items = {"a,600|TAB,ENTER"};
-    window.text("txtApp").value = "b";
-    window.text("txtDelay").value = "100";
-    window.text("txtCommands").value = "F1,F2";
+    typeInputs(window, "b", "100", "F1,F2");
     window.schedule(milliseconds{650}, [&] { form.click("Command6"); });
     form.click("Command1");
 
