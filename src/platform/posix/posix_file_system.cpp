@@ -244,4 +244,9 @@ Status PosixFileSystem::replaceWith(const std::string& path, std::string_view by
     return replaceFile(target.path, bytes, &info, mode);
 }
 
+// Stubs until the POSIX side of the user's folder is built: the program's folder, as always.
+bool PosixFileSystem::canCreateFileIn(const std::string&) { return true; }
+
+Status PosixFileSystem::createFolder(const std::string&) { return Status::failure("not available yet"); }
+
 }  // namespace tav
