@@ -54,6 +54,7 @@ private:
     bool autoMode_ = false;
     bool startUpFailed_ = false;
     bool autoRunFinished_ = false;
+    bool settingsRead_ = false;
     std::string listFile_;
     std::string settingsFile_;
     std::unique_ptr<EZ_CFG> cfg_;
