@@ -33,8 +33,10 @@ void Form1::load() {
     listFile_ = joinPath(folder, "autostart.cfg", separator);
     settingsFile_ = joinPath(folder, "Tavrolin.cfg", separator);
 
-    if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded)
+    if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded) {
+        listUnread_ = true;
         report(loaded.reason());
+    }
 
     // Closed during a start-up message: the settings were never read, so they are not written.
     if (window_.isClosed()) return;
@@ -127,7 +129,6 @@ void Form1::List1_DblClick() {
 }
 
 void Form1::report(const std::string& message) {
-    startUpFailed_ = true;
     if (autoMode_) desktop_.writeStandardError(message);
     else window_.messageBox(message);
 }

@@ -28,7 +28,7 @@ public:
     void echoLogTo(std::function<void(const std::string&)> echo) { launcher_.echoLogTo(std::move(echo)); }
     // Whether the automatic mode read its list, launched every entry with success and typed every
     // keystroke command, to its end.
-    bool automaticModeSucceeded() const { return autoMode_ && !startUpFailed_ && autoRunFinished_ && launcher_.allDone(); }
+    bool automaticModeSucceeded() const { return autoMode_ && !listUnread_ && autoRunFinished_ && launcher_.allDone(); }
 
     const std::string& ListFile() const { return listFile_; }
     const std::string& SettingsFile() const { return settingsFile_; }
@@ -52,7 +52,7 @@ private:
     EntryLauncher launcher_;
     LaunchRuns runs_;
     bool autoMode_ = false;
-    bool startUpFailed_ = false;
+    bool listUnread_ = false;
     bool autoRunFinished_ = false;
     bool settingsRead_ = false;
     std::string listFile_;

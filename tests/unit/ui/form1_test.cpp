@@ -147,6 +147,10 @@ TEST(Form1AutomaticMode, SucceedsOnlyWhenTheListWasReadAndEveryLaunchAndKeystrok
         {"a list file that cannot be created", std::nullopt,
          [](FakeDesktop& d, FakeWindow&) { d.fileSystem.fail(Op::Create, kListFile, "Read-only file system"); }, false,
          {}},
+        // The settings file says nothing about the run: its failure is told, and the run succeeds.
+        {"a settings file that is a device", "a\r\n",
+         [](FakeDesktop& d, FakeWindow&) { d.fileSystem.others["/opt/tavrolin/Tavrolin.cfg"] = NotAFile::Device; },
+         true, {"Launching a with no commands... OK"}},
         {"a close request during the run", "a\r\nb\r\n",
          [](FakeDesktop&, FakeWindow& w) { w.schedule(std::chrono::milliseconds{500}, [&w] { w.close(); }); }, false,
          {"Launching a with no commands... OK"}},
