@@ -8,7 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/xtest_keyboard.h"
-#include "platform/user_locale.h"
+#include "platform/posix/user_locale.h"
 
 namespace tav {
 
