@@ -95,7 +95,7 @@ void EntryLauncher::SendCommand(std::string_view command) {
 void EntryLauncher::Pause(std::int32_t milliseconds) {
     if (milliseconds <= 0) return;
     const auto deadline = desktop_.now() + std::chrono::milliseconds{milliseconds};
-    const auto remaining = [&] { return std::chrono::ceil<std::chrono::milliseconds>(deadline - desktop_.now()); };
+    const auto remaining = [&] { return std::chrono::ceil<std::chrono::microseconds>(deadline - desktop_.now()); };
     while (!window_.isClosed() && remaining().count() > 0) {
         window_.pumpEvents();
         if (window_.isClosed()) return;

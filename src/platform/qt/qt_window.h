@@ -53,7 +53,7 @@ public:
 
     void messageBox(const std::string& text) override;
     void pumpEvents() override;
-    void waitForEvents(std::chrono::milliseconds timeout) override;
+    void waitForEvents(std::chrono::microseconds timeout) override;
     void close() override;
     bool isClosed() const override { return closed_; }
 

@@ -45,7 +45,7 @@ public:
     bool placeMeetsAScreen(TwipPoint place) const override;
     void messageBox(const std::string& text) override;
     void pumpEvents() override;
-    void waitForEvents(std::chrono::milliseconds timeout) override;
+    void waitForEvents(std::chrono::microseconds timeout) override;
     void close() override;
     bool isClosed() const override { return closeRequested_; }
 
