@@ -24,8 +24,4 @@ Status FakeDesktop::setCurrentFolder(const std::string& path) {
     return currentFolderResult;
 }
 
-std::int32_t FakeDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return fileDialog ? fileDialog(kind, record) : 0;
-}
-
 }  // namespace tav::test

@@ -39,7 +39,6 @@ public:
     char folderSeparator() const override { return separator; }
     FileSystem& files() override { return fileSystem; }
     const Locale& locale() const override { return userLocale; }
-    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
 
     std::string folder = "/opt/tavrolin";
@@ -53,7 +52,6 @@ public:
     std::function<void(const ShellOpenCall&)> onShellOpen;
     Status keyResult = Status::success();
     std::function<void(std::span<const KeyStroke>)> onKeys;  // when set, takes the strokes in place of `keys`
-    std::function<std::int32_t(FileDialogKind, OpenFileName&)> fileDialog;
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;
     std::vector<std::string> standardError;

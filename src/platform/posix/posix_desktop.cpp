@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/path.h"
 #include "platform/posix/shell_open.h"
 
 namespace tav {
@@ -20,7 +21,7 @@ std::string folderOfExecutable(const char* startedAs) {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     path = length > 0 ? path.substr(0, static_cast<std::size_t>(length)) : std::string{startedAs ? startedAs : ""};
-    return folderOf(path);
+    return folderOf(path, '/');
 }
 
 std::string argumentsAfterName(int argc, char** argv) {
@@ -34,10 +35,8 @@ std::string argumentsAfterName(int argc, char** argv) {
 
 }  // namespace
 
-PosixDesktop::PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog)
-    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)},
-      commandLine_{argumentsAfterName(argc, argv)},
-      fileDialog_{std::move(fileDialog)} {
+PosixDesktop::PosixDesktop(int argc, char** argv)
+    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)}, commandLine_{argumentsAfterName(argc, argv)} {
     // A save beyond the file-size limit must fail with EFBIG and leave the old file whole.
     std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -56,10 +55,6 @@ std::chrono::steady_clock::time_point PosixDesktop::now() const { return std::ch
 Status PosixDesktop::setCurrentFolder(const std::string& folder) {
     if (::chdir(folder.c_str()) != 0) return Status::failure(std::strerror(errno));
     return Status::success();
-}
-
-std::int32_t PosixDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return fileDialog_ ? fileDialog_(kind, record) : 0;
 }
 
 void PosixDesktop::writeStandardError(std::string_view line) {
