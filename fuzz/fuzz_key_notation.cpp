@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = asText(data, size);
     const KeySequence keys = parseKeys(text);
     FUZZ_CHECK(keys.ok() || keys.strokes.empty());
-    FUZZ_CHECK(checkKeys(text) == keys.refusal);
+    FUZZ_CHECK(checkKeys(text).reason() == keys.status.reason());
     std::size_t streamed = 0;
     readKeys(text, [&](std::span<const KeyStroke> batch) {
         FUZZ_CHECK(!batch.empty() && batch.size() <= kKeyBatch);

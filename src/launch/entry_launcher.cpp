@@ -65,7 +65,7 @@ void EntryLauncher::SendCommand(std::string_view command) {
     const std::string sequence = keySequenceOf(command);
     // Checked whole first, so a refused sequence sends nothing; then typed batch by batch as it is
     // read, so memory stays small whatever the repeat counts.
-    if (!checkKeys(sequence).empty()) return;
+    if (!checkKeys(sequence)) return;
     Status sent = Status::success();
     readKeys(sequence, [&](std::span<const KeyStroke> batch) {
         sent = desktop_.sendKeys(batch);

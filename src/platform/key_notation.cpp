@@ -78,14 +78,15 @@ public:
         if (take_) batch_.reserve(kKeyBatch);
     }
 
-    std::string read() {
+    Status read() {
         while (at_ < text_.size() && readItem()) {
         }
-        if (stopped_) return {};
+        if (stopped_) return Status::success();
         if (refusal_.empty() && pending_.any()) refuse("a modifier with nothing after it");
         if (refusal_.empty() && groups_.size() > 1) refuse("unbalanced parentheses: a \"(\" is not closed");
-        if (refusal_.empty() && !batch_.empty()) handOver();
-        return std::move(refusal_);
+        if (!refusal_.empty()) return Status::failure(std::move(refusal_));
+        if (!batch_.empty()) handOver();
+        return Status::success();
     }
 
 private:
@@ -199,15 +200,15 @@ private:
 
 }  // namespace
 
-std::string readKeys(std::string_view sequence, const StrokeBatches& take) {
+Status readKeys(std::string_view sequence, const StrokeBatches& take) {
     return SequenceReader{sequence, &take}.read();
 }
 
-std::string checkKeys(std::string_view sequence) { return SequenceReader{sequence, nullptr}.read(); }
+Status checkKeys(std::string_view sequence) { return SequenceReader{sequence, nullptr}.read(); }
 
 KeySequence parseKeys(std::string_view sequence) {
     KeySequence keys;
-    keys.refusal = readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+    keys.status = readKeys(sequence, [&](std::span<const KeyStroke> batch) {
         keys.strokes.insert(keys.strokes.end(), batch.begin(), batch.end());
         return true;
     });

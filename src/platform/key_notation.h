@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace tav {
 
 enum class Key {
@@ -28,10 +30,11 @@ struct KeyStroke {
     bool operator==(const KeyStroke&) const = default;
 };
 
+// The strokes of a sequence, or none and the reason it was refused.
 struct KeySequence {
     std::vector<KeyStroke> strokes;
-    std::string refusal;  // empty when the sequence was read
-    bool ok() const { return refusal.empty(); }
+    Status status = Status::success();
+    bool ok() const { return status.ok(); }
 };
 
 // The most strokes handed over at once while a sequence is read, so memory stays the same whatever
@@ -43,13 +46,14 @@ using StrokeBatches = std::function<bool(std::span<const KeyStroke>)>;
 
 // Reads a key sequence in the Windows key notation: ordinary characters, {NAME} and {NAME n},
 // "+", "^" and "%" for Shift, Ctrl and Alt on the next key or a group in parentheses, "~" for Enter.
-// The strokes go to `take` in order as they are read, in batches of at most kKeyBatch. Returns the
-// refusal, or the empty text when the sequence was read to its end or `take` stopped it. A refusal
-// can come after batches were handed over: checkKeys first where a refused sequence must send nothing.
-std::string readKeys(std::string_view sequence, const StrokeBatches& take);
+// The strokes go to `take` in order as they are read, in batches of at most kKeyBatch. Fails with
+// the reason of a refusal; succeeds when the sequence was read to its end or `take` stopped it. A
+// refusal can come after batches were handed over: checkKeys first where a refused sequence must
+// send nothing.
+Status readKeys(std::string_view sequence, const StrokeBatches& take);
 
-// The refusal readKeys would give, or the empty text; makes no stroke, whatever the repeat counts.
-std::string checkKeys(std::string_view sequence);
+// What readKeys would answer, without making a stroke, whatever the repeat counts.
+Status checkKeys(std::string_view sequence);
 
 // Every stroke of a sequence at once, none when it is refused: for sequences known to be short.
 KeySequence parseKeys(std::string_view sequence);

@@ -24,4 +24,9 @@ Status FakeDesktop::setCurrentFolder(const std::string& path) {
     return currentFolderResult;
 }
 
+Status FakeDesktop::setStartAtLogin(bool enabled) {
+    if (startAtLoginResult) startsAtLogin = enabled;
+    return startAtLoginResult;
+}
+
 }  // namespace tav::test

@@ -63,4 +63,11 @@ void PosixDesktop::writeStandardError(std::string_view line) {
     std::fflush(stderr);
 }
 
+// Stubs until the POSIX side of the user's folder and of starting at login is built.
+std::string PosixDesktop::userDataFolder() const { return {}; }
+
+std::string PosixDesktop::startAtLoginPlace() const { return {}; }
+
+Status PosixDesktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
+
 }  // namespace tav

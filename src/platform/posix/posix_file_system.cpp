@@ -188,4 +188,9 @@ Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
     return replace(to, source.bytes);
 }
 
+// Stubs until the POSIX side of the user's folder is built: the program's folder, as always.
+bool PosixFileSystem::canCreateFileIn(const std::string&) { return true; }
+
+Status PosixFileSystem::createFolder(const std::string&) { return Status::failure("not available yet"); }
+
 }  // namespace tav

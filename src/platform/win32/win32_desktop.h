@@ -24,6 +24,9 @@ public:
     FileSystem& files() override { return files_; }
     const Locale& locale() const override { return locale_; }
     void writeStandardError(std::string_view line) override;
+    std::string userDataFolder() const override;
+    std::string startAtLoginPlace() const override;
+    Status setStartAtLogin(bool enabled) override;
 
 private:
     Win32FileSystem files_;

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <array>
@@ -100,6 +101,31 @@ Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, DWORD 
 bool Win32FileSystem::isFile(const std::string& path) const {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Not through GetTempFileNameA: Wine's answers a refused file with a name all the same.
+bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
+    const std::string prefix = ".tavrolin-probe-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string probe = joinPath(folder, prefix + std::to_string(attempt), '\\');
+        UniqueHandle file = ownFile(CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (file) {
+            file.reset();
+            DeleteFileA(probe.c_str());
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
+}
+
+Status Win32FileSystem::createFolder(const std::string& folder) {
+    const int result = SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    if (result == ERROR_SUCCESS) return Status::success();
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::success();
+    return Status::failure(systemReason(static_cast<DWORD>(result)));
 }
 
 FileContent Win32FileSystem::read(const std::string& path) const {

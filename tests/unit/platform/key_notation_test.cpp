@@ -75,9 +75,9 @@ TEST(KeyNotation, ReadsAcceptedSequences) {
     };
     for (const Case& c : cases) {
         const KeySequence keys = parseKeys(c.sequence);
-        EXPECT_TRUE(keys.ok()) << c.sequence << ": " << keys.refusal;
+        EXPECT_TRUE(keys.ok()) << c.sequence << ": " << keys.status.reason();
         EXPECT_EQ(keys.strokes, c.strokes) << c.sequence;
-        EXPECT_EQ(checkKeys(c.sequence), "") << c.sequence;
+        EXPECT_TRUE(checkKeys(c.sequence).ok()) << c.sequence;
     }
 }
 
@@ -114,9 +114,9 @@ TEST(KeyNotation, RefusesUnreadableSequencesWithTheReason) {
     for (const Case& c : cases) {
         const KeySequence keys = parseKeys(c.sequence);
         EXPECT_FALSE(keys.ok()) << c.sequence;
-        EXPECT_THAT(keys.refusal, HasSubstr(c.reason)) << c.sequence;
+        EXPECT_THAT(keys.status.reason(), HasSubstr(c.reason)) << c.sequence;
         EXPECT_THAT(keys.strokes, IsEmpty()) << c.sequence;
-        EXPECT_EQ(checkKeys(c.sequence), keys.refusal) << c.sequence;
+        EXPECT_EQ(checkKeys(c.sequence).reason(), keys.status.reason()) << c.sequence;
     }
 }
 
@@ -141,11 +141,11 @@ TEST(KeyNotation, StrokesComeInBatchesAsTheyAreReadUntilTheTakerStops) {
     };
     for (const Case& c : cases) {
         std::vector<std::size_t> batches;
-        const std::string refusal = readKeys(c.sequence, [&](std::span<const KeyStroke> batch) {
+        const Status read = readKeys(c.sequence, [&](std::span<const KeyStroke> batch) {
             batches.push_back(batch.size());
             return batches.size() < c.stopAfter;
         });
-        EXPECT_EQ(refusal, "") << c.sequence.substr(0, 40);
+        EXPECT_TRUE(read.ok()) << c.sequence.substr(0, 40);
         EXPECT_EQ(batches, c.batches) << c.sequence.substr(0, 40);
     }
 }
@@ -153,7 +153,7 @@ TEST(KeyNotation, StrokesComeInBatchesAsTheyAreReadUntilTheTakerStops) {
 TEST(KeyNotation, DeepGroupsAreReadWithoutExhaustingTheStack) {
     const int depth = 200000;
     const KeySequence keys = parseKeys(std::string(depth, '(') + "+a" + std::string(depth, ')'));
-    ASSERT_TRUE(keys.ok()) << keys.refusal;
+    ASSERT_TRUE(keys.ok()) << keys.status.reason();
     EXPECT_EQ(keys.strokes, std::vector<KeyStroke>{shift(ch("a"))});
 }
 
