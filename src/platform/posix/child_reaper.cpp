@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -57,7 +58,12 @@ public:
         action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGCHLD, &action, &previousChildAction);
-        thread_ = std::thread{[this] { run(); }};
+        try {
+            thread_ = std::thread{[this] { run(); }};
+        } catch (const std::system_error&) {
+            // No thread to be had: each start reaps whatever has ended since the last.
+            ::sigaction(SIGCHLD, &previousChildAction, nullptr);
+        }
     }
 
     ~ChildReaper() {
@@ -73,6 +79,7 @@ public:
 
     void adopt(pid_t child) {
         const std::lock_guard lock{mutex_};
+        if (!thread_.joinable()) reapEndedLocked();
         // One that ended before it was listed had its signal too early to be found by it.
         if (::waitpid(child, nullptr, WNOHANG) == 0) children_.push_back(child);
     }

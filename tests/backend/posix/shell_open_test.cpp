@@ -251,6 +251,7 @@ TEST_F(ShellOpenTest, EverythingElseGoesToItsDefaultApplication) {
         EXPECT_EQ(start.arguments, c.handedOver);
         EXPECT_EQ(start.folder, c.startedIn);
         EXPECT_EQ(start.input, "/dev/null");
+        EXPECT_EQ(start.output, "/dev/null");
     }
     EXPECT_FALSE(fs::exists(sub + "/marker"));
 }
