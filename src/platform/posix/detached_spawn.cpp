@@ -16,61 +16,54 @@ namespace tav {
 
 namespace {
 
-class SpawnAttributes {
+// Owns one of posix_spawn's attribute or file-action objects from its init to its destroy.
+template <class Object, int (*init)(Object*), int (*destroy)(Object*)>
+class SpawnObject {
 public:
-    SpawnAttributes() { error_ = ::posix_spawnattr_init(&attributes_); }
-    ~SpawnAttributes() {
-        if (error_ == 0) ::posix_spawnattr_destroy(&attributes_);
+    SpawnObject() : error_{init(&object_)} {}
+    ~SpawnObject() {
+        if (error_ == 0) destroy(&object_);
     }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    SpawnObject(const SpawnObject&) = delete;
+    SpawnObject& operator=(const SpawnObject&) = delete;
 
-    // A session of its own; every signal at its default and none blocked: ignored signals would
-    // survive exec, and the program's own choices are not the child's.
-    int detach() {
-        if (error_ != 0) return error_;
-        sigset_t all, none;
-        sigfillset(&all);
-        sigemptyset(&none);
-        if (const int error = ::posix_spawnattr_setsigdefault(&attributes_, &all)) return error;
-        if (const int error = ::posix_spawnattr_setsigmask(&attributes_, &none)) return error;
-        return ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF |
-                                                            POSIX_SPAWN_SETSIGMASK);
-    }
-    const posix_spawnattr_t* get() const { return &attributes_; }
+    int error() const { return error_; }
+    Object* get() { return &object_; }
 
 private:
-    posix_spawnattr_t attributes_;
+    Object object_;
     int error_;
 };
 
-class FileActions {
-public:
-    FileActions() { error_ = ::posix_spawn_file_actions_init(&actions_); }
-    ~FileActions() {
-        if (error_ == 0) ::posix_spawn_file_actions_destroy(&actions_);
-    }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
+using SpawnAttributes = SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
+using FileActions =
+    SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init, posix_spawn_file_actions_destroy>;
 
-    // Nothing to read, nowhere to write but our standard error (so `tavrolin -auto | tee` ends
-    // when we do), no other descriptor of ours, and the working folder entered.
-    int prepare(const std::string& workingFolder) {
-        if (error_ != 0) return error_;
-        if (const int error = ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0))
-            return error;
-        if (const int error = ::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0))
-            return error;
-        if (const int error = ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1)) return error;
-        if (workingFolder.empty()) return 0;
-        return ::posix_spawn_file_actions_addchdir_np(&actions_, workingFolder.c_str());
-    }
-    const posix_spawn_file_actions_t* get() const { return &actions_; }
+// A session of its own; every signal at its default and none blocked: ignored signals would
+// survive exec, and the program's own choices are not the child's.
+int detach(SpawnAttributes& attributes) {
+    if (attributes.error() != 0) return attributes.error();
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    if (const int error = ::posix_spawnattr_setsigdefault(attributes.get(), &all)) return error;
+    if (const int error = ::posix_spawnattr_setsigmask(attributes.get(), &none)) return error;
+    return ::posix_spawnattr_setflags(attributes.get(),
+                                      POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
 
-private:
-    posix_spawn_file_actions_t actions_;
-    int error_;
-};
+// Nothing to read, nowhere to write but our standard error (so `tavrolin -auto | tee` ends when we
+// do), no other descriptor of ours, and the working folder entered.
+int prepare(FileActions& actions, const std::string& workingFolder) {
+    if (actions.error() != 0) return actions.error();
+    if (const int error = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0))
+        return error;
+    if (const int error = ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0))
+        return error;
+    if (const int error = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1)) return error;
+    if (workingFolder.empty()) return 0;
+    return ::posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str());
+}
 
 std::string_view nameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
@@ -93,8 +86,8 @@ int spawnDetached(const std::string& path, const std::string& workingFolder,
                   std::span<const std::string> extraEnvironment) {
     SpawnAttributes attributes;
     FileActions actions;
-    if (const int error = attributes.detach()) return error;
-    if (const int error = actions.prepare(workingFolder)) return error;
+    if (const int error = detach(attributes)) return error;
+    if (const int error = prepare(actions, workingFolder)) return error;
     std::vector<char*> environment = environmentWith(extraEnvironment);
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
     pid_t child = 0;
