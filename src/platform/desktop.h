@@ -52,6 +52,15 @@ public:
 
     // For failures that nobody is there to see in a message box.
     virtual void writeStandardError(std::string_view line) = 0;
+
+    // The user's own folder for the program's files when the program's folder cannot hold them:
+    // $XDG_CONFIG_HOME/tavrolin (~/.config/tavrolin) on Linux, %APPDATA%\Tavrolin on Windows.
+    virtual std::string userDataFolder() const = 0;
+
+    // Where starting at login is registered: the autostart file, or the Run key's value.
+    virtual std::string startAtLoginPlace() const = 0;
+    // Registers the running program to start with -auto at login, or removes that registration.
+    virtual Status setStartAtLogin(bool enabled) = 0;
 };
 
 }  // namespace tav

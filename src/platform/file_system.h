@@ -32,6 +32,11 @@ public:
 
     // Copies a file byte for byte, replacing a file already at the destination.
     virtual Status copy(const std::string& from, const std::string& to) = 0;
+
+    // Whether a new file can be made in the folder, found by creating and removing one.
+    virtual bool canCreateFileIn(const std::string& folder) = 0;
+    // Makes the folder and any missing parents; the folder itself private to the user where modes exist.
+    virtual Status createFolder(const std::string& folder) = 0;
 };
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
+#include "platform/data_folder.h"
 #include "platform/text.h"
 #include "settings/window_position.h"
 
@@ -13,15 +14,19 @@ Form1::Form1(Window& window, Desktop& desktop)
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
 
-    const std::string folder = desktop_.programFolder();
-    if (const Status changed = desktop_.setCurrentFolder(folder); !changed)
-        report("Cannot make " + folder + " the current folder: " + changed.reason());
+    const DataFolder data = openDataFolder(desktop_);
+    if (!data.status)
+        report(data.status.reason());
+    else if (const Status changed = desktop_.setCurrentFolder(data.path); !changed)
+        report("Cannot make " + data.path + " the current folder: " + changed.reason());
     const char separator = desktop_.folderSeparator();
-    listFile_ = joinPath(folder, "autostart.cfg", separator);
-    settingsFile_ = joinPath(folder, "Tavrolin.cfg", separator);
+    listFile_ = joinPath(data.path, kListFileName, separator);
+    settingsFile_ = joinPath(data.path, kSettingsFileName, separator);
 
-    if (auto failure = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")))
-        report(*failure);
+    // A folder that could not be made holds no list to load and takes no new one; its message said so.
+    if (data.status) {
+        if (auto failure = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1"))) report(*failure);
+    }
 
     Cfg().ReadCFG(settingsFile_);
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());

@@ -24,4 +24,9 @@ std::int32_t FakeDesktop::showFileDialog(FileDialogKind kind, OpenFileName& reco
     return fileDialog ? fileDialog(kind, record) : 0;
 }
 
+Status FakeDesktop::setStartAtLogin(bool enabled) {
+    if (startAtLoginResult) startsAtLogin = enabled;
+    return startAtLoginResult;
+}
+
 }  // namespace tav::test

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,15 @@ public:
     const Locale& locale() const override { return userLocale; }
     std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
+    std::string userDataFolder() const override { return userFolder; }
+    std::string startAtLoginPlace() const override { return loginPlace; }
+    Status setStartAtLogin(bool enabled) override;
 
     std::string folder = "/opt/tavrolin";
+    std::string userFolder = "/home/user/.config/tavrolin";
+    std::string loginPlace = "/home/user/.config/autostart/tavrolin.desktop";
+    Status startAtLoginResult = Status::success();
+    std::optional<bool> startsAtLogin;  // the last registration asked for
     std::string arguments;
     char separator = '/';
     std::string currentFolder;

@@ -38,4 +38,11 @@ Status MemoryFileSystem::copy(const std::string& from, const std::string& to) {
     return Status::success();
 }
 
+Status MemoryFileSystem::createFolder(const std::string& folder) {
+    if (const std::string* reason = failure(Op::CreateFolder, folder)) return Status::failure(*reason);
+    if (files.contains(folder)) return Status::failure("File exists");
+    folders.insert(folder);
+    return Status::success();
+}
+
 }  // namespace tav::test

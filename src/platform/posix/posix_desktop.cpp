@@ -6,21 +6,33 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/posix/shell_open.h"
+#include "platform/posix/xdg_folders.h"
+#include "platform/text.h"
 
 namespace tav {
 
 namespace {
 
 // Without /proc, the name the program was started by is the best guess left.
-std::string folderOfExecutable(const char* startedAs) {
+std::string executablePath(const char* startedAs) {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    path = length > 0 ? path.substr(0, static_cast<std::size_t>(length)) : std::string{startedAs ? startedAs : ""};
-    return folderOf(path);
+    if (length > 0) return path.substr(0, static_cast<std::size_t>(length));
+    if (!startedAs) return {};
+    const std::unique_ptr<char, decltype(&std::free)> resolved{::realpath(startedAs, nullptr), &std::free};
+    return resolved ? resolved.get() : startedAs;
+}
+
+// A name in the user's configuration folder; empty when there is none.
+std::string inConfigHome(std::string_view name) {
+    const std::string folder = configHome();
+    return folder.empty() ? std::string{} : joinPath(folder, name, '/');
 }
 
 std::string argumentsAfterName(int argc, char** argv) {
@@ -35,7 +47,8 @@ std::string argumentsAfterName(int argc, char** argv) {
 }  // namespace
 
 PosixDesktop::PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog)
-    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)},
+    : executable_{executablePath(argc > 0 ? argv[0] : nullptr)},
+      programFolder_{folderOf(executable_)},
       commandLine_{argumentsAfterName(argc, argv)},
       fileDialog_{std::move(fileDialog)} {
     // A save beyond the file-size limit must fail with EFBIG and leave the old file whole.
@@ -67,5 +80,11 @@ void PosixDesktop::writeStandardError(std::string_view line) {
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
+
+std::string PosixDesktop::userDataFolder() const { return inConfigHome("tavrolin"); }
+
+std::string PosixDesktop::startAtLoginPlace() const { return inConfigHome("autostart/tavrolin.desktop"); }
+
+Status PosixDesktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
 
 }  // namespace tav

@@ -31,10 +31,15 @@ public:
     const Locale& locale() const override { return locale_; }
     std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void writeStandardError(std::string_view line) override;
+    std::string userDataFolder() const override;
+    std::string startAtLoginPlace() const override;
+    Status setStartAtLogin(bool enabled) override;
 
 private:
     UserLocale locale_;
     PosixFileSystem files_;
+    // Resolved, so that what starts at login is this program wherever it was started from.
+    std::string executable_;
     std::string programFolder_;
     std::string commandLine_;
     FileDialogFunction fileDialog_;

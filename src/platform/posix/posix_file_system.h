@@ -20,6 +20,9 @@ public:
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;
     Status copy(const std::string& from, const std::string& to) override;
+    bool canCreateFileIn(const std::string& folder) override;
+    // Missing parents are made private too, as the XDG base directory rules ask.
+    Status createFolder(const std::string& folder) override;
 };
 
 }  // namespace tav

@@ -70,4 +70,11 @@ void Win32Desktop::writeStandardError(std::string_view line) {
     WriteFile(standardError, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// Stubs until the Windows side of the user's folder and of starting at login is built.
+std::string Win32Desktop::userDataFolder() const { return {}; }
+
+std::string Win32Desktop::startAtLoginPlace() const { return {}; }
+
+Status Win32Desktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
+
 }  // namespace tav::win32

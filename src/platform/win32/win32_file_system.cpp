@@ -159,4 +159,9 @@ Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
     return Status::success();
 }
 
+// Stubs until the Windows side of the user's folder is built: the program's folder, as always.
+bool Win32FileSystem::canCreateFileIn(const std::string&) { return true; }
+
+Status Win32FileSystem::createFolder(const std::string&) { return Status::failure("not available yet"); }
+
 }  // namespace tav::win32

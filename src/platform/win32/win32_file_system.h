@@ -12,6 +12,8 @@ public:
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;
     Status copy(const std::string& from, const std::string& to) override;
+    bool canCreateFileIn(const std::string& folder) override;
+    Status createFolder(const std::string& folder) override;
 };
 
 }  // namespace tav::win32
