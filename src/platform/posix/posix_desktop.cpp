@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/posix/shell_open.h"
+#include "platform/posix/start_at_login.h"
 #include "platform/posix/xdg_folders.h"
 #include "platform/text.h"
 
@@ -85,6 +86,10 @@ std::string PosixDesktop::userDataFolder() const { return inConfigHome("tavrolin
 
 std::string PosixDesktop::startAtLoginPlace() const { return inConfigHome("autostart/tavrolin.desktop"); }
 
-Status PosixDesktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
+Status PosixDesktop::setStartAtLogin(bool enabled) {
+    const std::string place = startAtLoginPlace();
+    if (place.empty()) return Status::failure("no home folder is known");
+    return enabled ? writeAutostartEntry(files_, place, executable_) : removeAutostartEntry(place);
+}
 
 }  // namespace tav
