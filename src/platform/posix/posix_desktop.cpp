@@ -60,7 +60,7 @@ std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, cons
     return openWithShell(file, workingFolder);
 }
 
-Status PosixDesktop::sendKeys(const std::vector<KeyStroke>& strokes) {
+Status PosixDesktop::sendKeys(std::span<const KeyStroke> strokes) {
     if (!keyboard_) keyboard_ = std::make_unique<XTestKeyboard>();
     return keyboard_->send(strokes);
 }

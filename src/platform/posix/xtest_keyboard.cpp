@@ -141,7 +141,7 @@ XTestKeyboard::XTestKeyboard() : connection_{std::make_unique<Connection>()} {}
 
 XTestKeyboard::~XTestKeyboard() = default;
 
-Status XTestKeyboard::send(const std::vector<KeyStroke>& strokes) {
+Status XTestKeyboard::send(std::span<const KeyStroke> strokes) {
     if (!connection_->display) return Status::failure(connection_->refusal);
     // Read every stroke first, so a sequence that cannot be typed types nothing.
     std::vector<KeySym> keysyms;

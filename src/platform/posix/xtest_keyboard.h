@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "platform/key_notation.h"
 #include "platform/status.h"
@@ -17,7 +17,7 @@ public:
     XTestKeyboard& operator=(const XTestKeyboard&) = delete;
 
     // Returns once the keys have reached the X server; refuses with the reason when there is no display.
-    Status send(const std::vector<KeyStroke>& strokes);
+    Status send(std::span<const KeyStroke> strokes);
 
 private:
     struct Connection;

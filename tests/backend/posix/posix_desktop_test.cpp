@@ -1,6 +1,4 @@
 // The Linux desktop services that need no display.
-#ifdef __linux__
-
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/start_at_login.h"
 
@@ -42,7 +40,7 @@ TEST(PosixDesktop, CommandLineIsTheArgumentsAfterTheProgramsName) {
 }
 
 TEST(PosixDesktop, ProgramFolderIsTheFolderOfTheRunningExecutable) {
-    const PosixDesktop desktop = desktopStartedWith({"elsewhere/unit_platform"});
+    const PosixDesktop desktop = desktopStartedWith({"elsewhere/backend_posix"});
     EXPECT_EQ(desktop.programFolder(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
     EXPECT_EQ(desktop.folderSeparator(), '/');
 }
@@ -156,5 +154,3 @@ TEST_F(StartAtLogin, FailuresGiveTheReasonAndNameTheFolderAtFault) {
 
 }  // namespace
 }  // namespace tav
-
-#endif

@@ -1,6 +1,4 @@
 // The keyboard's refusals, which need no X server; the keys themselves are tested end to end.
-#ifdef __linux__
-
 #include "platform/posix/xtest_keyboard.h"
 
 #include <gtest/gtest.h>
@@ -55,5 +53,3 @@ TEST(XTestKeyboard, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
 
 }  // namespace
 }  // namespace tav
-
-#endif

@@ -1,6 +1,4 @@
 // The autostart entry of the Linux desktop services.
-#ifdef __linux__
-
 #include "platform/posix/start_at_login.h"
 
 #include <gtest/gtest.h>
@@ -39,5 +37,3 @@ TEST(AutostartEntry, StartsTheProgramWithAuto) {
 
 }  // namespace
 }  // namespace tav
-
-#endif

@@ -1,5 +1,3 @@
-#ifdef __linux__
-
 #include "platform/posix/key_symbols.h"
 
 #include <gtest/gtest.h>
@@ -53,5 +51,3 @@ TEST(KeySymbols, NamedKeysTypeTheirKeysym) {
 
 }  // namespace
 }  // namespace tav
-
-#endif
