@@ -40,10 +40,10 @@ DataFolder openDataFolder(Desktop& desktop) {
         break;
     case Home::Nowhere:
         return {choice.folder, Status::failure("Cannot create a file in " + choice.folder +
-                                               ", and no home folder is known to hold the program's files instead")};
+                                               ", and no home folder is known to hold the program's files instead.")};
     case Home::UserFolder:
         if (const Status made = desktop.files().createFolder(choice.folder); !made)
-            return {choice.folder, Status::failure("Cannot create the folder " + choice.folder + ": " + made.reason())};
+            return {choice.folder, Status::failure("Cannot create the folder " + choice.folder + ": " + made.reason() + ".")};
         break;
     }
     return {std::move(choice.folder)};

@@ -38,9 +38,9 @@ TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMad
          "C:\\Users\\u\\AppData\\Roaming\\Tavrolin", "", "C:\\Users\\u\\AppData\\Roaming\\Tavrolin", "", true},
         {"the user's folder cannot be made", "/usr/bin", '/', true, false, "/home/u/.config/tavrolin",
          "Permission denied", "/home/u/.config/tavrolin",
-         "Cannot create the folder /home/u/.config/tavrolin: Permission denied", false},
+         "Cannot create the folder /home/u/.config/tavrolin: Permission denied.", false},
         {"no home folder", "/usr/bin", '/', true, false, "", "", "/usr/bin",
-         "Cannot create a file in /usr/bin, and no home folder is known to hold the program's files instead", false},
+         "Cannot create a file in /usr/bin, and no home folder is known to hold the program's files instead.", false},
     };
     for (const Case& c : cases) {
         VirtualClock clock;
