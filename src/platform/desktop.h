@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_dialog_record.h"
 #include "platform/file_system.h"
 #include "platform/key_notation.h"
 #include "platform/locale.h"
@@ -46,10 +45,6 @@ public:
 
     virtual FileSystem& files() = 0;
     virtual const Locale& locale() const = 0;
-
-    // Shows the open or save dialog for the record and writes the choice back into it; nonzero when
-    // the user accepted a file, 0 when the dialog was cancelled or failed.
-    virtual std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) = 0;
 
     // For failures that nobody is there to see in a message box.
     virtual void writeStandardError(std::string_view line) = 0;

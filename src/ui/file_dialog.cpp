@@ -24,7 +24,7 @@ std::string filterList(std::string text) {
 
 }  // namespace
 
-cFileDialog::cFileDialog(Desktop& desktop) : desktop_{desktop} {}
+cFileDialog::cFileDialog(Window& window, const Desktop& desktop) : window_{window}, desktop_{desktop} {}
 
 void cFileDialog::FileName(const std::string& sFilename) {
     fileName_ = sFilename;
@@ -84,7 +84,7 @@ bool cFileDialog::showDialog(FileDialogKind kind, std::uint32_t dialogFlags, std
     record_.nMaxFile = static_cast<std::uint32_t>(bufferSize);
     record_.lpstrFileTitle = paddedWithNuls(title, bufferSize);
     record_.nMaxFileTitle = static_cast<std::uint32_t>(bufferSize);
-    cancel_ = desktop_.showFileDialog(kind, record_) == 0;
+    cancel_ = window_.showFileDialog(kind, record_) == 0;
     return !cancel_;
 }
 

@@ -23,7 +23,8 @@ class OverflowError : public std::overflow_error {
 // The file-open and file-save dialogs, with their settings kept between uses.
 class cFileDialog {
 public:
-    explicit cFileDialog(Desktop& desktop);
+    // Shown by the window; file names are taken apart at the desktop's folder separator.
+    cFileDialog(Window& window, const Desktop& desktop);
 
     bool Cancel() const { return cancel_; }
     bool CancelError() const { return cancelError_; }
@@ -63,7 +64,8 @@ private:
     static void parseSeveralFiles(std::string_view selection, std::string& sDir, std::vector<std::string>& sFiles,
                                   std::int32_t& lFileCount);
 
-    Desktop& desktop_;
+    Window& window_;
+    const Desktop& desktop_;
     OpenFileName record_;
     bool cancelError_ = false;
     std::optional<std::string> fileName_;

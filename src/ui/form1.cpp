@@ -3,13 +3,26 @@
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
 #include "platform/data_folder.h"
+#include "platform/path.h"
 #include "platform/text.h"
 #include "settings/window_position.h"
 
 namespace tav {
 
+namespace {
+
+// The three inputs from which "Add" and "Test" build an entry, as the window holds them.
+EntryInputs entryInputsOf(Window& window) {
+    return {window.textBox("txtApp").text(), window.textBox("txtDelay").text(), window.textBox("txtCommands").text()};
+}
+
+}  // namespace
+
 Form1::Form1(Window& window, Desktop& desktop)
-    : window_{window}, desktop_{desktop}, launcher_{window, desktop}, runs_{window, desktop, launcher_} {}
+    : window_{window},
+      desktop_{desktop},
+      launcher_{window, desktop, window.checkBox("Check1"), window.listBox("List2")},
+      runs_{window, launcher_, window.listBox("List1"), window.checkBox("Check2")} {}
 
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
@@ -37,18 +50,24 @@ void Form1::load() {
 void Form1::closeRequest() { SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale()); }
 
 void Form1::click(std::string_view control) {
-    if (control == "Command1") runs_.LaunchAll();
-    else if (control == "Command2") runs_.LaunchSelected();
+    if (control == "Command1") Command1_Click();
+    else if (control == "Command2") Command2_Click();
     else if (control == "Command3") Command3_Click();
     else if (control == "Command4") Command4_Click();
     else if (control == "Command5") Command5_Click();
-    else if (control == "Command6") runs_.Test();
+    else if (control == "Command6") Command6_Click();
     else if (control == "Command7") Command7_Click();
 }
 
 void Form1::doubleClick(std::string_view control) {
     if (control == "List1") List1_DblClick();
 }
+
+// Launch All
+void Form1::Command1_Click() { runs_.LaunchAll(); }
+
+// Launch Selected
+void Form1::Command2_Click() { runs_.LaunchSelected(); }
 
 // Clear Log Window
 void Form1::Command3_Click() { window_.listBox("List2").clear(); }
@@ -59,7 +78,7 @@ void Form1::Command4_Click() { window_.messageBox(SaveLaunchList(desktop_.files(
 // The browse button: any failure ends it silently, and so does a window closed while the dialog was open.
 void Form1::Command5_Click() {
     try {
-        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(desktop_);
+        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_);
         FileDlg->CancelError(true);
         FileDlg->Filter("All Files (*.*)|*.*");
         FileDlg->ShowOpen();
@@ -67,6 +86,16 @@ void Form1::Command5_Click() {
         window_.textBox("txtApp").setText(FileDlg->FileName());
     } catch (const std::exception&) {
     }
+}
+
+// Test: the entry the inputs make, launched without being stored.
+void Form1::Command6_Click() {
+    const EntryInputs inputs = entryInputsOf(window_);
+    if (trim(inputs.app).empty()) {
+        window_.messageBox("You must enter an application to launch!");
+        return;
+    }
+    launcher_.LaunchEntry(ComposeEntry(inputs, desktop_.locale().numberFormat()));
 }
 
 // Add

@@ -3,6 +3,10 @@
 # system's reason, and no file loses what it held.
 source "$(dirname "$0")/lib.sh"
 
+# The messages are checked in English; the system gives its reasons in the locale's language.
+unset LC_ALL
+export LC_MESSAGES=C.UTF-8
+
 start_desktop
 
 # Starts the program of the folder as the caller ("self") or as another user ("other", see
@@ -100,8 +104,9 @@ save_fault() {
   printf '  one  \r\n\r\ntwo\r\n' >"$folder/autostart.cfg"
   printf 'old backup\r\n' >"$folder/autostart.bak"
   "$setup" "$folder"
-  cp -p "$folder/autostart.cfg" "$E2E_DIR/list"
-  cp -p "$folder/autostart.bak" "$E2E_DIR/kept"
+  # -f: the copy of an earlier case may be read-only, which stops a normal user.
+  cp -fp "$folder/autostart.cfg" "$E2E_DIR/list"
+  cp -fp "$folder/autostart.bak" "$E2E_DIR/kept"
 
   start_as self "$folder" "$limit"
   id=$(wait_window "Quellmar Tavrolin")

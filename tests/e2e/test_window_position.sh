@@ -59,6 +59,14 @@ start_with_settings() {
   id=$(wait_window "Quellmar Tavrolin")
 }
 
+# Starts the program of the folder again.
+reopen() {
+  "$folder/tavrolin" &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  id=$(wait_window "Quellmar Tavrolin")
+}
+
 close_by_alt_f4() {
   xdotool windowactivate --sync "$id"
   xdotool key --clearmodifiers alt+F4
@@ -78,5 +86,18 @@ start_with_settings 'left=300000\r\ntop=450\r\n'
 wait_frame_corner "$id" "0 0"
 close_by_alt_f4
 expect_bytes "$settings" 'left=0\r\ntop=0\r\n'
+
+# At 120 DPI a pixel is 12 twips: the place is stored exactly and opens where it was, start after start.
+export QT_FONT_DPI=120
+start_with_settings ''
+xdotool windowmove "$id" 333 77
+wait_frame_corner "$id" "333 77"
+close_by_alt_f4
+expect_bytes "$settings" 'left=3996\r\ntop=924\r\n'
+reopen
+wait_frame_corner "$id" "333 77"
+close_by_alt_f4
+expect_bytes "$settings" 'left=3996\r\ntop=924\r\n'
+unset QT_FONT_DPI
 
 echo "PASS: window position round trip"

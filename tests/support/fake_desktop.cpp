@@ -20,10 +20,6 @@ Status FakeDesktop::setCurrentFolder(const std::string& path) {
     return currentFolderResult;
 }
 
-std::int32_t FakeDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return fileDialog ? fileDialog(kind, record) : 0;
-}
-
 Status FakeDesktop::setStartAtLogin(bool enabled) {
     if (startAtLoginResult) startsAtLogin = enabled;
     return startAtLoginResult;

@@ -40,7 +40,6 @@ public:
     char folderSeparator() const override { return separator; }
     FileSystem& files() override { return fileSystem; }
     const Locale& locale() const override { return userLocale; }
-    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
     std::string userDataFolder() const override { return userFolder; }
     std::string startAtLoginPlace() const override { return loginPlace; }
@@ -60,7 +59,6 @@ public:
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
     Status keyResult = Status::success();
-    std::function<std::int32_t(FileDialogKind, OpenFileName&)> fileDialog;
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;
     std::vector<std::string> standardError;

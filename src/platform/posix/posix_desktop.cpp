@@ -11,10 +11,10 @@
 #include <memory>
 #include <utility>
 
+#include "platform/path.h"
 #include "platform/posix/shell_open.h"
 #include "platform/posix/start_at_login.h"
 #include "platform/posix/xdg_folders.h"
-#include "platform/text.h"
 
 namespace tav {
 
@@ -47,11 +47,10 @@ std::string argumentsAfterName(int argc, char** argv) {
 
 }  // namespace
 
-PosixDesktop::PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog)
+PosixDesktop::PosixDesktop(int argc, char** argv)
     : executable_{executablePath(argc > 0 ? argv[0] : nullptr)},
-      programFolder_{folderOf(executable_)},
-      commandLine_{argumentsAfterName(argc, argv)},
-      fileDialog_{std::move(fileDialog)} {
+      programFolder_{folderOf(executable_, '/')},
+      commandLine_{argumentsAfterName(argc, argv)} {
     // A save beyond the file-size limit must fail with EFBIG and leave the old file whole.
     std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -70,10 +69,6 @@ std::chrono::steady_clock::time_point PosixDesktop::now() const { return std::ch
 Status PosixDesktop::setCurrentFolder(const std::string& folder) {
     if (::chdir(folder.c_str()) != 0) return Status::failure(std::strerror(errno));
     return Status::success();
-}
-
-std::int32_t PosixDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return fileDialog_ ? fileDialog_(kind, record) : 0;
 }
 
 void PosixDesktop::writeStandardError(std::string_view line) {

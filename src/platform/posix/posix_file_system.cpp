@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/path.h"
 #include "platform/posix/file_descriptor.h"
 
 namespace tav {
@@ -46,11 +47,6 @@ private:
     std::string path_;
     FileDescriptor fd_;
 };
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 Status writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -93,7 +89,7 @@ ResolvedPath resolveLinks(std::string path) {
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
         if (length < 0) return {systemFailure(errno), {}};
         link.resize(static_cast<std::size_t>(length));
-        path = link.starts_with('/') ? link : folderOf(path) + "/" + link;
+        path = link.starts_with('/') ? link : folderOf(path, '/') + "/" + link;
     }
     return {systemFailure(ELOOP), {}};
 }
@@ -113,7 +109,7 @@ mode_t newFileMode() {
 }
 
 Status replaceFile(const std::string& target, std::string_view bytes, const struct stat* existing) {
-    TemporaryFile temporary{folderOf(target) + "/." + nameOf(target) + ".XXXXXX"};
+    TemporaryFile temporary{folderOf(target, '/') + "/." + fileNameOf(target, '/') + ".XXXXXX"};
     if (!temporary.valid()) return systemFailure(errno);
     const int fd = temporary.descriptor().get();
     // Before chmod, which chown would undo for the set-id bits.
@@ -124,17 +120,11 @@ Status replaceFile(const std::string& target, std::string_view bytes, const stru
     if (::fchmod(fd, mode) != 0) return systemFailure(errno);
     if (Status written = writeAndClose(temporary.descriptor(), bytes); !written) return written;
     if (Status renamed = temporary.renameTo(target); !renamed) return renamed;
-    syncFolder(folderOf(target));
+    syncFolder(folderOf(target, '/'));
     return Status::success();
 }
 
 }  // namespace
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool PosixFileSystem::isFile(const std::string& path) const {
     struct stat info {};
@@ -175,7 +165,7 @@ Status PosixFileSystem::createNew(const std::string& path, std::string_view byte
         ::unlink(path.c_str());
         return written;
     }
-    syncFolder(folderOf(path));
+    syncFolder(folderOf(path, '/'));
     return Status::success();
 }
 
@@ -206,7 +196,7 @@ Status PosixFileSystem::createFolder(const std::string& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? Status::success() : systemFailure(EEXIST);
     if (errno != ENOENT) return systemFailure(errno);
-    const std::string parent = folderOf(folder);
+    const std::string parent = folderOf(folder, '/');
     if (parent != folder && parent != ".") {
         if (Status made = createFolder(parent); !made) return made;
     }

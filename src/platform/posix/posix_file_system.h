@@ -10,9 +10,6 @@ namespace tav {
 // Files on a POSIX system; every failure carries the system's reason (strerror).
 // A write beyond RLIMIT_FSIZE fails with "File too large" only when SIGXFSZ is ignored,
 // which PosixDesktop's constructor does.
-// The folder that holds the path: "." for a bare name, "/" for a name in the root.
-std::string folderOf(const std::string& path);
-
 class PosixFileSystem : public FileSystem {
 public:
     bool isFile(const std::string& path) const override;

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/posix_file_system.h"
+#include "platform/path.h"
 
 namespace tav {
 
@@ -55,7 +55,7 @@ std::string autostartEntry(std::string_view program) {
 Status writeAutostartEntry(FileSystem& files, const std::string& place, const std::string& program) {
     if (!g_utf8_validate(program.data(), static_cast<gssize>(program.size()), nullptr))
         return Status::failure("the program's path " + program + " is not UTF-8, as a desktop entry must be");
-    const std::string folder = folderOf(place);
+    const std::string folder = folderOf(place, '/');
     if (const Status made = files.createFolder(folder); !made)
         return Status::failure("Cannot create the folder " + folder + ": " + made.reason());
     return files.replace(place, autostartEntry(program));

@@ -13,9 +13,10 @@
 #include <stdexcept>
 
 #include "platform/qt/caption_font.h"
+#include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/twips.h"
+#include "platform/twips.h"
 
 namespace tav::qt {
 namespace {
@@ -47,6 +48,13 @@ void keepCaptionReadable(QMessageBox& box) {
         buttons->setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons);
 }
 
+// X11 keeps window coordinates in 16 bits; a place beyond them would wrap round.
+std::optional<int> screenCoordinate(double twips, int dpi) {
+    const std::optional<int> pixels = pixelsFromTwips(twips, dpi);
+    if (!pixels || *pixels < -32768 || *pixels > 32767) return std::nullopt;
+    return pixels;
+}
+
 QPoint primaryScreenOrigin() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary ? primary->geometry().topLeft() : QPoint{};
@@ -62,8 +70,8 @@ void TopLevelWidget::closeEvent(QCloseEvent* event) {
 QtWindow::QtWindow(const WindowDesign& design)
     : design_{design},
       widget_{[this] { close(); }},
-      dpiX_{static_cast<double>(widget_.logicalDpiX())},
-      dpiY_{static_cast<double>(widget_.logicalDpiY())},
+      dpiX_{widget_.logicalDpiX()},
+      dpiY_{widget_.logicalDpiY()},
       terminationSignals_{[this] { close(); }} {
     // The window decides when the program ends; a message box closing must not end it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -73,11 +81,11 @@ QtWindow::QtWindow(const WindowDesign& design)
     widget_.setWindowIcon(programIcon());
     widget_.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    const QSize client{pixelsFromTwips(design.clientWidth, dpiX_), pixelsFromTwips(design.clientHeight, dpiY_)};
+    const QSize client{pixelsFromDesign(design.clientWidth, dpiX_), pixelsFromDesign(design.clientHeight, dpiY_)};
     widget_.setFixedSize(client);
     // The design place is the client area's; a stored place moves the frame later.
-    widget_.setGeometry(QRect{primaryScreenOrigin() + QPoint{pixelsFromTwips(design.designLeft, dpiX_),
-                                                             pixelsFromTwips(design.designTop, dpiY_)},
+    widget_.setGeometry(QRect{primaryScreenOrigin() + QPoint{pixelsFromDesign(design.designLeft, dpiX_),
+                                                             pixelsFromDesign(design.designTop, dpiY_)},
                               client});
 
     widget_.setFont(fontFittingCaptions(widget_.font(), design.controls, *widget_.style(), dpiX_));
@@ -128,8 +136,8 @@ void QtWindow::addLabel(const ControlDesign& control) {
 }
 
 void QtWindow::placeControl(QWidget& widget, const ControlDesign& control) const {
-    widget.setGeometry(pixelsFromTwips(control.left, dpiX_), pixelsFromTwips(control.top, dpiY_),
-                       pixelsFromTwips(control.width, dpiX_), pixelsFromTwips(control.height, dpiY_));
+    widget.setGeometry(pixelsFromDesign(control.left, dpiX_), pixelsFromDesign(control.top, dpiY_),
+                       pixelsFromDesign(control.width, dpiX_), pixelsFromDesign(control.height, dpiY_));
 }
 
 void QtWindow::setTabOrder(const WindowDesign& design) {
@@ -141,7 +149,8 @@ void QtWindow::setTabOrder(const WindowDesign& design) {
         QWidget::setTabOrder(byName_.at(std::string{order[i - 1]->name}), byName_.at(std::string{order[i]->name}));
 }
 
-void QtWindow::show() {
+void QtWindow::loadAndShow() {
+    if (events_) events_->load();
     if (closed_) return;
     widget_.show();
     const auto first = std::ranges::min_element(design_.controls, {}, &ControlDesign::tabIndex);
@@ -202,6 +211,8 @@ void QtWindow::messageBox(const std::string& text) {
     box.exec();
     openMessageBox_ = nullptr;
 }
+
+std::int32_t QtWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) { return showQtFileDialog(kind, record); }
 
 void QtWindow::pumpEvents() {
     QCoreApplication::sendPostedEvents();

@@ -37,8 +37,9 @@ public:
     explicit QtWindow(const WindowDesign& design);
 
     void setEvents(WindowEvents& events) { events_ = &events; }
-    // Shows the window with the first control of the tab order focused; a closed window stays hidden.
-    void show();
+    // The load, then the window shown with the first control of the tab order focused, unless the
+    // load closed it.
+    void loadAndShow();
     // Handles events until the window is closed.
     void runUntilClosed();
 
@@ -52,6 +53,7 @@ public:
     bool placeMeetsAScreen(TwipPoint place) const override;
 
     void messageBox(const std::string& text) override;
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::milliseconds timeout) override;
     void close() override;
@@ -71,8 +73,8 @@ private:
 
     const WindowDesign& design_;
     TopLevelWidget widget_;  // first, so that it outlives its child controls
-    double dpiX_;
-    double dpiY_;
+    int dpiX_;
+    int dpiY_;
     std::map<std::string, std::unique_ptr<QtListBox>, std::less<>> lists_;
     std::map<std::string, std::unique_ptr<QtTextBox>, std::less<>> texts_;
     std::map<std::string, std::unique_ptr<QtCheckBox>, std::less<>> checks_;

@@ -1,7 +1,8 @@
 #include "platform/win32/caption_font.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <cmath>
+
+#include "platform/caption_fitting.h"
 
 namespace tav::win32 {
 namespace {
@@ -35,34 +36,36 @@ private:
     HDC dc_;
 };
 
-bool captionsFit(HDC dc, HFONT font, std::span<const ControlDesign> controls, int dpiX) {
-    const HGDIOBJ previous = SelectObject(dc, font);
-    const bool fit = std::ranges::all_of(controls, [&](const ControlDesign& control) {
-        if (!showsCaption(control.kind)) return true;
-        SIZE extent{};
-        GetTextExtentPoint32A(dc, control.caption.data(), static_cast<int>(control.caption.size()), &extent);
-        return extent.cx + roomBesideCaption(control.kind) <= twipsToPixels(control.width, dpiX).value_or(0);
-    });
-    SelectObject(dc, previous);
-    return fit;
+// The record at a height in pixels; the height's sign says character height (negative) or cell height.
+LOGFONTA withHeight(LOGFONTA font, LONG sign, double height) {
+    font.lfHeight = sign * static_cast<LONG>(height);
+    return font;
 }
 
 }  // namespace
 
-bool showsCaption(ControlKind kind) {
-    return kind == ControlKind::Button || kind == ControlKind::CheckBox || kind == ControlKind::Label;
-}
-
 UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, ScreenDpi dpi) {
-    const int smallest = MulDiv(kSmallestPointSize, dpi.y, kPointsPerInch);
+    const LONG sign = font.lfHeight < 0 ? -1 : 1;
     const ScreenDc screen;
-    UniqueFont fitting{CreateFontIndirectA(&font)};
-    // The height is negative for the character height, positive for the cell's: shrink either.
-    while (fitting && std::abs(font.lfHeight) > smallest && !captionsFit(screen.get(), fitting.get(), controls, dpi.x)) {
-        font.lfHeight += font.lfHeight < 0 ? 1 : -1;
-        fitting.reset(CreateFontIndirectA(&font));
-    }
-    return fitting;
+    double measuredHeight = -1;
+    UniqueFont measured;
+    const auto captionWidth = [&](const ControlDesign& control, double height) {
+        if (height != measuredHeight) {
+            const LOGFONTA record = withHeight(font, sign, height);
+            measured.reset(CreateFontIndirectA(&record));
+            measuredHeight = height;
+        }
+        const HGDIOBJ previous = SelectObject(screen.get(), measured.get());
+        SIZE extent{};
+        GetTextExtentPoint32A(screen.get(), control.caption.data(), static_cast<int>(control.caption.size()), &extent);
+        SelectObject(screen.get(), previous);
+        return static_cast<int>(extent.cx) + roomBesideCaption(control.kind);
+    };
+    const double smallest = MulDiv(kSmallestPointSize, dpi.y, kPointsPerInch);
+    const double height = fontSizeFittingCaptions(controls, dpi.x, {static_cast<double>(std::abs(font.lfHeight)), smallest, 1},
+                                                  captionWidth);
+    const LOGFONTA fitting = withHeight(font, sign, height);
+    return UniqueFont{CreateFontIndirectA(&fitting)};
 }
 
 }  // namespace tav::win32

@@ -3,9 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "launch/entry_launcher.h"
+#include "platform/path.h"
 #include "platform/win32/command_line.h"
-#include "platform/win32/file_dialog.h"
 #include "platform/win32/key_input.h"
 #include "platform/win32/system_error.h"
 
@@ -57,10 +56,6 @@ Status Win32Desktop::setCurrentFolder(const std::string& folder) {
 }
 
 std::string Win32Desktop::commandLine() const { return argumentsAfterProgramName(GetCommandLineA()); }
-
-std::int32_t Win32Desktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return win32::showFileDialog(kind, record);
-}
 
 void Win32Desktop::writeStandardError(std::string_view line) {
     const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);

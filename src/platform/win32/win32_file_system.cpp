@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "launch/entry_launcher.h"
+#include "platform/path.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 
@@ -43,8 +43,7 @@ std::string finalPath(const std::string& path, DWORD attributes) {
 class TemporaryFile {
 public:
     static std::optional<TemporaryFile> besides(const std::string& target, Status& failure) {
-        const std::string parent = ParentFolder(target, '\\');
-        const std::string folder = parent.empty() ? std::string{"."} : parent;
+        const std::string folder = folderOf(target, '\\');
         std::array<char, MAX_PATH + 1> name{};
         if (!GetTempFileNameA(folder.c_str(), "tav", 0, name.data())) {
             failure = lastErrorStatus();

@@ -4,7 +4,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/caption_fitting.h"
+#include "platform/twips.h"
 #include "platform/win32/caption_font.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/system_error.h"
 
@@ -61,8 +64,6 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
         throw std::runtime_error{"Cannot register the main window's class: " + systemReason(GetLastError())};
 }
 
-int pixels(int twips, int dpi) { return twipsToPixels(twips, dpi).value_or(0); }
-
 }  // namespace
 
 int controlId(const WindowDesign& design, std::string_view name) {
@@ -85,9 +86,9 @@ Win32Window::~Win32Window() {
 }
 
 void Win32Window::createMainWindow() {
-    RECT frame{pixels(design_.designLeft, dpi_.x), pixels(design_.designTop, dpi_.y), 0, 0};
-    frame.right = frame.left + pixels(design_.clientWidth, dpi_.x);
-    frame.bottom = frame.top + pixels(design_.clientHeight, dpi_.y);
+    RECT frame{pixelsFromDesign(design_.designLeft, dpi_.x), pixelsFromDesign(design_.designTop, dpi_.y), 0, 0};
+    frame.right = frame.left + pixelsFromDesign(design_.clientWidth, dpi_.x);
+    frame.bottom = frame.top + pixelsFromDesign(design_.clientHeight, dpi_.y);
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
     const std::string caption{design_.caption};
     const HWND created = CreateWindowExA(0, kWindowClass, caption.c_str(), kWindowStyle, frame.left, frame.top,
@@ -112,8 +113,9 @@ void Win32Window::createControl(const ControlDesign& design) {
     const std::string name{design.name};
     const std::string caption{design.caption};
     const HWND hwnd = CreateWindowExA(
-        kind.extendedStyle, kind.className, caption.c_str(), kind.style, pixels(design.left, dpi_.x),
-        pixels(design.top, dpi_.y), pixels(design.width, dpi_.x), pixels(design.height, dpi_.y), window_.get(),
+        kind.extendedStyle, kind.className, caption.c_str(), kind.style, pixelsFromDesign(design.left, dpi_.x),
+        pixelsFromDesign(design.top, dpi_.y), pixelsFromDesign(design.width, dpi_.x),
+        pixelsFromDesign(design.height, dpi_.y), window_.get(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(design_, design.name))), instance_, nullptr);
     if (!hwnd) throw std::runtime_error{"Cannot create the control " + name + ": " + systemReason(GetLastError())};
     // The user's texts in the message font; captions in it too unless that would cut one off.
@@ -171,7 +173,7 @@ void Win32Window::setListRedraw(bool redraw) {
     }
 }
 
-void Win32Window::runMessageLoop() {
+void Win32Window::runUntilClosed() {
     while (window_ && !quitReceived_) {
         waitForInput(INFINITE);
         pumpEvents();
@@ -211,20 +213,20 @@ void Win32Window::close() {
 TwipPoint Win32Window::place() const {
     RECT frame{};
     if (!window_ || !GetWindowRect(window_.get(), &frame)) return {};
-    return {pixelsToTwips(frame.left, dpi_.x), pixelsToTwips(frame.top, dpi_.y)};
+    return {twipsFromPixels(frame.left, dpi_.x), twipsFromPixels(frame.top, dpi_.y)};
 }
 
 bool Win32Window::moveTo(TwipPoint place) {
-    const auto left = twipsToPixels(place.left, dpi_.x);
-    const auto top = twipsToPixels(place.top, dpi_.y);
+    const auto left = pixelsFromTwips(place.left, dpi_.x);
+    const auto top = pixelsFromTwips(place.top, dpi_.y);
     if (!window_ || !left || !top) return false;
     return SetWindowPos(window_.get(), nullptr, *left, *top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
     RECT frame{};
-    const auto left = twipsToPixels(place.left, dpi_.x);
-    const auto top = twipsToPixels(place.top, dpi_.y);
+    const auto left = pixelsFromTwips(place.left, dpi_.x);
+    const auto top = pixelsFromTwips(place.top, dpi_.y);
     if (!window_ || !left || !top || !GetWindowRect(window_.get(), &frame)) return false;
     const long width = frame.right - frame.left;
     const long height = frame.bottom - frame.top;
@@ -236,6 +238,10 @@ bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
 
 void Win32Window::messageBox(const std::string& text) {
     MessageBoxA(window_.get(), text.c_str(), appTitle_.c_str(), MB_OK);
+}
+
+std::int32_t Win32Window::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    return win32::showFileDialog(kind, record);
 }
 
 LRESULT CALLBACK Win32Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -8,7 +8,7 @@
 
 #include "platform/toolkit.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/twips.h"
+#include "platform/win32/screen_dpi.h"
 #include "platform/win32/win32_controls.h"
 
 namespace tav::win32 {
@@ -27,11 +27,11 @@ public:
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
-    void attach(WindowEvents& events) { events_ = &events; }
+    void setEvents(WindowEvents& events) { events_ = &events; }
     // The load, then the window shown unless the load closed it.
     void loadAndShow(int showCommand);
     // Handles events until the window has been destroyed or WM_QUIT arrived.
-    void runMessageLoop();
+    void runUntilClosed();
 
     HWND hwnd() const { return window_.get(); }
     HWND control(std::string_view name) const;
@@ -44,6 +44,7 @@ public:
     bool moveTo(TwipPoint place) override;
     bool placeMeetsAScreen(TwipPoint place) const override;
     void messageBox(const std::string& text) override;
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::milliseconds timeout) override;
     void close() override;

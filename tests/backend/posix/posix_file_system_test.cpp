@@ -41,8 +41,13 @@ protected:
         folder_ = pattern;
         fs::permissions(folder_, fs::perms(0755));
     }
+    // A test may leave a folder read-only, which stops a normal user's removal of what it holds.
     void TearDown() override {
-        fs::permissions(folder_, fs::perms(0755));
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator{folder_}) {
+            if (!entry.is_symlink() && entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
         fs::remove_all(folder_);
     }
 
@@ -323,13 +328,6 @@ TEST_F(PosixFileSystemTest, CreateFolderKeepsAnExistingFoldersModeAndGivesTheRea
     EXPECT_EQ(asUnprivilegedUser([&] { return files_.createFolder(path("locked/new/deeper")); }).reason(),
               "Permission denied");
     EXPECT_FALSE(fs::exists(path("locked/new")));
-}
-
-TEST(FolderOf, GivesTheFolderThatHoldsThePath) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"/opt/tavrolin/tavrolin", "/opt/tavrolin"}, {"/tavrolin", "/"}, {"tavrolin", "."}, {"bin/tavrolin", "bin"},
-    };
-    for (const auto& [path, folder] : cases) EXPECT_EQ(folderOf(path), folder) << path;
 }
 
 }  // namespace

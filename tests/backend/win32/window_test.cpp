@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/twips.h"
+#include "platform/twips.h"
 #include "platform/win32/win32_window.h"
 #include "ui/main_window_design.h"
 
@@ -43,7 +43,7 @@ class WindowTest : public testing::Test {
 protected:
     WindowTest() {
         events.window = &window;
-        window.attach(events);
+        window.setEvents(events);
     }
     ~WindowTest() override {
         // A WM_QUIT left by a closed window must not end the next test's loop.
@@ -78,7 +78,7 @@ protected:
         ReleaseDC(hwnd, dc);
         return extent.cx;
     }
-    int px(int twips, int dpi) const { return *twipsToPixels(twips, dpi); }
+    int px(int twips, int dpi) const { return pixelsFromDesign(twips, dpi); }
 
     const WindowDesign& design = mainWindowDesign();
     const ScreenDpi dpi = screenDpi();
@@ -249,6 +249,12 @@ TEST_F(WindowTest, ListsKeepEveryByteAppendWithoutSelectingAndRemoveClearsTheSel
     EXPECT_EQ(list.item(0), withNul);
     EXPECT_FALSE(list.selected());
     EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
+    // A position outside the list changes nothing, the selection included.
+    SendMessageA(window.control("List1"), LB_SETCURSEL, 1, 0);
+    for (const int position : {-1, 2, 5}) list.removeAt(position);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.selected(), 1);
+    EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
     list.clear();
     EXPECT_EQ(list.count(), 0);
 }
@@ -268,10 +274,10 @@ TEST_F(WindowTest, ALoadOfMoreThan32767EntriesShowsThemAll) {
 TEST_F(WindowTest, PlaceIsTheOuterCornerInTwipsAndMovesRoundTrip) {
     RECT frame{};
     GetWindowRect(window.hwnd(), &frame);
-    EXPECT_FLOAT_EQ(window.place().left, pixelsToTwips(frame.left, dpi.x));
-    EXPECT_FLOAT_EQ(window.place().top, pixelsToTwips(frame.top, dpi.y));
+    EXPECT_FLOAT_EQ(window.place().left, twipsFromPixels(frame.left, dpi.x));
+    EXPECT_FLOAT_EQ(window.place().top, twipsFromPixels(frame.top, dpi.y));
 
-    const TwipPoint target{pixelsToTwips(100, dpi.x), pixelsToTwips(50, dpi.y)};
+    const TwipPoint target{twipsFromPixels(100, dpi.x), twipsFromPixels(50, dpi.y)};
     ASSERT_TRUE(window.moveTo(target));
     EXPECT_FLOAT_EQ(window.place().left, target.left);
     EXPECT_FLOAT_EQ(window.place().top, target.top);
@@ -304,7 +310,7 @@ TEST_F(WindowTest, ACloseDuringTheLoadNeverShowsTheWindowAndEndsTheLoop) {
     EXPECT_TRUE(events.windowAliveAtClose);
     EXPECT_TRUE(window.isClosed());
     EXPECT_EQ(window.hwnd(), nullptr);
-    window.runMessageLoop();  // returns: the window is gone
+    window.runUntilClosed();  // returns: the window is gone
 }
 
 // Every way a window closes runs the close request once, destroys the window and ends the loop.
@@ -328,10 +334,10 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
         Win32Window subject{design, GetModuleHandleA(nullptr)};
         RecordedEvents recorded;
         recorded.window = &subject;
-        subject.attach(recorded);
+        subject.setEvents(recorded);
         subject.loadAndShow(SW_SHOWNORMAL);
         way.close(subject);
-        subject.runMessageLoop();
+        subject.runUntilClosed();
         EXPECT_EQ(recorded.closeRequests, 1);
         EXPECT_TRUE(recorded.windowAliveAtClose);
         EXPECT_TRUE(subject.isClosed());

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "fake_desktop.h"
+#include "fake_window.h"
 
 namespace tav {
 namespace {
 
 using namespace std::string_literals;
 using test::FakeDesktop;
+using test::FakeWindow;
 using test::VirtualClock;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -32,7 +34,7 @@ class FileDialogTest : public ::testing::Test {
 protected:
     // The next dialog accepts with these buffers, or cancels when `accept` is false.
     void answerWith(bool accept, const std::string& file = "", const std::string& title = "") {
-        desktop.fileDialog = [this, accept, file, title](FileDialogKind kind, OpenFileName& record) {
+        window.fileDialog = [this, accept, file, title](FileDialogKind kind, OpenFileName& record) {
             calls.push_back({kind, record});
             if (!accept) return 0;
             record.lpstrFile = padded(file, record.nMaxFile);
@@ -44,7 +46,8 @@ protected:
 
     VirtualClock clock;
     FakeDesktop desktop{clock};
-    cFileDialog dialog{desktop};
+    FakeWindow window{clock};
+    cFileDialog dialog{window, desktop};
     std::vector<DialogCall> calls;
 };
 
@@ -213,7 +216,7 @@ TEST_F(FileDialogTest, AnAcceptedDialogGivesTheChoiceReadUpToTheFirstNul) {
 
 TEST_F(FileDialogTest, TheFilterTheUserSelectedIsReadBackAndStartsTheNextDialog) {
     dialog.Filter("Text|*.txt|All|*.*");
-    desktop.fileDialog = [this](FileDialogKind kind, OpenFileName& record) {
+    window.fileDialog = [this](FileDialogKind kind, OpenFileName& record) {
         calls.push_back({kind, record});
         record.nFilterIndex = 2;
         return 0;
@@ -243,7 +246,7 @@ TEST_F(FileDialogTest, AMultipleSelectionKeepsTheWholeBufferForParseMultiFileNam
 
 TEST_F(FileDialogTest, ADialogThatClearsTheMultipleSelectionBitGivesASingleChoice) {
     dialog.flags(OFN_ALLOWMULTISELECT);
-    desktop.fileDialog = [](FileDialogKind, OpenFileName& record) {
+    window.fileDialog = [](FileDialogKind, OpenFileName& record) {
         record.Flags &= ~OFN_ALLOWMULTISELECT;
         record.lpstrFile = padded("/home/user/a.txt", record.nMaxFile);
         record.lpstrFileTitle = padded("a.txt", record.nMaxFileTitle);
@@ -272,7 +275,7 @@ TEST_F(FileDialogTest, AFileNameOrTitleLongerThanTheBufferFailsBeforeAnyDialog) 
     };
     answerWith(false);
     for (const Case& c : cases) {
-        cFileDialog fresh{desktop};
+        cFileDialog fresh{window, desktop};
         fresh.ShowOpen();  // leaves Cancel true
         const std::string fileName(c.fileNameLength, 'n');
         const std::string fileTitle(c.fileTitleLength, 't');
@@ -377,7 +380,7 @@ TEST_F(FileDialogTest, ParseMultiFileNameFailsWithoutTouchingItsArguments) {
          true},
     };
     for (const Case& c : cases) {
-        cFileDialog fresh{desktop};
+        cFileDialog fresh{window, desktop};
         if (c.fileName) fresh.FileName(*c.fileName);
         std::string folder = "before";
         std::vector<std::string> files{"kept"};

@@ -251,5 +251,57 @@ TEST_F(Form1Test, CloseAsksNothingStoresThePositionAndLeavesTheListFileAsItWas) 
     EXPECT_TRUE(files.isFile(form.SettingsFile())) << "the close rewrites the settings file";
 }
 
+TEST(Form1Commands, TestLaunchesTheComposedEntryWithoutStoringIt) {
+    struct Case {
+        std::string app, delay, commands;
+        std::vector<std::string> log;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {"   ", "600", "ENTER", {}, {"You must enter an application to launch!"}},
+        {"", "600", "ENTER", {}, {"You must enter an application to launch!"}},
+        {"C:\\Tools\\viewer.exe", "abc", "ENTER", {"Launching C:\\Tools\\viewer.exe with no commands... OK"}, {}},
+        {" C:\\Tools\\viewer.exe ", " 0 ", " ENTER ", {"Launching C:\\Tools\\viewer.exe with commands [ENTER]. OK"}, {}},
+    };
+    for (const Case& c : cases) {
+        VirtualClock time;
+        FakeWindow frame{time};
+        FakeDesktop services{time};
+        Form1 tested{frame, services};
+        frame.events = &tested;
+        frame.list("List1").items = {"a"};
+        frame.text("txtApp").value = c.app;
+        frame.text("txtDelay").value = c.delay;
+        frame.text("txtCommands").value = c.commands;
+        tested.click("Command6");
+
+        EXPECT_EQ(frame.list("List2").items, c.log) << c.app;
+        EXPECT_EQ(frame.messages, c.messages) << c.app;
+        EXPECT_THAT(frame.list("List1").items, ElementsAre("a")) << c.app;
+        EXPECT_FALSE(frame.closed) << c.app;
+    }
+}
+
+TEST_F(Form1Test, ATestDuringALaunchAllsWaitRunsToItsEndBeforeTheRunGoesOn) {
+    using std::chrono::milliseconds;
+    const VirtualClock::time_point start = clock.now;
+    const auto msSinceStart = [&](VirtualClock::time_point moment) { return (moment - start) / milliseconds{1}; };
+    window.list("List1").items = {"a,600|TAB,ENTER"};
+    window.text("txtApp").value = "b";
+    window.text("txtDelay").value = "100";
+    window.text("txtCommands").value = "F1,F2";
+    window.schedule(milliseconds{650}, [&] { form.click("Command6"); });
+    form.click("Command1");
+
+    EXPECT_THAT(window.list("List2").items,
+                ElementsAre("Launching a with commands [TAB,ENTER]. OK", "Launching b with commands [F1,F2]. OK"));
+    std::vector<long> keyTimes;
+    for (const test::KeysSent& keys : desktop.keys) keyTimes.push_back(msSinceStart(keys.at));
+    EXPECT_THAT(keyTimes, ElementsAre(600, 750, 850, 950));
+    const KeyStroke enter{Key::Enter, {}};
+    EXPECT_THAT(desktop.keys[3].strokes, ElementsAre(enter));
+    EXPECT_EQ(msSinceStart(clock.now), 2050);
+}
+
 }  // namespace
 }  // namespace tav
