@@ -133,7 +133,7 @@ protected:
 BENCHMARK_DEFINE_F(LongListFixture, LoadLaunchList)(benchmark::State& state) {
     for (auto _ : state) {
         tav::qt::QtListBox list{parent_.get()};
-        if (tav::LoadLaunchList(files_, listFile(), list)) state.SkipWithError("the load failed");
+        if (!tav::LoadLaunchList(files_, listFile(), list)) state.SkipWithError("the load failed");
         benchmark::DoNotOptimize(list.count());
     }
 }
@@ -143,7 +143,7 @@ BENCHMARK_DEFINE_F(LongListFixture, SaveLaunchList)(benchmark::State& state) {
     tav::qt::QtListBox list{parent_.get()};
     tav::LoadLaunchList(files_, listFile(), list);
     for (auto _ : state) {
-        if (tav::SaveLaunchList(files_, listFile(), list) != tav::kListSavedMessage) state.SkipWithError("the save failed");
+        if (!tav::SaveLaunchList(files_, listFile(), list)) state.SkipWithError("the save failed");
     }
 }
 BENCHMARK_REGISTER_F(LongListFixture, SaveLaunchList)->Unit(benchmark::kMillisecond);

@@ -80,8 +80,8 @@ public:
         }
         if (refusal_.empty() && pending_.any()) refuse("a modifier with nothing after it");
         if (refusal_.empty() && groups_.size() > 1) refuse("unbalanced parentheses: a \"(\" is not closed");
-        if (!refusal_.empty()) strokes_.clear();
-        return {std::move(strokes_), std::move(refusal_)};
+        if (refusal_.empty()) return {std::move(strokes_), Status::success()};
+        return {{}, Status::failure(std::move(refusal_))};
     }
 
 private:

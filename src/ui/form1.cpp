@@ -38,7 +38,8 @@ void Form1::load() {
 
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
     if (data.status) {
-        if (auto failure = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1"))) report(*failure);
+        if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded)
+            report(loaded.reason());
     }
 
     Cfg().ReadCFG(settingsFile_);
@@ -73,7 +74,10 @@ void Form1::Command2_Click() { runs_.LaunchSelected(); }
 void Form1::Command3_Click() { window_.listBox("List2").clear(); }
 
 // Save Launcher List
-void Form1::Command4_Click() { window_.messageBox(SaveLaunchList(desktop_.files(), listFile_, window_.listBox("List1"))); }
+void Form1::Command4_Click() {
+    const Status saved = SaveLaunchList(desktop_.files(), listFile_, window_.listBox("List1"));
+    window_.messageBox(saved ? std::string{kListSavedMessage} : saved.reason());
+}
 
 // The browse button: any failure ends it silently, and so does a window closed while the dialog was open.
 void Form1::Command5_Click() {

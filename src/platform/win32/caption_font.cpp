@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/caption_fitting.h"
+#include "platform/win32/dpi.h"
 
 namespace tav::win32 {
 namespace {
@@ -10,13 +11,13 @@ namespace {
 constexpr int kSmallestPointSize = 6;
 constexpr int kPointsPerInch = 72;
 
-// What a control of this kind draws beside its caption, in pixels.
-int roomBesideCaption(ControlKind kind) {
+// What a control of this kind draws beside its caption, in pixels at that DPI.
+int roomBesideCaption(ControlKind kind, int dpi) {
     switch (kind) {
     // The 3D edge and the focus rectangle's margin on either side.
-    case ControlKind::Button: return 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
+    case ControlKind::Button: return 2 * (systemMetric(SM_CXEDGE, dpi) + MulDiv(2, dpi, USER_DEFAULT_SCREEN_DPI));
     // The box and the gap before the caption.
-    case ControlKind::CheckBox: return GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    case ControlKind::CheckBox: return systemMetric(SM_CXMENUCHECK, dpi) + MulDiv(6, dpi, USER_DEFAULT_SCREEN_DPI);
     case ControlKind::Label:
     case ControlKind::List:
     case ControlKind::TextBox: break;
@@ -44,7 +45,7 @@ LOGFONTA withHeight(LOGFONTA font, LONG sign, double height) {
 
 }  // namespace
 
-UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, ScreenDpi dpi) {
+UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, int dpi) {
     const LONG sign = font.lfHeight < 0 ? -1 : 1;
     const ScreenDc screen;
     double measuredHeight = -1;
@@ -59,10 +60,10 @@ UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> con
         SIZE extent{};
         GetTextExtentPoint32A(screen.get(), control.caption.data(), static_cast<int>(control.caption.size()), &extent);
         SelectObject(screen.get(), previous);
-        return static_cast<int>(extent.cx) + roomBesideCaption(control.kind);
+        return static_cast<int>(extent.cx) + roomBesideCaption(control.kind, dpi);
     };
-    const double smallest = MulDiv(kSmallestPointSize, dpi.y, kPointsPerInch);
-    const double height = fontSizeFittingCaptions(controls, dpi.x, {static_cast<double>(std::abs(font.lfHeight)), smallest, 1},
+    const double smallest = MulDiv(kSmallestPointSize, dpi, kPointsPerInch);
+    const double height = fontSizeFittingCaptions(controls, dpi, {static_cast<double>(std::abs(font.lfHeight)), smallest, 1},
                                                   captionWidth);
     const LOGFONTA fitting = withHeight(font, sign, height);
     return UniqueFont{CreateFontIndirectA(&fitting)};

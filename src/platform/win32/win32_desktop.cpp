@@ -2,10 +2,14 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
+
+#include <array>
 
 #include "platform/path.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/key_input.h"
+#include "platform/win32/run_key.h"
 #include "platform/win32/system_error.h"
 
 namespace tav::win32 {
@@ -15,10 +19,12 @@ namespace {
 // ShellExecuteA's results up to 32 are its error codes.
 constexpr std::intptr_t kLastShellError = 32;
 
-std::string modulePath() {
-    std::string path(MAX_PATH, '\0');
+// The running program's full path, through GetModuleFileNameA or GetModuleFileNameW.
+template <typename Char, typename GetModuleFileName>
+std::basic_string<Char> modulePath(GetModuleFileName getModuleFileName) {
+    std::basic_string<Char> path(MAX_PATH, Char{});
     for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = getModuleFileName(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
             return path;
@@ -48,7 +54,9 @@ Status Win32Desktop::sendKeys(std::span<const KeyStroke> strokes) {
     return Status::success();
 }
 
-std::string Win32Desktop::programFolder() const { return ParentFolder(modulePath(), '\\'); }
+std::string Win32Desktop::programFolder() const {
+    return ParentFolder(modulePath<char>(GetModuleFileNameA), '\\');
+}
 
 Status Win32Desktop::setCurrentFolder(const std::string& folder) {
     if (!SetCurrentDirectoryA(folder.c_str())) return lastErrorStatus();
@@ -65,11 +73,17 @@ void Win32Desktop::writeStandardError(std::string_view line) {
     WriteFile(standardError, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-// Stubs until the Windows side of the user's folder and of starting at login is built.
-std::string Win32Desktop::userDataFolder() const { return {}; }
+std::string Win32Desktop::userDataFolder() const {
+    std::array<char, MAX_PATH> appData{};
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData.data()))) return {};
+    return joinPath(appData.data(), "Tavrolin", '\\');
+}
 
-std::string Win32Desktop::startAtLoginPlace() const { return {}; }
+std::string Win32Desktop::startAtLoginPlace() const { return runKeyPlace(); }
 
-Status Win32Desktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
+Status Win32Desktop::setStartAtLogin(bool enabled) {
+    if (!enabled) return deleteRunCommand();
+    return setRunCommand(runCommandFor(modulePath<wchar_t>(GetModuleFileNameW)));
+}
 
 }  // namespace tav::win32

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <array>
@@ -102,6 +103,31 @@ bool Win32FileSystem::isFile(const std::string& path) const {
     return attributes != kNoAttributes && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Not through GetTempFileNameA: Wine's answers a refused file with a name all the same.
+bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
+    const std::string prefix = ".tavrolin-probe-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string probe = joinPath(folder, prefix + std::to_string(attempt), '\\');
+        UniqueHandle file = ownFile(CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (file) {
+            file.reset();
+            DeleteFileA(probe.c_str());
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
+}
+
+Status Win32FileSystem::createFolder(const std::string& folder) {
+    const int result = SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    if (result == ERROR_SUCCESS) return Status::success();
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::success();
+    return Status::failure(systemReason(static_cast<DWORD>(result)));
+}
+
 FileContent Win32FileSystem::read(const std::string& path) const {
     const UniqueHandle file = ownFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -157,10 +183,5 @@ Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
     temporary->movedAway();
     return Status::success();
 }
-
-// Stubs until the Windows side of the user's folder is built: the program's folder, as always.
-bool Win32FileSystem::canCreateFileIn(const std::string&) { return true; }
-
-Status Win32FileSystem::createFolder(const std::string&) { return Status::failure("not available yet"); }
 
 }  // namespace tav::win32

@@ -8,7 +8,6 @@
 
 #include "platform/toolkit.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/screen_dpi.h"
 #include "platform/win32/win32_controls.h"
 
 namespace tav::win32 {
@@ -34,6 +33,8 @@ public:
     void runUntilClosed();
 
     HWND hwnd() const { return window_.get(); }
+    // The DPI that the window is laid out for.
+    int dpi() const { return dpi_; }
     HWND control(std::string_view name) const;
 
     ListBox& listBox(std::string_view name) override { return lists_.at(std::string{name}); }
@@ -58,9 +59,13 @@ private:
 
     static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    RECT clientArea(int dpi) const;
+    SIZE frameSize(int dpi) const;
     void createMainWindow();
     void createControls();
     void createControl(const ControlDesign& design);
+    void layOutControls(int dpi);
+    void onDpiChanged(int dpi, const RECT& suggested);
     void onCommand(WPARAM wParam, LPARAM lParam);
     LRESULT listColour(HDC dc, HWND list);
     void onActivate(WPARAM wParam);
@@ -71,7 +76,7 @@ private:
 
     const WindowDesign& design_;
     HINSTANCE instance_;
-    ScreenDpi dpi_;
+    int dpi_;
     std::string appTitle_;
     UniqueFont textFont_;
     UniqueFont captionFont_;

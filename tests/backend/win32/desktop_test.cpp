@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,39 @@ TEST(KeyInputTest, ACharacterTheLayoutLacksIsTypedAsUnicode) {
 TEST(KeyInputTest, NoStrokesSendNothingAndSucceed) {
     Win32Desktop desktop;
     EXPECT_TRUE(desktop.sendKeys({}));
+}
+
+TEST(DesktopTest, TheUsersDataFolderIsTavrolinInTheRoamingAppData) {
+    char appData[MAX_PATH]{};
+    ASSERT_GT(GetEnvironmentVariableA("APPDATA", appData, MAX_PATH), 0u);
+    EXPECT_EQ(Win32Desktop{}.userDataFolder(), std::string{appData} + "\\Tavrolin");
+}
+
+// What the user's Run key holds under "Tavrolin", or nothing.
+std::optional<std::wstring> runValue() {
+    wchar_t value[1024]{};
+    DWORD bytes = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Tavrolin",
+                     RRF_RT_REG_SZ, nullptr, value, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+TEST(DesktopTest, StartAtLoginIsTheRunKeysValueStartingThisProgramWithAuto) {
+    Win32Desktop desktop;
+    EXPECT_EQ(desktop.startAtLoginPlace(),
+              "the value Tavrolin of HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+    wchar_t program[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+
+    for (int time = 0; time < 2; ++time) {
+        ASSERT_TRUE(desktop.setStartAtLogin(true)) << "registered again, time " << time;
+        EXPECT_EQ(runValue(), L"\"" + std::wstring{program} + L"\" -auto");
+    }
+    for (int time = 0; time < 2; ++time) {
+        ASSERT_TRUE(desktop.setStartAtLogin(false)) << "nothing left to remove, time " << time;
+        EXPECT_EQ(runValue(), std::nullopt);
+    }
 }
 
 }  // namespace

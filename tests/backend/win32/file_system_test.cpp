@@ -132,5 +132,30 @@ TEST_F(FileSystemTest, CopyReplacesTheBackupAndAFailedCopyLeavesTheOldOneWhole) 
     EXPECT_EQ(filesInFolder(), 2);
 }
 
+// Found by trying: a folder that takes a new file says so and keeps nothing of the try.
+TEST_F(FileSystemTest, AFileCanBeCreatedInAFolderThatTakesOneAndNowhereElse) {
+    ASSERT_TRUE(files.createNew(path("list.cfg"), "x"));
+    EXPECT_TRUE(files.canCreateFileIn(folder));
+    EXPECT_EQ(filesInFolder(), 1);
+    EXPECT_FALSE(files.canCreateFileIn(path("missing")));
+    EXPECT_FALSE(files.canCreateFileIn(path("list.cfg")));
+}
+
+TEST_F(FileSystemTest, CreateFolderMakesMissingParentsAndTakesAnExistingFolder) {
+    const std::string nested = path("Roaming\\Tavrolin");
+    ASSERT_TRUE(files.createFolder(nested));
+    EXPECT_TRUE(files.canCreateFileIn(nested));
+    EXPECT_TRUE(files.createFolder(nested));
+    RemoveDirectoryA(nested.c_str());
+
+    ASSERT_TRUE(files.createNew(path("taken"), "x"));
+    for (const std::string& blocked : {path("taken"), path("taken\\Tavrolin")}) {
+        SCOPED_TRACE(blocked);
+        const Status made = files.createFolder(blocked);
+        EXPECT_FALSE(made);
+        EXPECT_FALSE(made.reason().empty());
+    }
+}
+
 }  // namespace
 }  // namespace tav::win32

@@ -10,11 +10,25 @@
 #include <vector>
 
 #include "platform/twips.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/win32_window.h"
 #include "ui/main_window_design.h"
 
 namespace tav::win32 {
 namespace {
+
+// The DPI that scripts/test-windows set in the prefix (TAVROLIN_TEST_DPI), or the system's.
+int expectedDpi() {
+    if (const char* set = std::getenv("TAVROLIN_TEST_DPI")) return std::atoi(set);
+    return systemDpi();
+}
+
+NONCLIENTMETRICSA systemMetrics() {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    return metrics;
+}
 
 struct RecordedEvents : WindowEvents {
     void load() override {
@@ -80,8 +94,38 @@ protected:
     }
     int px(int twips, int dpi) const { return pixelsFromDesign(twips, dpi); }
 
+    // Every control where the table puts it at that DPI, in its class, with its caption, in the
+    // message font drawn at that DPI, shrunk for captions until each fits its control.
+    void expectControlsLaidOutAt(int dpi) const {
+        const LOGFONTA messageFont = systemMetrics().lfMessageFont;
+        const LONG textHeight = MulDiv(messageFont.lfHeight, dpi, systemDpi());
+        for (const ControlDesign& control : design.controls) {
+            SCOPED_TRACE(std::string{control.name} + " at " + std::to_string(dpi) + " DPI");
+            const HWND hwnd = window.control(control.name);
+            ASSERT_NE(hwnd, nullptr);
+            EXPECT_EQ(GetDlgCtrlID(hwnd), controlId(design, control.name));
+            const RECT rect = clientRectOf(hwnd);
+            EXPECT_EQ(rect.left, px(control.left, dpi));
+            EXPECT_EQ(rect.top, px(control.top, dpi));
+            EXPECT_EQ(rect.right - rect.left, px(control.width, dpi));
+            EXPECT_EQ(rect.bottom - rect.top, px(control.height, dpi));
+
+            LOGFONTA font{};
+            const auto hfont = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+            ASSERT_NE(hfont, nullptr);
+            GetObjectA(hfont, sizeof(font), &font);
+            EXPECT_STREQ(font.lfFaceName, messageFont.lfFaceName);
+            if (control.kind == ControlKind::List || control.kind == ControlKind::TextBox) {
+                EXPECT_EQ(font.lfHeight, textHeight);
+            } else {
+                EXPECT_LE(std::abs(font.lfHeight), std::abs(textHeight));
+                EXPECT_LE(captionWidth(hwnd, hfont, control.caption), rect.right - rect.left) << "the caption is cut off";
+            }
+        }
+    }
+
     const WindowDesign& design = mainWindowDesign();
-    const ScreenDpi dpi = screenDpi();
+    const int dpi = expectedDpi();
     Win32Window window{design, GetModuleHandleA(nullptr)};
     RecordedEvents events;
 };
@@ -97,41 +141,77 @@ TEST_F(WindowTest, FrameIsFixedWithMinimizeAndNoMaximizeAndTheClientAreaFromTwip
 
     RECT client{};
     GetClientRect(window.hwnd(), &client);
-    EXPECT_EQ(client.right, px(design.clientWidth, dpi.x));
-    EXPECT_EQ(client.bottom, px(design.clientHeight, dpi.y));
+    EXPECT_EQ(client.right, px(design.clientWidth, dpi));
+    EXPECT_EQ(client.bottom, px(design.clientHeight, dpi));
     POINT origin{0, 0};
     ClientToScreen(window.hwnd(), &origin);
-    EXPECT_EQ(origin.x, px(design.designLeft, dpi.x));
-    EXPECT_EQ(origin.y, px(design.designTop, dpi.y));
+    EXPECT_EQ(origin.x, px(design.designLeft, dpi));
+    EXPECT_EQ(origin.y, px(design.designTop, dpi));
 }
 
-TEST_F(WindowTest, EveryControlHasItsClassPlaceSizeCaptionAndTheMessageFontFittingItsCaption) {
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof(metrics);
-    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+// The manifest makes the program DPI-aware: it draws at the DPI set for the screen, unscaled.
+TEST_F(WindowTest, TheWindowIsLaidOutAtTheDpiOfItsScreen) {
+    EXPECT_EQ(systemDpi(), dpi);
+    EXPECT_EQ(dpiOf(window.hwnd()), dpi);
+    EXPECT_EQ(window.dpi(), dpi);
+    expectControlsLaidOutAt(dpi);
+}
+
+// The manifest's other half: the controls run the window procedures of comctl32's themed
+// version 6, the side-by-side assembly, not those of the system folder's old one.
+TEST_F(WindowTest, TheControlsAreTheThemedCommonControls) {
+    for (const char* name : {"Command1", "Check1", "txtApp", "List1", "Label1"}) {
+        SCOPED_TRACE(name);
+        const auto procedure = reinterpret_cast<LPCSTR>(GetWindowLongPtrW(window.control(name), GWLP_WNDPROC));
+        HMODULE owner = nullptr;
+        ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                       procedure, &owner));
+        char file[MAX_PATH]{};
+        GetModuleFileNameA(owner, file, MAX_PATH);
+        EXPECT_NE(std::string{CharLowerA(file)}.find("microsoft.windows.common-controls_6595b64144ccf1df_6."),
+                  std::string::npos) << file;
+    }
+}
+
+// Moved to a monitor of another scale: the frame the system asks for holds the client area at the
+// new DPI, the suggested rectangle is taken, and the controls and fonts follow; the place stays in twips.
+TEST_F(WindowTest, AChangeOfDpiTakesTheSuggestedFrameAndLaysTheControlsOutAgain) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    // A step up that still fits the 1080 lines of the test screen at 144 DPI.
+    for (const int newDpi : {dpi + 24, dpi}) {
+        SCOPED_TRACE(newDpi);
+        SIZE frame{};
+        ASSERT_TRUE(SendMessageA(window.hwnd(), WM_GETDPISCALEDSIZE, newDpi, reinterpret_cast<LPARAM>(&frame)));
+        RECT suggested{40, 30, 40 + frame.cx, 30 + frame.cy};
+        SendMessageA(window.hwnd(), WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested));
+
+        RECT now{};
+        GetWindowRect(window.hwnd(), &now);
+        EXPECT_TRUE(EqualRect(&now, &suggested));
+        EXPECT_GT(frame.cx, px(design.clientWidth, newDpi));
+        EXPECT_GT(frame.cy, px(design.clientHeight, newDpi));
+        // Wine draws the frame at the screen's real DPI only, so only there must the client area fit exactly.
+        if (newDpi == dpi) {
+            RECT client{};
+            GetClientRect(window.hwnd(), &client);
+            EXPECT_EQ(client.right, px(design.clientWidth, newDpi));
+            EXPECT_EQ(client.bottom, px(design.clientHeight, newDpi));
+        }
+        EXPECT_EQ(window.dpi(), newDpi);
+        expectControlsLaidOutAt(newDpi);
+
+        ASSERT_TRUE(window.moveTo({1440, 720}));
+        GetWindowRect(window.hwnd(), &now);
+        EXPECT_EQ(now.left, newDpi);
+        EXPECT_EQ(now.top, newDpi / 2);
+        EXPECT_FLOAT_EQ(window.place().left, 1440);
+    }
+}
+
+TEST_F(WindowTest, EveryControlHasItsClassAndCaption) {
     for (const ControlDesign& control : design.controls) {
         SCOPED_TRACE(std::string{control.name});
         const HWND hwnd = window.control(control.name);
-        ASSERT_NE(hwnd, nullptr);
-        EXPECT_EQ(GetDlgCtrlID(hwnd), controlId(design, control.name));
-        const RECT rect = clientRectOf(hwnd);
-        EXPECT_EQ(rect.left, px(control.left, dpi.x));
-        EXPECT_EQ(rect.top, px(control.top, dpi.y));
-        EXPECT_EQ(rect.right - rect.left, px(control.width, dpi.x));
-        EXPECT_EQ(rect.bottom - rect.top, px(control.height, dpi.y));
-
-        LOGFONTA font{};
-        const auto hfont = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-        ASSERT_NE(hfont, nullptr);
-        GetObjectA(hfont, sizeof(font), &font);
-        EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
-        if (control.kind == ControlKind::List || control.kind == ControlKind::TextBox) {
-            EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
-        } else {
-            EXPECT_LE(std::abs(font.lfHeight), std::abs(metrics.lfMessageFont.lfHeight));
-            EXPECT_LE(captionWidth(hwnd, hfont, control.caption), rect.right - rect.left) << "the caption is cut off";
-        }
-
         const std::map<ControlKind, std::string> classes{{ControlKind::List, "ListBox"},
                                                          {ControlKind::Button, "Button"},
                                                          {ControlKind::CheckBox, "Button"},
@@ -274,10 +354,10 @@ TEST_F(WindowTest, ALoadOfMoreThan32767EntriesShowsThemAll) {
 TEST_F(WindowTest, PlaceIsTheOuterCornerInTwipsAndMovesRoundTrip) {
     RECT frame{};
     GetWindowRect(window.hwnd(), &frame);
-    EXPECT_FLOAT_EQ(window.place().left, twipsFromPixels(frame.left, dpi.x));
-    EXPECT_FLOAT_EQ(window.place().top, twipsFromPixels(frame.top, dpi.y));
+    EXPECT_FLOAT_EQ(window.place().left, twipsFromPixels(frame.left, dpi));
+    EXPECT_FLOAT_EQ(window.place().top, twipsFromPixels(frame.top, dpi));
 
-    const TwipPoint target{twipsFromPixels(100, dpi.x), twipsFromPixels(50, dpi.y)};
+    const TwipPoint target{twipsFromPixels(100, dpi), twipsFromPixels(50, dpi)};
     ASSERT_TRUE(window.moveTo(target));
     EXPECT_FLOAT_EQ(window.place().left, target.left);
     EXPECT_FLOAT_EQ(window.place().top, target.top);
