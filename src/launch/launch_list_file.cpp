@@ -41,6 +41,9 @@ std::string backupPathFor(const std::string& listFile) {
 }
 
 Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list) {
+    // Neither read nor created: a device or pipe would be read, a broken link's target made.
+    if (const auto what = files.notAFile(listFile))
+        return failureMessage("Cannot read the launch list file " + listFile, Status::failure(notAFileReason(*what)));
     if (!files.isFile(listFile)) return createListFile(files, listFile);
 
     const FileContent content = files.read(listFile);

@@ -34,6 +34,15 @@ std::optional<Utf8Character> decodeUtf8(std::string_view text, std::size_t at) {
     return Utf8Character{point, length};
 }
 
+std::size_t utf8CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        const auto character = decodeUtf8(text, at);
+        at += character ? character->length : 1;
+    }
+    return count;
+}
+
 std::string encodeUtf8(char32_t point) {
     const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
     if (point < 0x80) return {byte(point)};

@@ -57,6 +57,8 @@ public:
 
 private:
     static std::string StripNull(const std::string& text);
+    // Lengths are counted in characters of the code page, as the dialog's buffers are.
+    std::size_t charactersOf(std::string_view text) const;
     // Sets Cancel, builds the buffers and shows the dialog; true when the user accepted a file.
     bool showDialog(FileDialogKind kind, std::uint32_t dialogFlags, std::size_t bufferSize);
     void parseOneFile(const std::string& file, std::string& sDir, std::vector<std::string>& sFiles,

@@ -42,13 +42,21 @@ void Form1::load() {
             report(loaded.reason());
     }
 
+    // Closed during a start-up message: the settings were never read, so they are not written.
+    if (window_.isClosed()) return;
     Cfg().ReadCFG(settingsFile_);
+    settingsRead_ = true;
+    if (const auto what = desktop_.files().notAFile(settingsFile_))
+        report("Cannot use the settings file " + settingsFile_ + ": " + notAFileReason(*what) +
+               ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
 
     if (autoMode_) runs_.RunAutoMode();
 }
 
-void Form1::closeRequest() { SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale()); }
+void Form1::closeRequest() {
+    if (settingsRead_) SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale());
+}
 
 void Form1::click(std::string_view control) {
     if (control == "Command1") Command1_Click();
@@ -99,12 +107,21 @@ void Form1::Command6_Click() {
         window_.messageBox("You must enter an application to launch!");
         return;
     }
+    if (const auto refused = refusedApplication(inputs.app)) {
+        window_.messageBox(*refused);
+        return;
+    }
     launcher_.LaunchEntry(ComposeEntry(inputs, desktop_.locale().numberFormat()));
 }
 
 // Add
 void Form1::Command7_Click() {
-    const AddedEntry added = buildAddedEntry(entryInputsOf(window_), desktop_.locale().numberFormat());
+    const EntryInputs inputs = entryInputsOf(window_);
+    if (const auto refused = refusedApplication(inputs.app)) {
+        window_.messageBox(*refused);
+        return;
+    }
+    const AddedEntry added = buildAddedEntry(inputs, desktop_.locale().numberFormat());
     if (added.invalidDelay) window_.messageBox(std::string{kInvalidDelayMessage});
     if (!added.entry.empty() && !window_.isClosed()) window_.listBox("List1").append(added.entry);
 }

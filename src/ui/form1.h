@@ -45,6 +45,7 @@ private:
     EntryLauncher launcher_;
     LaunchRuns runs_;
     bool autoMode_ = false;
+    bool settingsRead_ = false;
     std::string listFile_;
     std::string settingsFile_;
     std::unique_ptr<EZ_CFG> cfg_;

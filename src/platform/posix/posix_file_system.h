@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +16,7 @@ namespace tav {
 class PosixFileSystem : public FileSystem {
 public:
     bool isFile(const std::string& path) const override;
+    std::optional<NotAFile> notAFile(const std::string& path) const override;
     FileContent read(const std::string& path) const override;
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;
@@ -20,6 +24,9 @@ public:
     bool canCreateFileIn(const std::string& folder) override;
     // Missing parents are made private too, as the XDG base directory rules ask.
     Status createFolder(const std::string& folder) override;
+
+private:
+    Status replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> mode);
 };
 
 }  // namespace tav

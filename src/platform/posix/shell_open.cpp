@@ -95,7 +95,7 @@ std::int32_t startProgram(const std::string& path, const std::string& folder) {
 std::int32_t openExisting(const std::string& path, const struct stat& info, const std::string& folder) {
     const std::string absolute = absolutePath(path);
     if (S_ISREG(info.st_mode)) {
-        if (path.ends_with(".desktop")) return launchDesktopFile(absolute);
+        if (path.ends_with(".desktop")) return launchDesktopFile(absolute, folder);
         if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return startProgram(absolute, folder);
     }
     return openWithDefaultApplication(absolute, false, folder);

@@ -43,4 +43,6 @@ std::string UserLocale::toLower(std::string_view text) const {
     return lower;
 }
 
+std::size_t UserLocale::characterCount(std::string_view text) const { return utf8CharacterCount(text); }
+
 }  // namespace tav

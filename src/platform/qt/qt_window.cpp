@@ -1,5 +1,6 @@
 #include "platform/qt/qt_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/qt/caption_font.h"
+#include "platform/qt/frame_extents.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
@@ -72,7 +74,8 @@ QtWindow::QtWindow(const WindowDesign& design)
       widget_{[this] { close(); }},
       dpiX_{widget_.logicalDpiX()},
       dpiY_{widget_.logicalDpiY()},
-      terminationSignals_{[this] { close(); }} {
+      terminationSignals_{[this] { close(); }},
+      foreignDestroy_{widget_, [this] { close(); }} {
     // The window decides when the program ends; a message box closing must not end it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &widget_, [this](QSessionManager&) { close(); });
@@ -167,8 +170,17 @@ CheckBox& QtWindow::checkBox(std::string_view name) { return find(checks_, name)
 
 WindowHandle QtWindow::handle() const { return static_cast<WindowHandle>(widget_.winId()); }
 
+// Before the window is mapped Qt knows no frame: the corner is the one it was moved to, or, at its
+// design place, which is the client area's, the client's corner less the frame to come.
+QPoint QtWindow::frameCorner() const {
+    if (widget_.isVisible()) return widget_.frameGeometry().topLeft();
+    if (movedTo_) return *movedTo_;
+    if (!frameExtents_) frameExtents_ = frameExtentsBeforeMap(widget_.windowFlags());
+    return widget_.geometry().topLeft() - QPoint{frameExtents_->left(), frameExtents_->top()};
+}
+
 TwipPoint QtWindow::place() const {
-    const QPoint corner = widget_.frameGeometry().topLeft() - primaryScreenOrigin();
+    const QPoint corner = frameCorner() - primaryScreenOrigin();
     return {twipsFromPixels(corner.x(), dpiX_), twipsFromPixels(corner.y(), dpiY_)};
 }
 
@@ -185,6 +197,7 @@ bool QtWindow::moveTo(TwipPoint place) {
     // A top-level window's move places its frame, also before the frame is known: the window
     // manager is asked to keep the frame's corner where it was put.
     widget_.move(*corner);
+    movedTo_ = *corner;
     return true;
 }
 
@@ -207,9 +220,7 @@ void QtWindow::messageBox(const std::string& text) {
     box.setStandardButtons(QMessageBox::Ok);
     keepCaptionReadable(box);
     box.setWindowModality(Qt::ApplicationModal);
-    openMessageBox_ = &box;
     box.exec();
-    openMessageBox_ = nullptr;
 }
 
 std::int32_t QtWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) { return showQtFileDialog(kind, record); }
@@ -234,7 +245,9 @@ void QtWindow::close() {
     if (closed_) return;
     closed_ = true;
     if (events_) events_->closeRequest();
-    if (openMessageBox_) openMessageBox_->done(QMessageBox::Ok);
+    // A message box or file dialog still open would hold the program in its own loop.
+    for (QWidget* topLevel : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(topLevel); dialog && dialog->isVisible()) dialog->reject();
     widget_.hide();
     loop_.quit();
 }

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/foreign_destroy.h"
 #include "platform/qt/qt_input_controls.h"
 #include "platform/qt/qt_list_box.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/toolkit.h"
-
-class QMessageBox;
 
 namespace tav::qt {
 
@@ -70,6 +69,7 @@ private:
     void setTabOrder(const WindowDesign& design);
     void deliver(const std::function<void(WindowEvents&)>& event);
     std::optional<QPoint> pixelsFromPlace(TwipPoint place) const;
+    QPoint frameCorner() const;
 
     const WindowDesign& design_;
     TopLevelWidget widget_;  // first, so that it outlives its child controls
@@ -82,9 +82,11 @@ private:
     std::map<std::string, QWidget*, std::less<>> byName_;
     QEventLoop loop_;
     TerminationSignals terminationSignals_;
+    ForeignDestroyWatch foreignDestroy_;
     WindowEvents* events_ = nullptr;
-    QMessageBox* openMessageBox_ = nullptr;
     bool closed_ = false;
+    std::optional<QPoint> movedTo_;  // the frame's corner asked for, once moved
+    mutable std::optional<QMargins> frameExtents_;
 };
 
 }  // namespace tav::qt

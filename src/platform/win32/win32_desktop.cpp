@@ -8,6 +8,7 @@
 
 #include "platform/path.h"
 #include "platform/win32/command_line.h"
+#include "platform/win32/input_round_trip.h"
 #include "platform/win32/key_input.h"
 #include "platform/win32/run_key.h"
 #include "platform/win32/system_error.h"
@@ -15,6 +16,9 @@
 namespace tav::win32 {
 
 namespace {
+
+// The system hands input on at once; a marker that has not come by then is not waited for longer.
+constexpr std::chrono::milliseconds kLongestInputRoundTrip{2000};
 
 // ShellExecuteA's results up to 32 are its error codes.
 constexpr std::intptr_t kLastShellError = 32;
@@ -48,9 +52,13 @@ std::int32_t Win32Desktop::shellOpen(WindowHandle owner, const std::string& file
 Status Win32Desktop::sendKeys(std::span<const KeyStroke> strokes) {
     std::vector<INPUT> inputs = inputsForStrokes(strokes);
     if (inputs.empty()) return Status::success();
-    // SendInput returns once the events are in the system's input stream.
+    // SendInput returns once the events are in the system's input stream; the keys have been
+    // handled only once the marker behind them has come through.
+    InputRoundTrip roundTrip;
+    inputs.push_back(InputRoundTrip::marker());
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     if (sent != inputs.size()) return lastErrorStatus();
+    roundTrip.waitForMarker(kLongestInputRoundTrip);
     return Status::success();
 }
 

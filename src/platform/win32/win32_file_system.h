@@ -8,6 +8,7 @@ namespace tav::win32 {
 class Win32FileSystem : public FileSystem {
 public:
     bool isFile(const std::string& path) const override;
+    std::optional<NotAFile> notAFile(const std::string& path) const override;
     FileContent read(const std::string& path) const override;
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/caption_fitting.h"
 #include "platform/twips.h"
@@ -78,6 +79,20 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.lpszClassName = kWindowClass;
     if (!RegisterClassExA(&windowClass))
         throw std::runtime_error{"Cannot register the main window's class: " + systemReason(GetLastError())};
+}
+
+// A message box or file dialog of this thread still open would hold the program in its own loop;
+// the file dialog has no owner, so the window's destruction does not take it along.
+void closeOpenDialogs() {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM) -> BOOL {
+            char name[16]{};
+            if (IsWindowVisible(hwnd) && GetClassNameA(hwnd, name, sizeof name) && std::string_view{name} == "#32770")
+                PostMessageA(hwnd, WM_CLOSE, 0, 0);
+            return TRUE;
+        },
+        0);
 }
 
 }  // namespace
@@ -256,6 +271,7 @@ void Win32Window::close() {
     if (closeRequested_) return;
     closeRequested_ = true;
     if (events_) events_->closeRequest();
+    closeOpenDialogs();
     if (window_) DestroyWindow(window_.get());
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_dialog_record.h"
 #include "ui/main_window_design.h"
 
 namespace tav {
@@ -304,6 +305,28 @@ TEST_F(QtWindowTest, ClosingWhileAMessageBoxIsOpenEndsTheBox) {
     EXPECT_EQ(events.closeRequests, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     window.messageBox("after the close: returns at once");
+}
+
+TEST_F(QtWindowTest, ClosingWhileTheFileDialogIsOpenEndsTheDialogUnchosen) {
+    window.loadAndShow();
+    QTimer::singleShot(0, [&] { window.close(); });
+    // Had the close left it open, the test ends it rather than hang.
+    bool leftOpen = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        leftOpen = true;
+        for (QWidget* topLevel : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(topLevel)) dialog->reject();
+    });
+    rescue.start(5000);
+    OpenFileName record;
+    record.lpstrFile = std::string(1024, '\0');
+    record.nMaxFile = 1024;
+    EXPECT_EQ(window.showFileDialog(FileDialogKind::Open, record), 0);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(events.closeRequests, 1);
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) EXPECT_FALSE(topLevel->isVisible()) << topLevel;
 }
 
 TEST_F(QtWindowTest, CloseFiresTheCloseRequestOnceHidesTheWindowAndEndsTheLoop) {

@@ -93,6 +93,22 @@ TEST_F(FileSystemTest, FailuresCarryTheSystemsReason) {
     EXPECT_EQ(filesInFolder(), 0);  // no temporary file left behind
 }
 
+// A device's name opens the device whatever the folder: it is never read, truncated or replaced.
+TEST_F(FileSystemTest, ADeviceIsNamedForWhatItIsAndNeverWritten) {
+    ASSERT_TRUE(files.createNew(path("list.cfg"), "list"));
+    const std::string device = "NUL";
+    const std::string reason = "it is a device, not a file";
+    EXPECT_EQ(files.notAFile(device), NotAFile::Device);
+    EXPECT_EQ(files.notAFile(path("list.cfg")), std::nullopt);
+    EXPECT_EQ(files.notAFile(path("missing.cfg")), std::nullopt);
+    EXPECT_EQ(files.read(device).status.reason(), reason);
+    EXPECT_EQ(files.createNew(device, "x").reason(), reason);
+    EXPECT_EQ(files.replace(device, "x").reason(), reason);
+    EXPECT_EQ(files.copy(path("list.cfg"), device).reason(), reason);
+    EXPECT_EQ(files.copy(device, path("backup.bak")).reason(), reason);
+    EXPECT_EQ(filesInFolder(), 1);
+}
+
 TEST_F(FileSystemTest, CreateNewNeverEmptiesAnExistingFile) {
     ASSERT_TRUE(files.createNew(path("list.cfg"), "kept"));
     EXPECT_FALSE(files.createNew(path("list.cfg"), "\r\n"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_dialog_record.h"
 #include "platform/twips.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/win32_window.h"
@@ -426,6 +427,30 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
         while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
     }
+}
+
+// The file dialog has no owner: the window's destruction alone would leave it open.
+TEST_F(WindowTest, ACloseWhileTheFileDialogIsOpenEndsTheDialogUnchosen) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    SetTimer(window.hwnd(), 1, 300, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+        KillTimer(hwnd, id);
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    });
+    // Had the close left it open, the test ends it rather than hang.
+    static bool leftOpen;
+    leftOpen = false;
+    const UINT_PTR rescue = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) {
+        leftOpen = true;
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND dialog, LPARAM) { return PostMessageA(dialog, WM_CLOSE, 0, 0); }, 0);
+    });
+    OpenFileName record;
+    record.lpstrFile = std::string(1024, '\0');
+    record.nMaxFile = 1024;
+    EXPECT_EQ(window.showFileDialog(FileDialogKind::Open, record), 0);
+    KillTimer(nullptr, rescue);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(events.closeRequests, 1);
+    EXPECT_TRUE(window.isClosed());
 }
 
 TEST_F(WindowTest, ACancelledSessionEndClosesNothing) {

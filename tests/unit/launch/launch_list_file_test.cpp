@@ -110,6 +110,10 @@ TEST_F(LaunchListFileTest, LoadFailureNamesTheFileAndReasonAndTouchesNothing) {
         {"folder not writable",
          [](MemoryFileSystem& fs) { fs.fail(Op::Create, kListFile, "Permission denied"); }, "Permission denied"},
         {"a folder of that name", [](MemoryFileSystem& fs) { fs.folders.insert(kListFile); }, "Is a directory"},
+        {"a device", [](MemoryFileSystem& fs) { fs.others[kListFile] = NotAFile::Device; },
+         "Cannot read the launch list file " + kListFile + ": it is a device, not a file."},
+        {"a link to nothing", [](MemoryFileSystem& fs) { fs.others[kListFile] = NotAFile::DanglingLink; },
+         "it is a link to nothing."},
     };
     for (const Case& c : cases) {
         MemoryFileSystem fs;
@@ -206,6 +210,14 @@ TEST_F(LaunchListFileTest, FailedReplaceKeepsTheListFileAndTheWindowsList) {
     EXPECT_EQ(files.files.at(kListFile), "old.exe\r\n");
     EXPECT_EQ(files.files.at(kBackup), "old.exe\r\n");
     EXPECT_THAT(list.items, ElementsAre("new.exe"));
+}
+
+TEST_F(LaunchListFileTest, WhatIsNoFileIsNeitherBackedUpNorReplaced) {
+    files.others[kListFile] = NotAFile::Pipe;
+    list.items = {"a.exe"};
+
+    EXPECT_EQ(save().reason(), "Cannot save the launch list file " + kListFile + ": it is a named pipe (FIFO), not a file.");
+    EXPECT_TRUE(files.files.empty());
 }
 
 TEST_F(LaunchListFileTest, FolderInPlaceOfTheListFileFailsTheSave) {

@@ -65,5 +65,19 @@ TEST(Utf8, DecodesAtAPlaceWithinTheText) {
     EXPECT_FALSE(decodeUtf8(text, 99));
 }
 
+TEST(Utf8CharacterCount, CountsCharactersAndEachStrayByteAsOne) {
+    const std::vector<std::pair<std::string, std::size_t>> cases{
+        {"", 0},
+        {"abc", 3},
+        {"\xC3\xA9t\xC3\xA9", 3},            // été
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80", 2},  // a CJK character and an emoji
+        {"\xE9t\xE9", 3},                    // Latin-1 bytes, not UTF-8
+        {"\xE4\xB8", 2},                     // cut short
+        {"\x80\xBF", 2},                     // lone continuation bytes
+        {std::string{"a\0b", 3}, 3},
+    };
+    for (const auto& [text, count] : cases) EXPECT_EQ(utf8CharacterCount(text), count) << text;
+}
+
 }  // namespace
 }  // namespace tav

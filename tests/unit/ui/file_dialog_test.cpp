@@ -309,6 +309,38 @@ TEST_F(FileDialogTest, AFileNameOver1024CharactersIsStoredAndThenRefused) {
     EXPECT_EQ(dialog.FileName(), tooLong);
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i) result += text;
+    return result;
+}
+
+// "é" takes two bytes in UTF-8 but is one character.
+TEST_F(FileDialogTest, LengthsCountCharactersNotBytes) {
+    struct Case {
+        std::size_t characters;
+        bool refused;
+    };
+    for (const Case& c : std::vector<Case>{{600, false}, {1024, false}, {1025, true}}) {
+        cFileDialog fresh{window, desktop};
+        const std::string name = repeated("\xC3\xA9", c.characters);
+        if (c.refused) {
+            EXPECT_THROW(fresh.FileName(name), InvalidArgumentError) << c.characters;
+            EXPECT_THROW(fresh.Filter(repeated("\xC3\xA9", 32767)), OverflowError);
+            continue;
+        }
+        EXPECT_NO_THROW(fresh.FileName(name)) << c.characters;
+        EXPECT_NO_THROW(fresh.Filter(repeated("\xC3\xA9", 20000)));
+        fresh.FileTitle(name);
+        answerWith(false);
+        calls.clear();
+        EXPECT_NO_THROW(fresh.ShowOpen()) << c.characters;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].record.lpstrFile, name + std::string(1024 - c.characters, '\0'));
+        EXPECT_EQ(calls[0].record.lpstrFileTitle, name + std::string(1024 - c.characters, '\0'));
+    }
+}
+
 TEST_F(FileDialogTest, AfterAMultipleSelectionASingleShowFailsUntilTheFileNameIsShorter) {
     dialog.flags(OFN_ALLOWMULTISELECT);
     answerWith(true, "/home/user\0a.txt\0b.txt\0\0"s, "");
@@ -346,7 +378,8 @@ TEST_F(FileDialogTest, ParseMultiFileNameSplitsTheSelectionIntoAFolderAndNames) 
         {"one file in the root", '/', "/a.txt\0\0"s, {}, 0, "/", {"a.txt"}, 1},
         {"a separator behind the pair", '/', "/home/user/a.txt\0\0/old/x.txt\0"s, {}, 0,
          "/home/user/a.txt\0\0/old/"s, {"x.txt"}, 1},
-        {"one file without a folder", '/', "a.txt\0\0"s, {"x"}, 4, "", {"a.txt"}, 1},
+        {"one file without a folder", '/', "a.txt\0\0"s, {"x"}, 4, "", {"a.txt\0\0"s}, 1},
+        {"nothing but the pair", '/', "\0\0"s, {}, 0, "", {"\0\0"s}, 1},
         {"Windows separator", '\\', "C:\\Tools\\a.exe\0\0"s, {}, 0, "C:\\Tools\\", {"a.exe"}, 1},
         {"Windows treats the slash as part of a name", '\\', "C:\\Tools/a.exe\0\0"s, {}, 0, "C:\\", {"Tools/a.exe"},
          1},
