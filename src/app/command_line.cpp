@@ -1,13 +1,15 @@
 #include "app/command_line.h"
 
 #include "launch/launch_runs.h"
+#include "platform/data_folder.h"
 #include "version.h"
 
 namespace tav {
 
 namespace {
 
-std::string helpText(const Desktop& desktop) {
+// The folder named is the one the program would use now; finding it makes nothing.
+std::string helpText(Desktop& desktop) {
     return "Usage: tavrolin [-auto | --start-at-login | --no-start-at-login | --version | --help]\n"
            "\n"
            "Tavrolin starts a list of programs one after another, waits, and types keystroke\n"
@@ -23,7 +25,7 @@ std::string helpText(const Desktop& desktop) {
            "  --version             print the version\n"
            "  -h, --help            print this help\n"
            "\n"
-           "Files, in " + desktop.programFolder() + ":\n"
+           "Files, in " + chooseDataFolder(desktop) + ":\n"
            "  autostart.cfg   the launch list, one entry a line: path[,delay][|command,...]\n"
            "  autostart.bak   the list as it was before the last save\n"
            "  Tavrolin.cfg    the window's place\n";

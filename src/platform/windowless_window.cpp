@@ -25,10 +25,10 @@ void WindowlessWindow::messageBox(const std::string& text) {
 }
 
 void WindowlessWindow::pumpEvents() {
-    if (terminationPending_ || termination_.waitFor(std::chrono::milliseconds{0})) close();
+    if (terminationPending_ || termination_.waitFor(std::chrono::microseconds{0})) close();
 }
 
-void WindowlessWindow::waitForEvents(std::chrono::milliseconds timeout) {
+void WindowlessWindow::waitForEvents(std::chrono::microseconds timeout) {
     if (closed_ || terminationPending_ || timeout.count() <= 0) return;
     if (termination_.waitFor(timeout)) terminationPending_ = true;
 }

@@ -14,7 +14,7 @@ class TerminationRequests {
 public:
     virtual ~TerminationRequests() = default;
     // Blocks until the time has passed or an end is asked for, or for less; true when one was asked for.
-    virtual bool waitFor(std::chrono::milliseconds timeout) = 0;
+    virtual bool waitFor(std::chrono::microseconds timeout) = 0;
 };
 
 // The main window for a run that shows nothing, the automatic mode's: the controls live in memory,
@@ -45,7 +45,7 @@ public:
     // Nobody is there to choose a file: the dialog is cancelled.
     std::int32_t showFileDialog(FileDialogKind, OpenFileName&) override { return 0; }
     void pumpEvents() override;
-    void waitForEvents(std::chrono::milliseconds timeout) override;
+    void waitForEvents(std::chrono::microseconds timeout) override;
     void close() override;
     bool isClosed() const override { return closed_; }
 

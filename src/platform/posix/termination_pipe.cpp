@@ -14,7 +14,7 @@ namespace tav {
 namespace {
 
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
-constexpr std::chrono::milliseconds kLongestPoll{100};
+constexpr std::chrono::microseconds kLongestPoll{100'000};
 
 // The pipe's ends, read by the user-interface thread and written by the signal handler.
 int pipeRead = -1;
@@ -61,11 +61,13 @@ bool TerminationPipe::drain() {
     return signalled;
 }
 
-bool TerminationPipe::waitFor(std::chrono::milliseconds timeout) {
+bool TerminationPipe::waitFor(std::chrono::microseconds timeout) {
     pollfd readable{pipeRead, POLLIN, 0};
-    const auto slice = std::clamp(timeout, std::chrono::milliseconds{0}, kLongestPoll);
+    // To the microsecond, so that a wait need not round its end up to the next millisecond.
+    const auto slice = std::clamp(timeout, std::chrono::microseconds{0}, kLongestPoll);
+    const timespec wait{0, static_cast<long>(slice.count()) * 1000};
     // A signal that interrupts the poll has written its byte, which the next poll sees.
-    if (::poll(&readable, 1, static_cast<int>(slice.count())) <= 0) return false;
+    if (::ppoll(&readable, 1, &wait, nullptr) <= 0) return false;
     return drain();
 }
 

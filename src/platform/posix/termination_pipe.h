@@ -22,7 +22,7 @@ public:
     // Empties the pipe; true when a signal had come.
     bool drain();
     // Polls in slices of at most 100 ms: Linux lets a long poll wake a thousandth of its timeout late.
-    bool waitFor(std::chrono::milliseconds timeout) override;
+    bool waitFor(std::chrono::microseconds timeout) override;
 
 private:
     std::array<struct sigaction, 3> previous_{};

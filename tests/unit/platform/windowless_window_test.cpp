@@ -21,8 +21,8 @@ using ::testing::ElementsAre;
 // Termination requests on the virtual clock: a wait moves the clock, and a request comes at `at`.
 struct ScheduledTermination : TerminationRequests {
     explicit ScheduledTermination(test::VirtualClock& clock) : clock{clock} {}
-    bool waitFor(milliseconds timeout) override {
-        const auto until = clock.now + timeout;
+    bool waitFor(std::chrono::microseconds timeout) override {
+        const auto until = clock.now + std::chrono::duration_cast<test::VirtualClock::time_point::duration>(timeout);
         if (at && *at <= until) {
             clock.now = std::max(clock.now, *at);
             at.reset();
