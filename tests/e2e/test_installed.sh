@@ -82,6 +82,7 @@ run_as_user "$program" -auto >"$E2E_DIR/auto.out" 2>&1 || fail "the first -auto 
 expect_bytes "$data/autostart.cfg" '\r\n'
 [ "$(stat -c %a "$data")" = 700 ] || fail "$data has mode $(stat -c %a "$data"), not 700"
 expect_nothing_beside_program "the first -auto"
+run_as_user "$program" --help | grep -qxF "Files, in $data:" || fail "--help does not name $data"
 
 # A list there is launched; the entry without a folder is found in the data folder, the current one.
 printf '#!/bin/sh\ntouch "%s"\n' "$home/launched" >"$data/launched.sh"
