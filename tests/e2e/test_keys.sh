@@ -19,9 +19,9 @@ printf '%s,1500|"hello",ENTER,"wo+rld",TAB 2,"é€ß",  ESC  ,"{(}x{)}^g~",NOSU
   >"$folder/autostart.cfg"
 start_program "$folder" -auto
 expect_clean_exit "$folder/stderr"
-sleep 0.5
-# An unknown key name is skipped and the commands after it still follow.
-expect_bytes "$received" 'hello\nwoRld\t\t\xc3\xa9\xe2\x82\xac\xc3\x9f\x1b(x)\x07\nend'
+# An unknown key name is skipped and the commands after it still follow. The terminal may still
+# be passing the last keys on.
+wait_bytes "$received" 'hello\nwoRld\t\t\xc3\xa9\xe2\x82\xac\xc3\x9f\x1b(x)\x07\nend'
 if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
 xdotool search --name '^recorder$' windowkill 2>/dev/null || true
 echo "keys: every command arrived in order"
