@@ -1,6 +1,7 @@
 #include "launch/entry_launcher.h"
 
 #include <optional>
+#include <span>
 
 #include "launch/launch_entry.h"
 #include "platform/locale_numbers.h"
@@ -61,9 +62,18 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
 }
 
 void EntryLauncher::SendCommand(std::string_view command) {
-    const KeySequence keys = parseKeys(keySequenceOf(command));
-    if (!keys.ok() || keys.strokes.empty()) return;
-    const Status sent = desktop_.sendKeys(keys.strokes);
+    const std::string sequence = keySequenceOf(command);
+    // Checked whole first, so a refused sequence sends nothing; then typed batch by batch as it is
+    // read, so memory stays small whatever the repeat counts.
+    if (!checkKeys(sequence)) return;
+    Status sent = Status::success();
+    readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+        sent = desktop_.sendKeys(batch);
+        if (!sent) return false;
+        // A close request or SIGTERM ends a long typing between two batches.
+        window_.pumpEvents();
+        return !window_.isClosed();
+    });
     if (sent || keyFailureReported_) return;
     keyFailureReported_ = true;
     desktop_.writeStandardError("Cannot send keystrokes: " + sent.reason());
@@ -72,7 +82,7 @@ void EntryLauncher::SendCommand(std::string_view command) {
 void EntryLauncher::Pause(std::int32_t milliseconds) {
     if (milliseconds <= 0) return;
     const auto deadline = desktop_.now() + std::chrono::milliseconds{milliseconds};
-    const auto remaining = [&] { return std::chrono::ceil<std::chrono::milliseconds>(deadline - desktop_.now()); };
+    const auto remaining = [&] { return std::chrono::ceil<std::chrono::microseconds>(deadline - desktop_.now()); };
     while (!window_.isClosed() && remaining().count() > 0) {
         window_.pumpEvents();
         if (window_.isClosed()) return;

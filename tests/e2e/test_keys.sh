@@ -43,4 +43,27 @@ grep -qx 'Cannot send keystrokes: there is no X display (DISPLAY is not set)' "$
   fail "the refusal gives no reason: $(cat "$folder/stderr")"
 echo "keys: without a display the reason is written once"
 
+# A flood: a billion strokes from a megabyte of repeats would need some 80 GB if kept; they are typed
+# as they are read, under an address-space cap, until SIGTERM ends the typing and the program.
+folder=$(program_folder)
+{
+  printf '%s,0|"' "$E2E_DIR/stamp"
+  awk 'BEGIN { for (i = 0; i < 111111; i++) printf "{a 10000}" }'
+  printf '"\r\n'
+} >"$folder/autostart.cfg"
+cap=unlimited
+# The address sanitizer reserves terabytes of address space up front: no cap for its build.
+ldd "$TAVROLIN" | grep -q libasan || cap=2000000
+(cd "$folder" && ulimit -v $cap && exec ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+sleep 3
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the flood ended the program: $(tail -n3 "$folder/stderr")"
+kill -TERM "$PROGRAM_PID"
+wait_exit "$PROGRAM_PID" 10
+status=0
+wait "$PROGRAM_PID" || status=$?
+[ $status -lt 128 ] || fail "the flood ended with signal $((status - 128)): $(tail -n3 "$folder/stderr")"
+echo "keys: a flood of strokes is typed within an address-space cap, and SIGTERM ends it"
+
 echo "PASS: keys"

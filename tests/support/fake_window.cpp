@@ -54,7 +54,7 @@ void FakeWindow::pumpEvents() {
     }
 }
 
-void FakeWindow::waitForEvents(std::chrono::milliseconds timeout) {
+void FakeWindow::waitForEvents(std::chrono::microseconds timeout) {
     auto until = clock_.now + timeout;
     for (const Scheduled& event : scheduled_) until = std::min(until, std::max(event.due, clock_.now));
     clock_.now = until;

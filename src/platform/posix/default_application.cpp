@@ -62,15 +62,17 @@ std::int32_t codeForMissingHandler(const GError* error) {
     return shell_code::kNoAssociation;
 }
 
-// Starts the application detached, with standard input from /dev/null; GLib reaps what it starts.
+// Starts the application detached, with standard input and output on /dev/null and our standard
+// error shared, as a program of ours is started; GLib reaps what it starts.
 std::int32_t launch(GAppInfo* application, GList* uris, const char* folder) {
     GError* rawError = nullptr;
     gboolean started;
     if (G_IS_DESKTOP_APP_INFO(application)) {
         const FileDescriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
+        const FileDescriptor output{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
         started = g_desktop_app_info_launch_uris_as_manager_with_fds(
             G_DESKTOP_APP_INFO(application), uris, nullptr, G_SPAWN_SEARCH_PATH, detachIntoFolder,
-            const_cast<char*>(folder), nullptr, nullptr, input.get(), -1, -1, &rawError);
+            const_cast<char*>(folder), nullptr, nullptr, input.get(), output.get(), -1, &rawError);
     } else {
         started = g_app_info_launch_uris(application, uris, nullptr, &rawError);
     }

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_desktop.h"
@@ -164,6 +167,75 @@ TEST_F(EntryLauncherTest, AKeyBackendThatCannotWorkIsReportedOnceAndTheLaunchGoe
     EXPECT_THAT(desktop.standardError[0], HasSubstr("no X display"));
     EXPECT_EQ(log().size(), 2u);
     EXPECT_EQ(elapsed(), 300);
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Strokes counted as they arrive, none kept, as a flood would not fit in memory.
+struct StrokeCount {
+    std::size_t strokes = 0;
+    std::size_t batches = 0;
+    std::size_t largestBatch = 0;
+    std::string characters;  // the distinct characters typed, in their first order
+
+    void take(std::span<const KeyStroke> batch) {
+        strokes += batch.size();
+        ++batches;
+        largestBatch = std::max(largestBatch, batch.size());
+        for (const KeyStroke& stroke : batch)
+            if (characters.find(stroke.character) == std::string::npos) characters += stroke.character;
+    }
+};
+
+TEST_F(EntryLauncherTest, AFloodOfStrokesIsTypedInBatchesOfBoundedSize) {
+    struct Case {
+        std::string name;
+        std::string command;
+        std::size_t strokes;
+        std::string characters;
+    };
+    const std::vector<Case> cases{
+        {"repeats", "\"" + repeated("{a 10000}", 100) + "\"", 1'000'000, "a"},
+        {"a long text", "\"" + repeated("xy", 500'000) + "\"", 1'000'000, "xy"},
+        {"one key repeated", "TAB 10000", 10'000, ""},
+    };
+    for (const Case& c : cases) {
+        Launching launch;
+        StrokeCount count;
+        launch.desktop.onKeys = [&](std::span<const KeyStroke> batch) { count.take(batch); };
+        launch.launcher.LaunchEntry("v,0|" + c.command + ",ENTER");
+
+        EXPECT_EQ(count.strokes, c.strokes + 1) << c.name;
+        EXPECT_EQ(count.largestBatch, kKeyBatch) << c.name;
+        EXPECT_EQ(count.characters, c.characters) << c.name;
+        EXPECT_EQ(launch.elapsed(), 200) << c.name;
+    }
+}
+
+TEST_F(EntryLauncherTest, ASequenceRefusedAfterAFloodSendsNothing) {
+    StrokeCount count;
+    desktop.onKeys = [&](std::span<const KeyStroke> batch) { count.take(batch); };
+    launcher.LaunchEntry("v,0|\"" + repeated("{a 10000}", 10) + "(\",ENTER");
+    EXPECT_EQ(count.strokes, 1u) << "only the ENTER after it";
+    EXPECT_EQ(elapsed(), 200);
+}
+
+TEST_F(EntryLauncherTest, TheWindowClosingEndsALongTypingBetweenBatches) {
+    StrokeCount count;
+    // Each batch takes a millisecond; the close request comes 5 ms into the typing.
+    desktop.onKeys = [&](std::span<const KeyStroke> batch) {
+        count.take(batch);
+        clock.now += milliseconds{1};
+    };
+    window.schedule(milliseconds{5}, [&] { window.close(); });
+    launcher.LaunchEntry("v,0|\"" + repeated("{a 10000}", 1000) + "\",ENTER");
+
+    EXPECT_EQ(count.batches, 5u);
+    EXPECT_EQ(elapsed(), 5);
 }
 
 TEST_F(EntryLauncherTest, ALaunchDuringAnothersWaitRunsToItsEndFirst) {

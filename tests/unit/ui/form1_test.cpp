@@ -76,6 +76,42 @@ TEST(Form1StartUp, MakesTheProgramFolderCurrentAndJoinsFileNamesWithOneSeparator
     }
 }
 
+TEST_F(Form1Test, AProgramFolderThatRefusesNewFilesLeavesAllThreeFilesToTheUsersFolder) {
+    const std::string userFolder = desktop.userFolder;
+    files.lockedFolders.insert("/opt/tavrolin");
+    files.files[userFolder + "/Tavrolin.cfg"] = "left=150\r\ntop=300\r\n";
+
+    form.load();
+    window.list("List1").items.push_back("a.exe");
+    form.click("Command4");
+    window.list("List1").items.push_back("b.exe");
+    form.click("Command4");
+    window.close();
+
+    EXPECT_TRUE(files.folders.contains(userFolder));
+    EXPECT_EQ(desktop.currentFolder, userFolder);
+    EXPECT_EQ(form.ListFile(), userFolder + "/autostart.cfg");
+    EXPECT_EQ(form.SettingsFile(), userFolder + "/Tavrolin.cfg");
+    EXPECT_THAT(window.messages, ElementsAre("List saved!", "List saved!"));
+    EXPECT_EQ(files.files.at(userFolder + "/autostart.cfg"), "a.exe\r\nb.exe\r\n");
+    EXPECT_EQ(files.files.at(userFolder + "/autostart.bak"), "a.exe\r\n");
+    EXPECT_THAT(files.files.at(userFolder + "/Tavrolin.cfg"), HasSubstr("left=150"));
+    for (const auto& [path, bytes] : files.files) EXPECT_FALSE(path.starts_with("/opt/")) << path;
+}
+
+TEST_F(Form1Test, AUsersFolderThatCannotBeMadeIsShownOnceAndTheWindowStartsEmpty) {
+    files.lockedFolders.insert("/opt/tavrolin");
+    files.fail(Op::CreateFolder, desktop.userFolder, "Permission denied");
+
+    form.load();
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_THAT(window.messages[0], AllOf(HasSubstr(desktop.userFolder), HasSubstr("Permission denied")));
+    EXPECT_THAT(window.list("List1").items, IsEmpty());
+    EXPECT_THAT(files.files, IsEmpty());
+    EXPECT_FALSE(window.isClosed());
+}
+
 TEST_F(Form1Test, StartUpLoadsTheListInOrderWithNothingSelected) {
     files.files[kListFile] = "b.exe,600|~\r\n  a.exe  \r\n\r\nb.exe,600|~\r\n";
 
