@@ -37,9 +37,12 @@ void Form1::load() {
     settingsFile_ = joinPath(data.path, kSettingsFileName, separator);
 
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
+    listUnread_ = !data.status;
     if (data.status) {
-        if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded)
+        if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded) {
+            listUnread_ = true;
             report(loaded.reason());
+        }
     }
 
     // Closed during a start-up message: the settings were never read, so they are not written.
@@ -51,7 +54,7 @@ void Form1::load() {
                ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
 
-    if (autoMode_) runs_.RunAutoMode();
+    if (autoMode_) autoRunFinished_ = runs_.RunAutoMode();
 }
 
 void Form1::closeRequest() {

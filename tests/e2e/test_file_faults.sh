@@ -48,7 +48,9 @@ startup_fault() {
   before=$(list_state "$folder")
 
   start_as "$user" "$folder" unlimited -auto
-  wait "$pid" || fail "$setup: -auto ended with status $?"
+  local status=0
+  wait "$pid" || status=$?
+  [ $status -eq 1 ] || fail "$setup: -auto ended with status $status, not 1"
   grep -Fxq "$(message_in "$folder" "$start_message")" "$stderr" ||
     fail "$setup: standard error holds '$(cat "$stderr")', expected '$(message_in "$folder" "$start_message")'"
   [ "$(list_state "$folder")" = "$before" ] || fail "$setup: -auto changed the folder"

@@ -65,6 +65,8 @@ zgrep -q 'start\\-at\\-login' "$prefix/share/man/man1/tavrolin.1.gz" || fail "th
 home="$E2E_DIR/other-home"
 mkdir -p -m 700 "$home"
 as_user() { as_other_user env -u XDG_CONFIG_HOME HOME="$home" "$@"; }
+# A run that ends by itself, bounded so that a fault cannot hold the test up.
+run_as_user() { as_user timeout 30 "$@"; }
 data="$home/.config/tavrolin"
 start_desktop
 
@@ -76,7 +78,7 @@ expect_nothing_beside_program() {
 }
 
 # The first -auto makes the user's folder, private, with an empty list in it.
-as_user "$program" -auto >"$E2E_DIR/auto.out" 2>&1 || fail "the first -auto failed: $(cat "$E2E_DIR/auto.out")"
+run_as_user "$program" -auto >"$E2E_DIR/auto.out" 2>&1 || fail "the first -auto failed: $(cat "$E2E_DIR/auto.out")"
 expect_bytes "$data/autostart.cfg" '\r\n'
 [ "$(stat -c %a "$data")" = 700 ] || fail "$data has mode $(stat -c %a "$data"), not 700"
 expect_nothing_beside_program "the first -auto"
@@ -86,7 +88,7 @@ printf '#!/bin/sh\ntouch "%s"\n' "$home/launched" >"$data/launched.sh"
 chmod 755 "$data/launched.sh"
 printf 'launched.sh\r\n' >"$data/autostart.cfg"
 chown -R "$(other_user):" "$data"
-as_user "$program" -auto >"$E2E_DIR/auto.out" 2>&1 || fail "-auto of the list failed: $(cat "$E2E_DIR/auto.out")"
+run_as_user "$program" -auto >"$E2E_DIR/auto.out" 2>&1 || fail "-auto of the list failed: $(cat "$E2E_DIR/auto.out")"
 deadline=$((SECONDS + 10))
 until [ -e "$home/launched" ]; do
   [ $SECONDS -lt $deadline ] || fail "the list in $data was not launched: $(cat "$E2E_DIR/auto.out")"
@@ -110,11 +112,11 @@ expect_nothing_beside_program "the window"
 # Prints the entry's Exec for the program started as given.
 expect_start_at_login() {
   local autostart="$home/.config/autostart/tavrolin.desktop" out="$E2E_DIR/login.out"
-  as_user "$@" --start-at-login >"$out" 2>&1 || fail "--start-at-login failed: $(cat "$out")"
+  run_as_user "$@" --start-at-login >"$out" 2>&1 || fail "--start-at-login failed: $(cat "$out")"
   grep -qF "$autostart" "$out" || fail "--start-at-login does not name $autostart: $(cat "$out")"
   desktop-file-validate "$autostart" || fail "$autostart does not validate"
   grep '^Exec=' "$autostart"
-  as_user "$@" --no-start-at-login >"$out" 2>&1 || fail "--no-start-at-login failed: $(cat "$out")"
+  run_as_user "$@" --no-start-at-login >"$out" 2>&1 || fail "--no-start-at-login failed: $(cat "$out")"
   [ ! -e "$autostart" ] || fail "--no-start-at-login left $autostart"
 }
 exec_line=$(expect_start_at_login "$program")
@@ -128,5 +130,5 @@ chown -R "$(other_user):" "$portable"
 exec_line=$(expect_start_at_login "$portable/tavrolin")
 [ "$exec_line" = "Exec=\"$E2E_DIR/my \\\\\$apps (100%%)/tavrolin\" -auto" ] ||
   fail "the portable copy's autostart entry reads '$exec_line'"
-as_user "$portable/tavrolin" -auto >/dev/null 2>&1 || fail "the portable copy's -auto failed"
+run_as_user "$portable/tavrolin" -auto >/dev/null 2>&1 || fail "the portable copy's -auto failed"
 [ -f "$portable/autostart.cfg" ] || fail "the portable copy did not keep its list beside itself"

@@ -67,11 +67,12 @@ expect_clean_exit "$folder/stderr"
 expect_run "Launch All"
 echo "Launch All: the run opened every entry in order and ended the program"
 
-# The automatic mode: the same run, and no window is ever mapped.
+# The automatic mode: the same run, and no window is ever mapped; the missing path makes its
+# status 1.
 rm -f "$record"
 folder=$(program_folder)
 list >"$folder/autostart.cfg"
-run_auto_without_window "$folder"
+run_auto_without_window "$folder" 1
 expect_run "-auto"
 echo "-auto: the run opened every entry in order without a window"
 

@@ -6,14 +6,7 @@
 
 namespace tav::test {
 
-FakeWindow::FakeWindow(VirtualClock& clock) : clock_{clock} {
-    for (const ControlDesign& control : mainWindowDesign().controls) {
-        const std::string name{control.name};
-        if (control.kind == ControlKind::List) lists[name];
-        if (control.kind == ControlKind::TextBox) texts[name].value = std::string{control.caption};
-        if (control.kind == ControlKind::CheckBox) checks[name].state = control.checked ? 1 : 0;
-    }
-}
+FakeWindow::FakeWindow(VirtualClock& clock) : controls{mainWindowDesign()}, clock_{clock} {}
 
 std::int32_t FakeWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) {
     return fileDialog ? fileDialog(kind, record) : 0;

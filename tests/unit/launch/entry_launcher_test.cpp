@@ -17,7 +17,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 KeyStroke keyOf(Key key) { return {key, {}}; }
@@ -71,46 +70,48 @@ TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
     struct Case {
         std::string entry;
         std::int32_t shellResult;
-        std::string logLine;
+        std::vector<std::string> log;
         std::vector<TimedKeys> keys;
         int duration;
+        bool allDone = true;  // every launch accepted, every command typed
     };
     const auto tab = keyOf(Key::Tab);
     const auto enter = keyOf(Key::Enter);
     const std::vector<Case> cases{
-        {"v", 42, "Launching v with no commands... OK", {}, 0},
-        {"v,600", 42, "Launching v with no commands... OK", {}, 0},
-        {"v,600|ENTER|TAB", 42, "Launching v with no commands... OK", {}, 0},
-        {"v,600|", 42, "Launching v with commands []. OK", {}, 600},
-        {"  v , 600 | TAB ,  ENTER ", 42, "Launching v with commands [ TAB ,  ENTER ]. OK",
+        {"v", 42, {"Launching v with no commands... OK"}, {}, 0},
+        {"v,600", 42, {"Launching v with no commands... OK"}, {}, 0},
+        {"v,600|ENTER|TAB", 42, {"Launching v with no commands... OK"}, {}, 0},
+        {"v,600|", 42, {"Launching v with commands []. OK"}, {}, 600},
+        {"  v , 600 | TAB ,  ENTER ", 42, {"Launching v with commands [ TAB ,  ENTER ]. OK"},
          {{600, {tab}}, {700, {enter}}}, 800},
         // A refused open sends no keys into whatever window has the focus.
-        {"v,600|TAB", 2, "Launching v with commands [TAB]. Error 2", {}, 0},
-        {"v,600|TAB", 33, "Launching v with commands [TAB]. Error 33", {}, 0},
-        {"v,600|TAB", -1, "Launching v with commands [TAB]. Error -1", {}, 0},
-        {"v", 0, "Launching v with no commands... Error 0", {}, 0},
+        {"v,600|TAB", 2, {"Launching v with commands [TAB]. Error 2", "Commands [TAB] not typed: the launch failed"}, {}, 0, false},
+        {"v,600|TAB", 33, {"Launching v with commands [TAB]. Error 33", "Commands [TAB] not typed: the launch failed"}, {}, 0, false},
+        {"v,600|TAB", -1, {"Launching v with commands [TAB]. Error -1", "Commands [TAB] not typed: the launch failed"}, {}, 0, false},
+        {"v", 0, {"Launching v with no commands... Error 0"}, {}, 0, false},
         // The delay: none for zero or less, rounded halves to even, skipped with the keys when unreadable.
-        {"v,0|TAB", 42, "Launching v with commands [TAB]. OK", {{0, {tab}}}, 100},
-        {"v,-5|TAB", 42, "Launching v with commands [TAB]. OK", {{0, {tab}}}, 100},
-        {"v,1.5|TAB", 42, "Launching v with commands [TAB]. OK", {{2, {tab}}}, 102},
-        {"v,2.5|TAB", 42, "Launching v with commands [TAB]. OK", {{2, {tab}}}, 102},
-        {"v|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
-        {"v,abc|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
-        {"v,1e10|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
-        {"v,|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
-        // Commands: a repeat, quoted sequences, and refused ones skipped with their pause kept.
-        {"v,0|TAB 3", 42, "Launching v with commands [TAB 3]. OK", {{0, {tab, tab, tab}}}, 100},
-        {"v,0|\"ab\"", 42, "Launching v with commands [\"ab\"]. OK",
+        {"v,0|TAB", 42, {"Launching v with commands [TAB]. OK"}, {{0, {tab}}}, 100},
+        {"v,-5|TAB", 42, {"Launching v with commands [TAB]. OK"}, {{0, {tab}}}, 100},
+        {"v,1.5|TAB", 42, {"Launching v with commands [TAB]. OK"}, {{2, {tab}}}, 102},
+        {"v,2.5|TAB", 42, {"Launching v with commands [TAB]. OK"}, {{2, {tab}}}, 102},
+        {"v|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: no delay is given"}, {}, 0, false},
+        {"v,abc|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"abc\" is not a number"}, {}, 0, false},
+        {"v,1e10|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"1e10\" is not a number"}, {}, 0, false},
+        {"v,|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"\" is not a number"}, {}, 0, false},
+        // Commands: a repeat, quoted sequences, empty ones that ask for nothing, and refused ones
+        // skipped with their pause kept and a line naming each.
+        {"v,0|TAB 3", 42, {"Launching v with commands [TAB 3]. OK"}, {{0, {tab, tab, tab}}}, 100},
+        {"v,0|\"ab\"", 42, {"Launching v with commands [\"ab\"]. OK"},
          {{0, {characterOf("a"), characterOf("b")}}}, 100},
-        {"v,0| \"x\"{ENTER}", 42, "Launching v with commands [ \"x\"{ENTER}]. OK",
+        {"v,0| \"x\"{ENTER}", 42, {"Launching v with commands [ \"x\"{ENTER}]. OK"},
          {{0, {characterOf("x"), enter}}}, 100},
-        {"v,0|a\"+b\"c", 42, "Launching v with commands [a\"+b\"c]. OK",
+        {"v,0|a\"+b\"c", 42, {"Launching v with commands [a\"+b\"c]. OK"},
          {{0, {characterOf("a"), {Key::Character, "b", true}, characterOf("c")}}}, 100},
-        {"v,0|\"\"", 42, "Launching v with commands [\"\"]. OK", {}, 100},
-        {"v,0|,TAB,", 42, "Launching v with commands [,TAB,]. OK", {{100, {tab}}}, 300},
-        {"v,0|TABB,ENTER", 42, "Launching v with commands [TABB,ENTER]. OK", {{100, {enter}}}, 200},
-        {"v,0|{TAB},TAB", 42, "Launching v with commands [{TAB},TAB]. OK", {{100, {tab}}}, 200},
-        {",0|ENTER", 42, "Launching  with commands [ENTER]. OK", {{0, {enter}}}, 100},
+        {"v,0|\"\"", 42, {"Launching v with commands [\"\"]. OK"}, {}, 100},
+        {"v,0|,TAB,", 42, {"Launching v with commands [,TAB,]. OK"}, {{100, {tab}}}, 300},
+        {"v,0|TABB,ENTER", 42, {"Launching v with commands [TABB,ENTER]. OK", "Command TABB not typed: unknown key name \"TABB\""}, {{100, {enter}}}, 200, false},
+        {"v,0|{TAB},TAB", 42, {"Launching v with commands [{TAB},TAB]. OK", "Command {TAB} not typed: unknown key name \"{TAB\""}, {{100, {tab}}}, 200, false},
+        {",0|ENTER", 42, {"Launching  with commands [ENTER]. OK"}, {{0, {enter}}}, 100},
     };
     for (const Case& c : cases) {
         Launching launch;
@@ -118,7 +119,8 @@ TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
         launch.launcher.LaunchEntry(c.entry);
 
         EXPECT_EQ(launch.desktop.opened.size(), 1u) << c.entry;
-        EXPECT_THAT(launch.log(), ElementsAre(c.logLine)) << c.entry;
+        EXPECT_EQ(launch.log(), c.log) << c.entry;
+        EXPECT_EQ(launch.launcher.allDone(), c.allDone) << c.entry;
         EXPECT_EQ(launch.keys(), c.keys) << c.entry;
         EXPECT_EQ(launch.elapsed(), c.duration) << c.entry;
     }
@@ -163,9 +165,12 @@ TEST_F(EntryLauncherTest, AKeyBackendThatCannotWorkIsReportedOnceAndTheLaunchGoe
     launcher.LaunchEntry("v,0|TAB,ENTER");
     launcher.LaunchEntry("w,0|TAB");
 
-    ASSERT_EQ(desktop.standardError.size(), 1u);
-    EXPECT_THAT(desktop.standardError[0], HasSubstr("no X display"));
-    EXPECT_EQ(log().size(), 2u);
+    EXPECT_THAT(desktop.standardError, ElementsAre("Cannot send keystrokes: no X display"));
+    EXPECT_THAT(log(), ElementsAre("Launching v with commands [TAB,ENTER]. OK",
+                                   "Command TAB not typed: no key route: no X display",
+                                   "Command ENTER not typed: no key route", "Launching w with commands [TAB]. OK",
+                                   "Command TAB not typed: no key route"));
+    EXPECT_FALSE(launcher.allDone());
     EXPECT_EQ(elapsed(), 300);
 }
 

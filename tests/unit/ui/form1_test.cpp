@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,6 +157,64 @@ TEST_F(Form1Test, InAutomaticModeAListFileFailureGoesToStandardErrorInstead) {
     EXPECT_THAT(window.messages, IsEmpty());
     ASSERT_EQ(desktop.standardError.size(), 1u);
     EXPECT_THAT(desktop.standardError[0], AllOf(HasSubstr(kListFile), HasSubstr("Read-only file system")));
+}
+
+// The automatic mode's outcome, which becomes its exit status, with every log line echoed.
+TEST(Form1AutomaticMode, SucceedsOnlyWhenTheListWasReadAndEveryLaunchAndKeystrokeCommandWent) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> listFile;  // none: the file is missing and gets created
+        std::function<void(FakeDesktop&, FakeWindow&)> setUp;
+        bool succeeded;
+        std::vector<std::string> echoed;
+    };
+    const auto none = [](FakeDesktop&, FakeWindow&) {};
+    const std::vector<Case> cases{
+        {"an empty list, created", std::nullopt, none, true, {}},
+        {"launches and keys that went", "a\r\nb,0|TAB\r\n", none, true,
+         {"Launching a with no commands... OK", "Launching b with commands [TAB]. OK"}},
+        {"a refused launch", "a\r\nb\r\n", [](FakeDesktop& d, FakeWindow&) { d.shellResults["a"] = 2; }, false,
+         {"Launching a with no commands... Error 2", "Launching b with no commands... OK"}},
+        {"a command the notation refuses", "a,0|ENTR\r\n", none, false,
+         {"Launching a with commands [ENTR]. OK", "Command ENTR not typed: unknown key name \"ENTR\""}},
+        {"no key route", "a,0|TAB\r\n",
+         [](FakeDesktop& d, FakeWindow&) { d.keyResult = Status::failure("there is no X display"); }, false,
+         {"Launching a with commands [TAB]. OK", "Command TAB not typed: no key route: there is no X display"}},
+        {"a list file that cannot be created", std::nullopt,
+         [](FakeDesktop& d, FakeWindow&) { d.fileSystem.fail(Op::Create, kListFile, "Read-only file system"); }, false,
+         {}},
+        // The settings file says nothing about the run: its failure is told, and the run succeeds.
+        {"a settings file that is a device", "a\r\n",
+         [](FakeDesktop& d, FakeWindow&) { d.fileSystem.others["/opt/tavrolin/Tavrolin.cfg"] = NotAFile::Device; },
+         true, {"Launching a with no commands... OK"}},
+        {"a close request during the run", "a\r\nb\r\n",
+         [](FakeDesktop&, FakeWindow& w) { w.schedule(std::chrono::milliseconds{500}, [&w] { w.close(); }); }, false,
+         {"Launching a with no commands... OK"}},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock;
+        FakeWindow window{clock};
+        FakeDesktop desktop{clock};
+        desktop.arguments = "-auto";
+        if (c.listFile) desktop.fileSystem.files[kListFile] = *c.listFile;
+        c.setUp(desktop, window);
+        Form1 form{window, desktop};
+        window.events = &form;
+        std::vector<std::string> echoed;
+        form.echoLogTo([&](const std::string& line) { echoed.push_back(line); });
+
+        form.load();
+
+        EXPECT_EQ(form.automaticModeSucceeded(), c.succeeded) << c.name;
+        EXPECT_EQ(echoed, c.echoed) << c.name;
+        EXPECT_EQ(window.list("List2").items, c.echoed) << c.name;
+        EXPECT_TRUE(window.closed) << c.name;
+    }
+}
+
+TEST_F(Form1Test, TheWindowModeNeverCountsAsAnAutomaticSuccess) {
+    form.load();
+    EXPECT_FALSE(form.automaticModeSucceeded());
 }
 
 TEST_F(Form1Test, SaveLauncherListWritesTheListAndSaysSo) {
