@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The manifest and the version resource in the built tavrolin.exe, read back by windres.
+# The manifest, the version resource and the icon in the built tavrolin.exe, read back by windres.
 set -euo pipefail
 : "${TAVROLIN:?the built tavrolin.exe}" "${WINDRES:?windres for the target}" "${VERSION:?the version in CMakeLists.txt}"
+: "${ICON:?the .ico drawn at build time}"
 
 resources=$("$WINDRES" -J coff -O rc -i "$TAVROLIN")
 status=0
@@ -22,5 +23,10 @@ expect "VALUE \"FileVersion\", \"$VERSION\""
 expect "VALUE \"ProductVersion\", \"$VERSION\""
 expect 'VALUE "FileDescription", "Tavrolin: '
 expect "1 14 /* RT_GROUP_ICON */"
+# The icon's image is the drawn one, byte for byte (the first line differs only in its memory flags).
+icon_image() { sed -n '/RT_ICON \*\//,/^END/p' | tail -n +2; }
+drawn=$(printf '1 ICON "%s"\n' "$ICON" | "$WINDRES" -O rc | icon_image)
+[ -n "$drawn" ] && [ "$drawn" = "$(icon_image <<<"$resources")" ] ||
+  { echo "FAIL: the icon in $TAVROLIN is not $ICON" >&2; status=1; }
 [ $status -ne 0 ] || echo "PASS: manifest, version $VERSION and icon"
 exit $status
