@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/posix/keys/key_route_choice.h"
 #include "platform/posix/shell_open.h"
 
 namespace tav {
@@ -47,7 +48,7 @@ std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, cons
 }
 
 Status PosixDesktop::sendKeys(const std::vector<KeyStroke>& strokes) {
-    if (!keyboard_) keyboard_ = std::make_unique<XTestKeyboard>();
+    if (!keyboard_) keyboard_ = chooseKeyRoute();
     return keyboard_->send(strokes);
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/desktop.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/xtest_keyboard.h"
+#include "platform/posix/keys/key_route.h"
 #include "platform/user_locale.h"
 
 namespace tav {
@@ -38,8 +38,8 @@ private:
     std::string programFolder_;
     std::string commandLine_;
     FileDialogFunction fileDialog_;
-    // Made on the first keys, so that a program that never types needs no X connection.
-    std::unique_ptr<XTestKeyboard> keyboard_;
+    // Chosen at the first keys, so that a program that never types connects to no display.
+    std::unique_ptr<KeyRoute> keyboard_;
 };
 
 }  // namespace tav

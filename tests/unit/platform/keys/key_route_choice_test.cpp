@@ -1,7 +1,7 @@
-// The keyboard's refusals, which need no X server; the keys themselves are tested end to end.
+// The key routes' refusals, which need no display; the keys themselves are tested end to end.
 #ifdef __linux__
 
-#include "platform/posix/xtest_keyboard.h"
+#include "platform/posix/keys/key_route_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct Session {
     std::string reason;
 };
 
-TEST(XTestKeyboard, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
+TEST(KeyRouteChoice, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
     const std::vector<Session> sessions{
         {nullptr, nullptr, nullptr, "there is no X display (DISPLAY is not set)"},
         {"", nullptr, "x11", "there is no X display (DISPLAY is not set)"},
@@ -47,9 +47,9 @@ TEST(XTestKeyboard, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
         const ScopedEnvironment display{"DISPLAY", session.display};
         const ScopedEnvironment wayland{"WAYLAND_DISPLAY", session.waylandDisplay};
         const ScopedEnvironment type{"XDG_SESSION_TYPE", session.sessionType};
-        XTestKeyboard keyboard;
-        EXPECT_EQ(keyboard.send(strokes).reason(), session.reason);
-        EXPECT_EQ(keyboard.send(strokes).reason(), session.reason) << "and again on the next keys";
+        const auto keyboard = chooseKeyRoute();
+        EXPECT_EQ(keyboard->send(strokes).reason(), session.reason);
+        EXPECT_EQ(keyboard->send(strokes).reason(), session.reason) << "and again on the next keys";
     }
 }
 
