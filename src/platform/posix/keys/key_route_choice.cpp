@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/posix/keys/virtual_keyboard.h"
+#include "platform/posix/keys/wayland_connection.h"
 #include "platform/posix/keys/xtest_keyboard.h"
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace tav {
 
@@ -18,12 +21,24 @@ bool waylandSession() {
     return !environment("WAYLAND_DISPLAY").empty() && environment("XDG_SESSION_TYPE") != "x11";
 }
 
+// A native route of the compositor, or nothing with the reason.
+std::unique_ptr<KeyRoute> waylandRoute(std::string& refusal) {
+    std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(refusal);
+    if (!connection) return nullptr;
+    if (connection->offers(zwp_virtual_keyboard_manager_v1_interface)) return VirtualKeyboard::create(std::move(connection));
+    refusal = "the Wayland compositor offers no way to type keys (no virtual keyboard)";
+    return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<KeyRoute> chooseKeyRoute() {
-    if (waylandSession() && environment("XDG_SESSION_TYPE") == "wayland")
-        return std::make_unique<RefusingRoute>("this is a Wayland session, whose windows XTest cannot reach");
-    return std::make_unique<XTestKeyboard>();
+    if (!waylandSession()) return std::make_unique<XTestKeyboard>();
+    std::string refusal;
+    if (std::unique_ptr<KeyRoute> route = waylandRoute(refusal)) return route;
+    // Xwayland's windows are still reached through XTest.
+    if (!environment("DISPLAY").empty()) return std::make_unique<XTestKeyboard>();
+    return std::make_unique<RefusingRoute>(refusal);
 }
 
 }  // namespace tav

@@ -40,7 +40,12 @@ TEST(KeyRouteChoice, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
         {nullptr, nullptr, nullptr, "there is no X display (DISPLAY is not set)"},
         {"", nullptr, "x11", "there is no X display (DISPLAY is not set)"},
         {"/nonexistent/socket:7", nullptr, nullptr, "cannot open the X display \"/nonexistent/socket:7\""},
-        {":0", "wayland-0", "wayland", "this is a Wayland session, whose windows XTest cannot reach"},
+        {nullptr, "/nonexistent/wayland-7", "wayland",
+         "cannot connect to the Wayland compositor \"/nonexistent/wayland-7\": No such file or directory"},
+        {"", "/nonexistent/wayland-7", nullptr,
+         "cannot connect to the Wayland compositor \"/nonexistent/wayland-7\": No such file or directory"},
+        // An X11 session's keys go through XTest whatever WAYLAND_DISPLAY says.
+        {"/nonexistent/socket:7", "/nonexistent/wayland-7", "x11", "cannot open the X display \"/nonexistent/socket:7\""},
     };
     const std::vector<KeyStroke> strokes{{Key::Character, "a"}, {Key::Enter, ""}};
     for (const Session& session : sessions) {
