@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fake-input-client-protocol.h"
+#include "platform/posix/keys/kwin_fake_input.h"
 #include "platform/posix/keys/virtual_keyboard.h"
 #include "platform/posix/keys/wayland_connection.h"
 #include "platform/posix/keys/xtest_keyboard.h"
@@ -26,7 +28,8 @@ std::unique_ptr<KeyRoute> waylandRoute(std::string& refusal) {
     std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(refusal);
     if (!connection) return nullptr;
     if (connection->offers(zwp_virtual_keyboard_manager_v1_interface)) return VirtualKeyboard::create(std::move(connection));
-    refusal = "the Wayland compositor offers no way to type keys (no virtual keyboard)";
+    if (connection->offers(org_kde_kwin_fake_input_interface)) return KwinFakeInput::create(std::move(connection));
+    refusal = "the Wayland compositor offers no way to type keys (no virtual keyboard, no KWin fake input)";
     return nullptr;
 }
 
