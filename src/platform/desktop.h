@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ public:
 
     // Types the strokes into the window that has the keyboard focus; returns once they have reached
     // the window system, or refuses with the reason when keys cannot be sent at all.
-    virtual Status sendKeys(const std::vector<KeyStroke>& strokes) = 0;
+    virtual Status sendKeys(std::span<const KeyStroke> strokes) = 0;
 
     virtual std::chrono::steady_clock::time_point now() const = 0;
 

@@ -4,6 +4,7 @@ set -euo pipefail
 
 : "${TAVROLIN:?the path of the built program}"
 
+E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_DIR=$(mktemp -d /tmp/tavrolin-e2e.XXXXXX)
 E2E_PIDS=()
 
@@ -11,6 +12,8 @@ e2e_cleanup() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  # A folder a test made read-only would stop a normal user's removal.
+  chmod -R u+rwX "$E2E_DIR" 2>/dev/null || true
   rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT
@@ -140,9 +143,27 @@ texts_within() {
   for wanted in "$@"; do [[ "$text" == *"${wanted//[[:space:]]/}"* ]] || return 1; done
 }
 
-# Lets the unprivileged user nobody reach the test folders; as_nobody runs a command as that user.
-share_with_nobody() { chmod 755 "$E2E_DIR"; }
-as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+# Runs a command as "another user", one whom permissions stop. Where the tests run as root, that
+# is the unprivileged user made for the tests (scripts/test-user), with a home of its own in
+# E2E_DIR, and E2E_DIR is opened to it (mode 755): what it must read or run goes in there.
+# Otherwise it is the caller itself, whom a read-only folder refuses just the same.
+# The environment is kept but for HOME. other_user prints the name, to give that user a file:
+#   chown "$(other_user):" "$folder"; as_other_user "$folder/tavrolin" -auto
+other_user() {
+  if [ "$(id -u)" -eq 0 ]; then "$E2E_LIB/../../scripts/test-user"; else id -un; fi
+}
+as_other_user() {
+  if [ "$(id -u)" -ne 0 ]; then
+    "$@"
+    return
+  fi
+  local user home=$E2E_DIR/other-home
+  user=$(other_user)
+  chmod 755 "$E2E_DIR"
+  mkdir -p -m 700 "$home"
+  chown "$user:" "$home"
+  setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups env HOME="$home" "$@"
+}
 
 # Names, modes, sizes and checksums of a folder's entries, to show that nothing in it changed.
 folder_state() {

@@ -4,16 +4,16 @@
 source "$(dirname "$0")/lib.sh"
 
 start_desktop
-share_with_nobody
 
-# Starts the program of the folder as root or nobody, with a file-size limit in KiB for root's
-# runs, and arguments; sets pid and stderr, the file that gets its standard error.
+# Starts the program of the folder as the caller ("self") or as another user ("other", see
+# as_other_user), with a file-size limit in KiB for the caller's runs, and arguments; sets pid
+# and stderr, the file that gets its standard error.
 start_as() {
   local user=$1 folder=$2 limit=$3
   shift 3
   stderr="$E2E_DIR/stderr-$RANDOM"
-  if [ "$user" = nobody ]; then
-    as_nobody "$folder/tavrolin" "$@" 2>"$stderr" &
+  if [ "$user" = other ]; then
+    as_other_user "$folder/tavrolin" "$@" 2>"$stderr" &
   else
     (ulimit -f "$limit" && exec "$folder/tavrolin" "$@") 2>"$stderr" &
   fi
@@ -59,9 +59,11 @@ startup_fault() {
     fail "$setup: the folder changed: $(diff <(echo "$before") <(list_state "$folder"))"
 }
 
-read_only_folder() { :; }  # root's folder, mode 755: nobody cannot write in it
+# The folder and all it holds, as root's are to the other user.
+read_only_folder() { chmod -R a-w "$1"; }
+# The folder is the other user's, so that only the list file refuses it.
 unreadable_list() {
-  chown nobody:nogroup "$1"
+  chown "$(other_user):" "$1"
   printf 'one\r\ntwo\r\n' >"$1/autostart.cfg"
   chmod 000 "$1/autostart.cfg"
 }
@@ -70,13 +72,13 @@ folder_as_list() {
   touch "$1/autostart.cfg/inside"
 }
 
-startup_fault nobody read_only_folder \
+startup_fault other read_only_folder \
   "Cannot create the launch list file @/autostart.cfg: Permission denied." \
   "Cannot save the launch list file @/autostart.cfg: Permission denied."
-startup_fault nobody unreadable_list \
+startup_fault other unreadable_list \
   "Cannot read the launch list file @/autostart.cfg: Permission denied." \
   "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: Permission denied. The list was not saved."
-startup_fault root folder_as_list \
+startup_fault self folder_as_list \
   "Cannot create the launch list file @/autostart.cfg: Is a directory." \
   "Cannot save the launch list file @/autostart.cfg: Is a directory."
 
@@ -94,7 +96,7 @@ save_fault() {
   cp -p "$folder/autostart.cfg" "$E2E_DIR/list"
   cp -p "$folder/autostart.bak" "$E2E_DIR/kept"
 
-  start_as root "$folder" "$limit"
+  start_as self "$folder" "$limit"
   id=$(wait_window "Quellmar Tavrolin")
   click_save_button "$id"
   expect_message "$message"
@@ -138,7 +140,7 @@ settings_fault() {
 }
 
 unreadable_settings() {
-  chown nobody:nogroup "$1"
+  chown "$(other_user):" "$1"
   chmod 000 "$1/Tavrolin.cfg"
 }
 read_only_settings() { chmod 444 "$1/Tavrolin.cfg"; }
@@ -147,9 +149,9 @@ folder_as_settings() {
   mkdir "$1/Tavrolin.cfg"
 }
 
-settings_fault nobody unreadable_settings
-settings_fault nobody read_only_folder
-settings_fault root read_only_settings
-settings_fault root folder_as_settings
+settings_fault other unreadable_settings
+settings_fault other read_only_folder
+settings_fault self read_only_settings
+settings_fault self folder_as_settings
 
 echo "PASS: file faults"

@@ -5,6 +5,9 @@
 source "$(dirname "$0")/lib.sh"
 
 start_desktop
+# No application of the machine's may take the executable document: whatever this machine has
+# installed (an editor that opens in a terminal, say) must not map a window during -auto.
+export XDG_DATA_HOME="$E2E_DIR/data" XDG_DATA_DIRS="$E2E_DIR/no-applications"
 
 record="$E2E_DIR/record"
 programs="$E2E_DIR/programs"

@@ -9,46 +9,32 @@ source "$(dirname "$0")/wayland_lib.sh"
 command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
 recorder_program="${TAVROLIN_BUILD:?the build folder}/e2e-helpers/line_edit_recorder"
 [ -x "$recorder_program" ] || fail "no $recorder_program: build it first"
-wayland_user_setup
-wayland_runtime_setup
+wayland_session_setup
 
 # /usr/bin/kwin_wayland carries a file capability that a container's bounding set may lack; a copy
 # under the same name runs without it.
 mkdir -p "$E2E_DIR/bin"
 cp "$(command -v kwin_wayland)" "$E2E_DIR/bin/kwin_wayland"
 chmod -R a+rX "$E2E_DIR/bin"
-as_wayland_user KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM=offscreen \
+start_compositor "$E2E_DIR/kwin.log" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM=offscreen \
   dbus-run-session -- "$E2E_DIR/bin/kwin_wayland" --virtual --no-lockscreen --no-global-shortcuts \
-  --socket wayland-tavrolin --width 1024 --height 768 >"$E2E_DIR/kwin.log" 2>&1 &
-E2E_PIDS+=($!)
+  --socket wayland-tavrolin --width 1024 --height 768
 socket=$(wait_wayland_socket "$E2E_DIR/kwin.log")
 
-received="$E2E_DIR/home/received"
+received="$WAYLAND_HOME/received"
 printf '#!/bin/sh\nexec env QT_QPA_PLATFORM=wayland "%s" "%s"\n' "$recorder_program" "$received" >"$E2E_DIR/recorder"
 chmod 755 "$E2E_DIR/recorder"
 
-# Runs the program's -auto as the session's user with this list; waits for its end.
-run_auto_in_session() {
-  local folder=$1
-  chmod -R a+rX "$folder"
-  chown -R "$WAYLAND_USER" "$folder"
-  (cd "$folder" && exec bash -c "$(declare -f as_wayland_user); $(declare -p E2E_DIR WAYLAND_RUNTIME WAYLAND_USER); as_wayland_user WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland ./tavrolin -auto") \
-    >"$folder/stdout" 2>"$folder/stderr" &
-  PROGRAM_PID=$!
-  E2E_PIDS+=("$PROGRAM_PID")
-  expect_clean_exit "$folder/stderr"
-}
-
 folder=$(program_folder)
 printf '%s,2500|"H+ello",  "w+(or)ld 42"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
-run_auto_in_session "$folder"
+run_auto_in_session "$folder" "$socket"
 wait_bytes "$received" 'HEllowORld 42' 20 "$folder/stderr"
 if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
 echo "kwin: the keys arrived through KWin's fake input, the first character included"
 
 folder=$(program_folder)
 printf '%s,2500|"a中",  "b"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
-run_auto_in_session "$folder"
+run_auto_in_session "$folder" "$socket"
 wait_bytes "$received" 'b' 20 "$folder/stderr"
 [ "$(grep -c 'Cannot send keystrokes' "$folder/stderr")" = 1 ] || fail "the refusal was not written once: $(cat "$folder/stderr")"
 grep -q 'Cannot send keystrokes: KWin.s keyboard layout has no key for "中"' "$folder/stderr" ||

@@ -7,28 +7,20 @@ source "$(dirname "$0")/wayland_lib.sh"
 
 command -v sway >/dev/null || skip "sway is not installed"
 command -v foot >/dev/null || skip "foot is not installed"
-wayland_user_setup
-wayland_runtime_setup
+wayland_session_setup
 
 printf 'xwayland disable\noutput * resolution 1280x720\n' >"$E2E_DIR/sway.conf"
 chmod 644 "$E2E_DIR/sway.conf"
-as_wayland_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c "$E2E_DIR/sway.conf" >"$E2E_DIR/sway.log" 2>&1 &
-E2E_PIDS+=($!)
+start_compositor "$E2E_DIR/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c "$E2E_DIR/sway.conf"
 socket=$(wait_wayland_socket "$E2E_DIR/sway.log")
 
-received="$E2E_DIR/home/received"  # where the user may write
+received="$WAYLAND_HOME/received"  # where the user may write
 write_foot_recorder "$E2E_DIR/recorder" "$received"
 folder=$(program_folder)
-chmod -R a+rX "$folder"
 printf '%s,1500|"H+ello",ENTER,"w+(or)ld",TAB 2,"é€ß",ESC,"{(}x{)}~",NOSUCHKEY,"end"\r\n' "$E2E_DIR/recorder" \
   >"$folder/autostart.cfg"
-chown -R "$WAYLAND_USER" "$folder" "$E2E_DIR"/recorder
-(cd "$folder" && exec setsid bash -c "$(declare -f as_wayland_user); $(declare -p E2E_DIR WAYLAND_RUNTIME WAYLAND_USER); as_wayland_user WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland ./tavrolin -auto") \
-  >"$folder/stdout" 2>"$folder/stderr" &
-PROGRAM_PID=$!
-E2E_PIDS+=("$PROGRAM_PID")
-expect_clean_exit "$folder/stderr"
+run_auto_in_session "$folder" "$socket"
 wait_bytes "$received" 'HEllo\rwORld\t\t\xc3\xa9\xe2\x82\xac\xc3\x9f\x1b(x)\rend' 20 "$folder/stderr"
 if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
 echo "sway: every command arrived through the virtual keyboard, the first character included"

@@ -7,35 +7,51 @@ skip() {
   exit 0
 }
 
-# WAYLAND_USER runs the compositor and the program: a user made for the test when it runs as root
-# (compositors such as sway refuse root), removed at its end; otherwise the user running it.
-wayland_user_setup() {
-  mkdir -p "$E2E_DIR/home"
-  if [ "$(id -u)" -ne 0 ]; then
-    WAYLAND_USER=$(id -un)
-    return
-  fi
-  command -v useradd >/dev/null || skip "no useradd to make an unprivileged user"
-  WAYLAND_USER="tavk$$$RANDOM"
-  useradd --no-create-home --home-dir "$E2E_DIR/home" --shell /bin/sh "$WAYLAND_USER" ||
-    fail "cannot make the user $WAYLAND_USER"
-  trap 'e2e_cleanup; userdel "$WAYLAND_USER" 2>/dev/null || true' EXIT
-  chown "$WAYLAND_USER" "$E2E_DIR/home"
-  chmod 755 "$E2E_DIR"
-}
-
-# Runs a command as WAYLAND_USER with the session's environment.
-as_wayland_user() {
-  local env=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$E2E_DIR/home" XDG_RUNTIME_DIR="$WAYLAND_RUNTIME"
-    XDG_CACHE_HOME="$E2E_DIR/home/.cache" XDG_CONFIG_HOME="$E2E_DIR/home/.config" "$@")
-  if [ "$(id -u)" -ne 0 ]; then "${env[@]}"; else setpriv --reuid="$WAYLAND_USER" --regid="$(id -g "$WAYLAND_USER")" --init-groups "${env[@]}"; fi
-}
-
-# A private runtime folder (0700) of WAYLAND_USER's: WAYLAND_RUNTIME.
-wayland_runtime_setup() {
+# The compositor and the program run as the other user of lib.sh (compositors such as sway refuse
+# root), with a home of their own (WAYLAND_HOME) and a private runtime folder (WAYLAND_RUNTIME).
+wayland_session_setup() {
+  WAYLAND_USER=$(other_user)
+  WAYLAND_HOME=$E2E_DIR/other-home
+  as_other_user true
   WAYLAND_RUNTIME=$(mktemp -d "$E2E_DIR/runtime.XXXXXX")
   chmod 700 "$WAYLAND_RUNTIME"
-  [ "$(id -u)" -ne 0 ] || chown "$WAYLAND_USER" "$WAYLAND_RUNTIME"
+  chown "$WAYLAND_USER:" "$WAYLAND_RUNTIME"
+}
+
+# Starts the compositor (a command) as that user with its output in LOG, in a process group of its
+# own, which the end of the test ends whole: the compositor, its helpers and what runs on it.
+WAYLAND_GROUPS=()
+start_compositor() {
+  local log=$1
+  shift
+  set -m
+  as_wayland_user "$@" >"$log" 2>&1 &
+  WAYLAND_GROUPS+=($!)
+  set +m
+}
+wayland_cleanup() {
+  local group
+  for group in "${WAYLAND_GROUPS[@]}"; do kill -- "-$group" 2>/dev/null || true; done
+  e2e_cleanup
+}
+trap wayland_cleanup EXIT
+
+# Runs a command as that user in the session's environment (no X display unless one is given).
+as_wayland_user() {
+  as_other_user env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" \
+    XDG_CACHE_HOME="$WAYLAND_HOME/.cache" XDG_CONFIG_HOME="$WAYLAND_HOME/.config" "$@"
+}
+
+# Runs the program of FOLDER with -auto as that user on the compositor's SOCKET, to its clean end.
+run_auto_in_session() {
+  local folder=$1 socket=$2
+  chmod -R a+rX "$folder"
+  chown -R "$WAYLAND_USER:" "$folder"
+  (cd "$folder" && as_wayland_user WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland ./tavrolin -auto) \
+    >"$folder/stdout" 2>"$folder/stderr" &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+  expect_clean_exit "$folder/stderr"
 }
 
 # Waits until the compositor has made its socket in the runtime folder; prints its name.

@@ -9,9 +9,9 @@ std::int32_t FakeDesktop::shellOpen(WindowHandle owner, const std::string& file,
     return result == shellResults.end() ? kShellOpenAccepted : result->second;
 }
 
-Status FakeDesktop::sendKeys(const std::vector<KeyStroke>& strokes) {
+Status FakeDesktop::sendKeys(std::span<const KeyStroke> strokes) {
     if (!keyResult) return keyResult;
-    keys.push_back({strokes, clock_.now});
+    keys.push_back({{strokes.begin(), strokes.end()}, clock_.now});
     return Status::success();
 }
 

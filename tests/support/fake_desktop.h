@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     explicit FakeDesktop(VirtualClock& clock) : clock_{clock} {}
 
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
-    Status sendKeys(const std::vector<KeyStroke>& strokes) override;
+    Status sendKeys(std::span<const KeyStroke> strokes) override;
     std::chrono::steady_clock::time_point now() const override { return clock_.now; }
     std::string programFolder() const override { return folder; }
     Status setCurrentFolder(const std::string& path) override;

@@ -47,7 +47,7 @@ std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, cons
     return openWithShell(file, workingFolder);
 }
 
-Status PosixDesktop::sendKeys(const std::vector<KeyStroke>& strokes) {
+Status PosixDesktop::sendKeys(std::span<const KeyStroke> strokes) {
     if (!keyboard_) keyboard_ = chooseKeyRoute();
     return keyboard_->send(strokes);
 }

@@ -8,7 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/keys/key_route.h"
-#include "platform/user_locale.h"
+#include "platform/posix/user_locale.h"
 
 namespace tav {
 
@@ -21,7 +21,7 @@ public:
     PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog);
 
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
-    Status sendKeys(const std::vector<KeyStroke>& strokes) override;
+    Status sendKeys(std::span<const KeyStroke> strokes) override;
     std::chrono::steady_clock::time_point now() const override;
     std::string programFolder() const override { return programFolder_; }
     Status setCurrentFolder(const std::string& folder) override;

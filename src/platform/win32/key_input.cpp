@@ -113,7 +113,7 @@ void addNamedKey(std::vector<INPUT>& inputs, const KeyStroke& stroke, Modifiers 
 
 }  // namespace
 
-std::vector<INPUT> inputsForStrokes(const std::vector<KeyStroke>& strokes) {
+std::vector<INPUT> inputsForStrokes(std::span<const KeyStroke> strokes) {
     std::vector<INPUT> inputs;
     for (const KeyStroke& stroke : strokes) {
         const Modifiers held{stroke.shift, stroke.control, stroke.alt};

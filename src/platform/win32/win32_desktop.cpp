@@ -40,7 +40,7 @@ std::int32_t Win32Desktop::shellOpen(WindowHandle owner, const std::string& file
     return shellOpenCode(reinterpret_cast<std::intptr_t>(result));
 }
 
-Status Win32Desktop::sendKeys(const std::vector<KeyStroke>& strokes) {
+Status Win32Desktop::sendKeys(std::span<const KeyStroke> strokes) {
     std::vector<INPUT> inputs = inputsForStrokes(strokes);
     if (inputs.empty()) return Status::success();
     // SendInput returns once the events are in the system's input stream.

@@ -15,7 +15,7 @@ std::int32_t shellOpenCode(std::intptr_t shellExecuteResult);
 class Win32Desktop : public Desktop {
 public:
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
-    Status sendKeys(const std::vector<KeyStroke>& strokes) override;
+    Status sendKeys(std::span<const KeyStroke> strokes) override;
     std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
     std::string programFolder() const override;
     Status setCurrentFolder(const std::string& folder) override;

@@ -1,7 +1,5 @@
 // Real opens in a temporary folder, with a private GIO registry whose one application records how it
-// was started; needs no display. Linux only.
-#ifdef __linux__
-
+// was started; needs no display.
 #include "platform/posix/shell_open.h"
 
 #include <signal.h>
@@ -230,5 +228,3 @@ TEST_F(ShellOpenTest, LeavesNoZombie) {
 
 }  // namespace
 }  // namespace tav
-
-#endif

@@ -1,7 +1,5 @@
 // Names the user's locale through the POSIX environment; the Windows locale is tested on its own.
-#ifndef _WIN32
-
-#include "platform/user_locale.h"
+#include "platform/posix/user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -91,5 +89,3 @@ TEST_F(UserLocaleTest, ReadsAndWritesNumbersUnderACommaDecimalLocale) {
 
 }  // namespace
 }  // namespace tav
-
-#endif

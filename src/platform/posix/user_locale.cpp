@@ -1,4 +1,4 @@
-#include "platform/user_locale.h"
+#include "platform/posix/user_locale.h"
 
 #include <climits>
 #include <clocale>

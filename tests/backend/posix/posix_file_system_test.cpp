@@ -1,6 +1,4 @@
-// Runs against real files in a temporary folder; Linux only.
-#ifdef __linux__
-
+// Runs against real files in a temporary folder.
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
@@ -296,5 +294,3 @@ TEST(FolderOf, GivesTheFolderThatHoldsThePath) {
 
 }  // namespace
 }  // namespace tav
-
-#endif

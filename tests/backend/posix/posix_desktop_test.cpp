@@ -1,6 +1,4 @@
 // The Linux desktop services that need no display.
-#ifdef __linux__
-
 #include "platform/posix/posix_desktop.h"
 
 #include <unistd.h>
@@ -36,7 +34,7 @@ TEST(PosixDesktop, CommandLineIsTheArgumentsAfterTheProgramsName) {
 }
 
 TEST(PosixDesktop, ProgramFolderIsTheFolderOfTheRunningExecutable) {
-    const PosixDesktop desktop = desktopStartedWith({"elsewhere/unit_platform"});
+    const PosixDesktop desktop = desktopStartedWith({"elsewhere/backend_posix"});
     EXPECT_EQ(desktop.programFolder(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
     EXPECT_EQ(desktop.folderSeparator(), '/');
 }
@@ -53,5 +51,3 @@ TEST(PosixDesktop, SetCurrentFolderChangesItOrGivesTheReason) {
 
 }  // namespace
 }  // namespace tav
-
-#endif

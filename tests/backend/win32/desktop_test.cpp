@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ TEST(KeyInputTest, StrokesBecomeKeyEventsWithTheirModifiersAround) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<INPUT> inputs = inputsForStrokes({c.stroke});
+        const std::vector<INPUT> inputs = inputsForStrokes(std::span{&c.stroke, 1});
         ASSERT_EQ(inputs.size(), c.keys.size());
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             EXPECT_EQ(inputs[i].type, INPUT_KEYBOARD);
@@ -99,13 +100,13 @@ TEST(KeyInputTest, StrokesBecomeKeyEventsWithTheirModifiersAround) {
 }
 
 TEST(KeyInputTest, ArrowsAreExtendedKeys) {
-    const std::vector<INPUT> inputs = inputsForStrokes({{Key::Down, ""}});
+    const std::vector<INPUT> inputs = inputsForStrokes(std::vector<KeyStroke>{{Key::Down, ""}});
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_TRUE(inputs[0].ki.dwFlags & KEYEVENTF_EXTENDEDKEY);
 }
 
 TEST(KeyInputTest, ACharacterTheLayoutLacksIsTypedAsUnicode) {
-    const std::vector<INPUT> inputs = inputsForStrokes({{Key::Character, "\x80"}});  // € in code page 1252
+    const std::vector<INPUT> inputs = inputsForStrokes(std::vector<KeyStroke>{{Key::Character, "\x80"}});  // € in code page 1252
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_TRUE(inputs[0].ki.dwFlags & KEYEVENTF_UNICODE);
     EXPECT_EQ(inputs[0].ki.wScan, 0x20AC);
