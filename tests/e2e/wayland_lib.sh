@@ -42,8 +42,8 @@ as_wayland_user() {
     XDG_CACHE_HOME="$WAYLAND_HOME/.cache" XDG_CONFIG_HOME="$WAYLAND_HOME/.config" "$@"
 }
 
-# Runs the program of FOLDER with -auto as that user on the compositor's SOCKET, to its clean end.
-run_auto_in_session() {
+# Starts the program of FOLDER with -auto as that user on the compositor's SOCKET (PROGRAM_PID).
+start_auto_in_session() {
   local folder=$1 socket=$2
   chmod -R a+rX "$folder"
   chown -R "$WAYLAND_USER:" "$folder"
@@ -51,7 +51,12 @@ run_auto_in_session() {
     >"$folder/stdout" 2>"$folder/stderr" &
   PROGRAM_PID=$!
   E2E_PIDS+=("$PROGRAM_PID")
-  expect_clean_exit "$folder/stderr"
+}
+
+# The same, to its clean end.
+run_auto_in_session() {
+  start_auto_in_session "$@"
+  expect_clean_exit "$1/stderr"
 }
 
 # Waits until the compositor has made its socket in the runtime folder; prints its name.

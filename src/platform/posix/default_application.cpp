@@ -9,27 +9,12 @@
 
 #include "platform/desktop.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/glib_handles.h"
 #include "platform/posix/shell_codes.h"
 
 namespace tav {
 
 namespace {
-
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
-
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-struct Free {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-using TextPtr = std::unique_ptr<gchar, Free>;
 
 // Runs in the application's process before exec: async-signal-safe calls only.
 void detachIntoFolder(gpointer folder) {
