@@ -37,7 +37,7 @@ printf '%s,2500|"a中",  "b"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
 run_auto_in_session "$folder" "$socket"
 wait_bytes "$received" 'b' 20 "$folder/stderr"
 [ "$(grep -c 'Cannot send keystrokes' "$folder/stderr")" = 1 ] || fail "the refusal was not written once: $(cat "$folder/stderr")"
-grep -q 'Cannot send keystrokes: KWin.s keyboard layout has no key for "中"' "$folder/stderr" ||
+grep -q 'Cannot send keystrokes: the compositor.s keyboard layout has no key for "中", and KWin.s fake input' "$folder/stderr" ||
   fail "the refusal gives no reason: $(cat "$folder/stderr")"
 echo "kwin: a character off the layout is refused with the reason and types nothing of its command"
 echo "PASS: keys on KWin"

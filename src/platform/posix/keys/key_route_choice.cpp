@@ -6,6 +6,7 @@
 #include "fake-input-client-protocol.h"
 #include "platform/posix/keys/kwin_fake_input.h"
 #include "platform/posix/keys/remote_desktop_portal.h"
+#include "platform/posix/keys/seat_keymap.h"
 #include "platform/posix/keys/virtual_keyboard.h"
 #include "platform/posix/keys/wayland_connection.h"
 #include "platform/posix/keys/xtest_keyboard.h"
@@ -30,9 +31,12 @@ std::unique_ptr<KeyRoute> waylandRoute(std::string& refusal) {
     if (!connection) return nullptr;
     if (connection->offers(zwp_virtual_keyboard_manager_v1_interface)) return VirtualKeyboard::create(std::move(connection));
     if (connection->offers(org_kde_kwin_fake_input_interface)) return KwinFakeInput::create(std::move(connection));
-    connection.reset();
     std::string absence;
-    if (std::unique_ptr<KeyRoute> portal = RemoteDesktopPortal::create(absence)) return portal;
+    const auto layout = [&] {
+        std::string unknown;
+        return readSeatKeymap(*connection, unknown);
+    };
+    if (std::unique_ptr<KeyRoute> portal = RemoteDesktopPortal::create(absence, layout)) return portal;
     refusal = "the Wayland compositor offers no way to type keys (no virtual keyboard, no KWin fake input), and " + absence;
     return nullptr;
 }

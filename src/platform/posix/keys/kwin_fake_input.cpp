@@ -1,39 +1,20 @@
 #include "platform/posix/keys/kwin_fake_input.h"
 
-#include <sys/mman.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "fake-input-client-protocol.h"
-#include "platform/posix/file_descriptor.h"
 #include "platform/posix/keys/key_symbols.h"
+#include "platform/posix/keys/seat_keymap.h"
 
 namespace tav {
 
 namespace {
 
 constexpr std::size_t kStrokesPerRoundTrip = 64;
-
-// The keymap that the seat's keyboard announces: KWin's own, in which fake keys are read.
-struct SeatKeymap {
-    std::string text;
-    bool announced = false;
-
-    static void keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
-        const FileDescriptor file{fd};
-        auto* self = static_cast<SeatKeymap*>(data);
-        self->announced = true;
-        if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0) return;
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
-        if (mapped == MAP_FAILED) return;
-        self->text.assign(static_cast<const char*>(mapped), ::strnlen(static_cast<const char*>(mapped), size));
-        ::munmap(mapped, size);
-    }
-};
 
 // The key that sets each modifier a level or a stroke needs, by the keysym that layouts give it.
 constexpr std::pair<const char*, std::uint32_t> kModifierKeys[] = {
@@ -58,25 +39,9 @@ KwinFakeInput::~KwinFakeInput() {
 }
 
 Status KwinFakeInput::start() {
-    const std::unique_ptr<wl_proxy, WaylandProxyDestroyer> seat{connection_->bind(wl_seat_interface, 1)};
-    if (!seat) return Status::failure("the Wayland compositor offers no seat to type on");
-    SeatKeymap keymap;
-    static const wl_keyboard_listener listener{
-        &SeatKeymap::keymap,
-        [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
-        [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
-        [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {},
-        [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {},
-        [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
-    };
-    wl_keyboard* keyboard = wl_seat_get_keyboard(reinterpret_cast<wl_seat*>(seat.get()));
-    wl_keyboard_add_listener(keyboard, &listener, &keymap);
-    const Status read = connection_->roundTrip();
-    wl_keyboard_destroy(keyboard);
-    if (!read) return read;
     std::string refusal;
-    if (keymap.text.empty() || !(keys_ = XkbKeys::fromText(keymap.text, refusal)))
-        return Status::failure(keymap.text.empty() ? "KWin announced no keymap for its keyboard" : refusal);
+    keys_ = readSeatKeymap(*connection_, refusal);
+    if (!keys_) return Status::failure(refusal);
 
     input_ = reinterpret_cast<org_kde_kwin_fake_input*>(connection_->bind(org_kde_kwin_fake_input_interface, 4));
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(input_)) < ORG_KDE_KWIN_FAKE_INPUT_KEYBOARD_KEY_SINCE_VERSION)
@@ -116,9 +81,7 @@ Status KwinFakeInput::send(std::span<const KeyStroke> strokes) {
         const std::optional<std::uint32_t> keysym = keysymOf(stroke);
         if (!keysym) return Status::failure("no key types the bytes " + describeBytes(stroke.character));
         const std::optional<PlacedKey> key = keys_->find(*keysym);
-        if (!key)
-            return Status::failure("KWin's keyboard layout has no key for \"" + stroke.character +
-                                   "\", and its fake input types only the keys of the layout");
+        if (!key) return Status::failure(offLayoutReason(stroke.character, "KWin's fake input"));
         const std::uint32_t modifiers = key->modifiers | (stroke.shift ? keys_->modifierMask(XKB_MOD_NAME_SHIFT) : 0) |
                                         (stroke.control ? keys_->modifierMask(XKB_MOD_NAME_CTRL) : 0) |
                                         (stroke.alt ? keys_->modifierMask(XKB_MOD_NAME_ALT) : 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/posix/keys/key_symbols.h"
+#include "platform/posix/keys/seat_keymap.h"
 
 namespace tav {
 
@@ -85,7 +86,8 @@ bool sessionBusRuns() {
 
 }  // namespace
 
-std::unique_ptr<KeyRoute> RemoteDesktopPortal::create(std::string& absence) {
+std::unique_ptr<KeyRoute> RemoteDesktopPortal::create(std::string& absence,
+                                                     const std::function<std::unique_ptr<XkbKeys>()>& layout) {
     if (!sessionBusRuns()) {
         absence = "there is no session bus for the RemoteDesktop portal";
         return nullptr;
@@ -107,6 +109,7 @@ std::unique_ptr<KeyRoute> RemoteDesktopPortal::create(std::string& absence) {
     std::unique_ptr<RemoteDesktopPortal> portal{new RemoteDesktopPortal{std::move(bus), g_main_context_new()}};
     if (const Status started = portal->start(version ? g_variant_get_uint32(version.get()) : 1); !started)
         return std::make_unique<RefusingRoute>(started.reason());
+    portal->layout_ = layout();
     return portal;
 }
 
@@ -221,6 +224,8 @@ Status RemoteDesktopPortal::send(std::span<const KeyStroke> strokes) {
     for (const KeyStroke& stroke : strokes) {
         const std::optional<std::uint32_t> keysym = keysymOf(stroke);
         if (!keysym) return Status::failure("no key types the bytes " + describeBytes(stroke.character));
+        if (layout_ && !layout_->find(*keysym))
+            return Status::failure(offLayoutReason(stroke.character, "the RemoteDesktop portal"));
         keysyms.push_back(*keysym);
     }
     for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -234,10 +239,8 @@ Status RemoteDesktopPortal::send(std::span<const KeyStroke> strokes) {
         events.emplace_back(keysyms[i], false);
         for (std::size_t m = modifiers; m-- > 0;) events.emplace_back(events[m].first, false);
         // The last event of a stroke now and then, and of the batch, waits for the portal's answer.
-        const bool wait = (i + 1) % kStrokesPerWait == 0 || i + 1 == strokes.size();
-        for (std::size_t e = 0; e < events.size(); ++e)
-            if (const Status sent = notifyKey(events[e].first, events[e].second, wait && e + 1 == events.size()); !sent)
-                return sent;
+        for (const auto& [keysym, pressed] : events)
+            if (const Status sent = notifyKey(keysym, pressed, true); !sent) return sent;
     }
     return Status::success();
 }

@@ -2,11 +2,13 @@
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/posix/glib_handles.h"
 #include "platform/posix/keys/key_route.h"
+#include "platform/posix/keys/xkb_keys.h"
 
 namespace tav {
 
@@ -17,8 +19,11 @@ namespace tav {
 class RemoteDesktopPortal : public KeyRoute {
 public:
     // Nothing when the session has no such portal for keyboards (reason in `absence`); else the
-    // started session, or a route that refuses with the reason (the consent refused).
-    static std::unique_ptr<KeyRoute> create(std::string& absence);
+    // started session, or a route that refuses with the reason (the consent refused). The portal
+    // types keysyms in the compositor's layout and drops in silence those it lacks, so such
+    // characters are refused beforehand where `layout` tells the layout once the session has begun
+    // (a headless seat has its keyboard only then).
+    static std::unique_ptr<KeyRoute> create(std::string& absence, const std::function<std::unique_ptr<XkbKeys>()>& layout);
     ~RemoteDesktopPortal() override;
 
     Status send(std::span<const KeyStroke> strokes) override;
@@ -32,6 +37,7 @@ private:
 
     GObjectPtr<GDBusConnection> bus_;
     GMainContext* context_;
+    std::unique_ptr<XkbKeys> layout_;
     std::string session_;
     unsigned tokens_ = 0;
 };
