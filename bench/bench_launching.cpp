@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "launch/launch_runs.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/shell_open.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
 
@@ -50,10 +50,10 @@ private:
 
 // The program's pieces as main() wires them, with the window left unshown so that keys go nowhere.
 struct Launching {
-    tav::PosixDesktop desktop{0, nullptr, nullptr};
+    tav::PosixDesktop desktop{0, nullptr};
     tav::qt::QtWindow window{tav::mainWindowDesign()};
-    tav::EntryLauncher launcher{window, desktop};
-    tav::LaunchRuns runs{window, desktop, launcher};
+    tav::EntryLauncher launcher{window, desktop, window.checkBox("Check1"), window.listBox("List2")};
+    tav::LaunchRuns runs{window, launcher, window.listBox("List1"), window.checkBox("Check2")};
 };
 
 // A program whose first act is to append its start time (µs of the wall clock) to the stamp file;
@@ -156,7 +156,7 @@ BENCHMARK(BM_Pause5s)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application{argc, argv};
+    tav::qt::QtApplication application{argc, argv};
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

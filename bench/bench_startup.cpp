@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 
 #include "launch/launch_list_file.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_list_box.h"
 
 // Last: Xlib's macros (Status, Bool, None) would break the headers above.
@@ -133,7 +133,7 @@ protected:
 BENCHMARK_DEFINE_F(LongListFixture, LoadLaunchList)(benchmark::State& state) {
     for (auto _ : state) {
         tav::qt::QtListBox list{parent_.get()};
-        if (tav::LoadLaunchList(files_, listFile(), list)) state.SkipWithError("the load failed");
+        if (!tav::LoadLaunchList(files_, listFile(), list)) state.SkipWithError("the load failed");
         benchmark::DoNotOptimize(list.count());
     }
 }
@@ -143,7 +143,7 @@ BENCHMARK_DEFINE_F(LongListFixture, SaveLaunchList)(benchmark::State& state) {
     tav::qt::QtListBox list{parent_.get()};
     tav::LoadLaunchList(files_, listFile(), list);
     for (auto _ : state) {
-        if (tav::SaveLaunchList(files_, listFile(), list) != tav::kListSavedMessage) state.SkipWithError("the save failed");
+        if (!tav::SaveLaunchList(files_, listFile(), list)) state.SkipWithError("the save failed");
     }
 }
 BENCHMARK_REGISTER_F(LongListFixture, SaveLaunchList)->Unit(benchmark::kMillisecond);
@@ -153,7 +153,7 @@ BENCHMARK_REGISTER_F(LongListFixture, SaveLaunchList)->Unit(benchmark::kMillisec
 int main(int argc, char** argv) {
     // The list benchmarks need Qt's widgets but no screen.
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application{argc, argv};
+    tav::qt::QtApplication application{argc, argv};
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -46,7 +46,7 @@ void checkLaunch(const std::string& entry, bool noCommands, bool closeDuringWait
             closedAt = clock.now;
             window.close();
         });
-    EntryLauncher launcher{window, desktop};
+    EntryLauncher launcher{window, desktop, window.check("Check1"), window.list("List2")};
     launcher.LaunchEntry(entry);
     const auto& log = window.list("List2").items;
     FUZZ_CHECK(log.size() <= 1);

@@ -14,7 +14,7 @@ const std::string kListFile = "/app/autostart.cfg";
 
 std::vector<std::string> load(test::MemoryFileSystem& files) {
     test::FakeListBox list;
-    FUZZ_CHECK(!LoadLaunchList(files, kListFile, list));
+    FUZZ_CHECK(LoadLaunchList(files, kListFile, list).ok());
     return list.items;
 }
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     test::FakeListBox list;
     list.items = entries;
-    FUZZ_CHECK(SaveLaunchList(files, kListFile, list) == kListSavedMessage);
+    FUZZ_CHECK(SaveLaunchList(files, kListFile, list).ok());
     FUZZ_CHECK(files.files[backupPathFor(kListFile)] == original);
     FUZZ_CHECK(files.files[kListFile] == joinLines(entries));
     FUZZ_CHECK(load(files) == entries);

@@ -33,9 +33,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         tav::win32::Win32Desktop desktop;
         tav::win32::Win32Window window{tav::mainWindowDesign(), instance};
         tav::Form1 form{window, desktop};
-        window.attach(form);
+        window.setEvents(form);
         window.loadAndShow(showCommand);
-        window.runMessageLoop();
+        window.runUntilClosed();
         return 0;
     } catch (const std::exception& failure) {
         MessageBoxA(nullptr, failure.what(), tav::mainWindowDesign().appTitle.data(), MB_OK);

@@ -4,6 +4,7 @@
 
 #include "launch/launch_entry.h"
 #include "platform/locale_numbers.h"
+#include "platform/path.h"
 #include "platform/text.h"
 
 namespace tav {
@@ -11,13 +12,6 @@ namespace tav {
 namespace {
 
 constexpr std::int32_t kPauseAfterCommand = 100;
-
-// The text before a path's last separator names a root when it is nothing or a drive ("C:"): the
-// folder is then that root with its separator, as "C:" alone means the drive's current folder.
-bool namesRoot(std::string_view beforeSeparator, char separator) {
-    if (beforeSeparator.empty()) return true;
-    return separator == '\\' && beforeSeparator.size() == 2 && beforeSeparator[1] == ':';
-}
 
 std::string statusText(std::int32_t result) {
     return result == kShellOpenAccepted ? "OK" : "Error " + std::to_string(result);
@@ -38,27 +32,20 @@ std::string keySequenceOf(std::string_view command) {
 
 }  // namespace
 
-std::string ParentFolder(std::string_view path, char separator) {
-    const std::size_t last = path.rfind(separator);
-    if (last == std::string_view::npos) return {};
-    const std::string_view before = path.substr(0, last);
-    return std::string{namesRoot(before, separator) ? path.substr(0, last + 1) : before};
-}
-
-EntryLauncher::EntryLauncher(Window& window, Desktop& desktop) : window_{window}, desktop_{desktop} {}
+EntryLauncher::EntryLauncher(Window& window, Desktop& desktop, const CheckBox& noCommands, ListBox& log)
+    : window_{window}, desktop_{desktop}, noCommands_{noCommands}, log_{log} {}
 
 void EntryLauncher::LaunchEntry(const std::string& entry) {
     const EntryParts parts = takeEntryApart(entry);
     if (!parts.path || window_.isClosed()) return;
     const std::string& path = *parts.path;
 
-    const bool noCommands = window_.checkBox("Check1").value() != 0;
-    const std::optional<std::string> commandPart = noCommands ? std::nullopt : parts.commandPart;
+    const std::optional<std::string> commandPart = noCommands_.value() != 0 ? std::nullopt : parts.commandPart;
 
     const std::int32_t result =
         desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
     if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
-    window_.listBox("List2").append(logLine(path, commandPart, result));
+    log_.append(logLine(path, commandPart, result));
 
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
     if (!commandPart || result != kShellOpenAccepted || !parts.delayField) return;

@@ -9,15 +9,11 @@
 
 namespace tav {
 
-// The working folder of a path: the text before its last separator, a root keeping its separator;
-// the empty text (none) for a path without a separator.
-std::string ParentFolder(std::string_view path, char separator);
-
-// Carries out one launch entry: shell open, one log line in List2, and for an entry with commands
-// its delay and keystroke commands.
+// Carries out one launch entry: shell open, one log line in the log list, and for an entry with
+// commands (unless "No Commands" is checked) its delay and keystroke commands.
 class EntryLauncher {
 public:
-    EntryLauncher(Window& window, Desktop& desktop);
+    EntryLauncher(Window& window, Desktop& desktop, const CheckBox& noCommands, ListBox& log);
 
     void LaunchEntry(const std::string& entry);
     void SendCommand(std::string_view command);
@@ -27,6 +23,8 @@ public:
 private:
     Window& window_;
     Desktop& desktop_;
+    const CheckBox& noCommands_;
+    ListBox& log_;
     bool keyFailureReported_ = false;
 };
 

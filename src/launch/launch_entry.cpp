@@ -22,6 +22,13 @@ EntryParts takeEntryApart(std::string_view entry) {
     return parts;
 }
 
+std::optional<std::string> refusedApplication(std::string_view app) {
+    const std::size_t found = app.find_first_of(",|");
+    if (found == std::string_view::npos) return std::nullopt;
+    return "The application to launch cannot hold the character \"" + std::string(1, app[found]) +
+           "\": a launch entry ends its path there.";
+}
+
 AddedEntry buildAddedEntry(const EntryInputs& inputs, const NumberFormat& format) {
     const std::string app = trim(inputs.app);
     if (trim(inputs.commands).empty()) return {app, false};

@@ -36,6 +36,10 @@ inline constexpr std::string_view kInvalidDelayMessage =
     "Invalid delay value. Please correct the value and try again. 600 to 1000 milliseconds should be a "
     "good value, but applications that take longer to load may need a larger value.";
 
+// The message that refuses an application text holding "," or "|": the entry's path would end at
+// it and another program be opened. None for a text that an entry can hold.
+std::optional<std::string> refusedApplication(std::string_view app);
+
 // The entry that "Add" appends: delay and commands copied as typed, only when commands are given.
 AddedEntry buildAddedEntry(const EntryInputs& inputs, const NumberFormat& format);
 

@@ -13,10 +13,10 @@ constexpr std::string_view kBackupExtension = ".bak";
 // A freshly created list file holds one empty line.
 constexpr std::string_view kNewListFile = "\r\n";
 
-std::string failureMessage(std::string_view what, const Status& status) {
+Status failureMessage(std::string_view what, const Status& status, std::string_view after = {}) {
     std::string message = std::string{what} + ": " + status.reason();
     if (!message.ends_with('.')) message.push_back('.');
-    return message;
+    return Status::failure(message.append(after));
 }
 
 std::vector<std::string> entriesOf(const ListBox& list) {
@@ -26,10 +26,10 @@ std::vector<std::string> entriesOf(const ListBox& list) {
     return entries;
 }
 
-std::optional<std::string> createListFile(FileSystem& files, const std::string& listFile) {
+Status createListFile(FileSystem& files, const std::string& listFile) {
     if (const Status created = files.createNew(listFile, kNewListFile); !created)
         return failureMessage("Cannot create the launch list file " + listFile, created);
-    return std::nullopt;
+    return Status::success();
 }
 
 }  // namespace
@@ -40,27 +40,30 @@ std::string backupPathFor(const std::string& listFile) {
     return std::string{stem} + std::string{kBackupExtension};
 }
 
-std::optional<std::string> LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list) {
+Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list) {
+    // Neither read nor created: a device or pipe would be read, a broken link's target made.
+    if (const auto what = files.notAFile(listFile))
+        return failureMessage("Cannot read the launch list file " + listFile, Status::failure(notAFileReason(*what)));
     if (!files.isFile(listFile)) return createListFile(files, listFile);
 
     const FileContent content = files.read(listFile);
     if (!content.status) return failureMessage("Cannot read the launch list file " + listFile, content.status);
     for (const std::string& line : splitLines(content.bytes))
         if (std::string entry = trim(line); !entry.empty()) list.append(entry);
-    return std::nullopt;
+    return Status::success();
 }
 
-std::string SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list) {
+Status SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list) {
     // A list file gone since start-up has nothing to back up; the list is still written.
     if (files.isFile(listFile)) {
         const std::string backup = backupPathFor(listFile);
         if (const Status copied = files.copy(listFile, backup); !copied)
-            return failureMessage("Cannot back up the launch list file " + listFile + " to " + backup, copied) +
-                   " The list was not saved.";
+            return failureMessage("Cannot back up the launch list file " + listFile + " to " + backup, copied,
+                                  " The list was not saved.");
     }
     if (const Status replaced = files.replace(listFile, joinLines(entriesOf(list))); !replaced)
         return failureMessage("Cannot save the launch list file " + listFile, replaced);
-    return std::string{kListSavedMessage};
+    return Status::success();
 }
 
 }  // namespace tav

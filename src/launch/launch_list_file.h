@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +14,11 @@ inline constexpr std::string_view kListSavedMessage = "List saved!";
 std::string backupPathFor(const std::string& listFile);
 
 // Appends the file's entries to the list, or creates the file as one empty line when its name is
-// free. Returns the message to show when the file can be neither read nor created.
-std::optional<std::string> LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list);
+// free. Fails, with the message to show, when the file can be neither read nor created.
+Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list);
 
-// Copies the list file to its backup, then replaces it with the list's entries. Returns the
-// message to show: "List saved!" or the failure, naming the file and the reason.
-std::string SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list);
+// Copies the list file to its backup, then replaces it with the list's entries. Fails with the
+// message to show in place of "List saved!", naming the file and the reason.
+Status SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list);
 
 }  // namespace tav

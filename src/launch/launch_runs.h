@@ -3,8 +3,7 @@
 #include <string_view>
 
 #include "launch/entry_launcher.h"
-#include "launch/launch_entry.h"
-#include "platform/desktop.h"
+#include "platform/locale.h"
 #include "platform/toolkit.h"
 
 namespace tav {
@@ -12,23 +11,21 @@ namespace tav {
 // Whether the command line asks for the automatic mode: "-auto" in any letter case and alone.
 bool IsAutoMode(std::string_view commandLine, const Locale& locale);
 
-// The three inputs from which "Add" and "Test" build an entry, as the window holds them.
-EntryInputs entryInputsOf(Window& window);
-
-// The commands that launch entries: "Launch All", "Launch Selected", "Test" and the automatic mode.
+// The runs over the launch list: "Launch All", "Launch Selected" and the automatic mode; the
+// window is closed at the end of a whole run when "Exit After Launch" is checked.
 class LaunchRuns {
 public:
-    LaunchRuns(Window& window, Desktop& desktop, EntryLauncher& launcher);
+    LaunchRuns(Window& window, EntryLauncher& launcher, const ListBox& launchList, CheckBox& exitAfterLaunch);
 
     void LaunchAll();
     void LaunchSelected();
-    void Test();
     void RunAutoMode();
 
 private:
     Window& window_;
-    Desktop& desktop_;
     EntryLauncher& launcher_;
+    const ListBox& launchList_;
+    CheckBox& exitAfterLaunch_;
 };
 
 }  // namespace tav

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_dialog_record.h"
 #include "platform/file_system.h"
 #include "platform/key_notation.h"
 #include "platform/locale.h"
@@ -47,12 +46,17 @@ public:
     virtual FileSystem& files() = 0;
     virtual const Locale& locale() const = 0;
 
-    // Shows the open or save dialog for the record and writes the choice back into it; nonzero when
-    // the user accepted a file, 0 when the dialog was cancelled or failed.
-    virtual std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) = 0;
-
     // For failures that nobody is there to see in a message box.
     virtual void writeStandardError(std::string_view line) = 0;
+
+    // The user's own folder for the program's files when the program's folder cannot hold them:
+    // $XDG_CONFIG_HOME/tavrolin (~/.config/tavrolin) on Linux, %APPDATA%\Tavrolin on Windows.
+    virtual std::string userDataFolder() const = 0;
+
+    // Where starting at login is registered: the autostart file, or the Run key's value.
+    virtual std::string startAtLoginPlace() const = 0;
+    // Registers the running program to start with -auto at login, or removes that registration.
+    virtual Status setStartAtLogin(bool enabled) = 0;
 };
 
 }  // namespace tav

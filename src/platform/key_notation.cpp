@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/utf8.h"
+
 namespace tav {
 
 namespace {
@@ -42,23 +44,8 @@ std::optional<Key> keyNamed(std::string_view name) {
 
 // The bytes of the character at `at`: a valid UTF-8 sequence is one character, any other byte stands alone.
 std::size_t characterLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char secondLow = 0x80, secondHigh = 0xBF;  // excludes overlong forms and surrogates
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    else return 1;
-    if (lead == 0xE0) secondLow = 0xA0;
-    if (lead == 0xED) secondHigh = 0x9F;
-    if (lead == 0xF0) secondLow = 0x90;
-    if (lead == 0xF4) secondHigh = 0x8F;
-    if (at + length > text.size()) return 1;
-    if (byte(at + 1) < secondLow || byte(at + 1) > secondHigh) return 1;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 1;
-    return length;
+    const std::optional<Utf8Character> character = decodeUtf8(text, at);
+    return character ? character->length : 1;
 }
 
 std::optional<int> repeatCount(std::string_view text) {
@@ -93,8 +80,8 @@ public:
         }
         if (refusal_.empty() && pending_.any()) refuse("a modifier with nothing after it");
         if (refusal_.empty() && groups_.size() > 1) refuse("unbalanced parentheses: a \"(\" is not closed");
-        if (!refusal_.empty()) strokes_.clear();
-        return {std::move(strokes_), std::move(refusal_)};
+        if (refusal_.empty()) return {std::move(strokes_), Status::success()};
+        return {{}, Status::failure(std::move(refusal_))};
     }
 
 private:

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace tav {
 
 enum class Key {
@@ -25,10 +27,11 @@ struct KeyStroke {
     bool operator==(const KeyStroke&) const = default;
 };
 
+// The strokes of a sequence, or none and the reason it was refused.
 struct KeySequence {
     std::vector<KeyStroke> strokes;
-    std::string refusal;  // empty when the sequence was read
-    bool ok() const { return refusal.empty(); }
+    Status status = Status::success();
+    bool ok() const { return status.ok(); }
 };
 
 // Reads a key sequence in the Windows key notation: ordinary characters, {NAME} and {NAME n},

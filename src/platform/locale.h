@@ -20,6 +20,9 @@ public:
     virtual std::string toLower(std::string_view text) const = 0;
     // U+00A5 YEN SIGN in the system's code page: the settings file's escape character.
     virtual std::string_view yenSign() const = 0;
+    // The number of characters the text holds in the system's code page; a byte that is not part
+    // of a valid character counts as one.
+    virtual std::size_t characterCount(std::string_view text) const = 0;
 };
 
 }  // namespace tav

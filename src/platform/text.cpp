@@ -65,10 +65,4 @@ std::string paddedWithNuls(std::string text, std::size_t size) {
     return text;
 }
 
-std::string joinPath(std::string_view folder, std::string_view name, char separator) {
-    std::string path{folder};
-    if (path.empty() || path.back() != separator) path.push_back(separator);
-    return path.append(name);
-}
-
 }  // namespace tav

@@ -24,7 +24,4 @@ std::string joinLines(const std::vector<std::string>& lines);
 // The text as a fixed buffer of exactly `size` bytes: filled up with NULs, or cut.
 std::string paddedWithNuls(std::string text, std::size_t size);
 
-// Joins a folder and a file name with exactly one separator.
-std::string joinPath(std::string_view folder, std::string_view name, char separator);
-
 }  // namespace tav

@@ -11,6 +11,9 @@ namespace tav {
 
 using WindowHandle = std::uintptr_t;
 
+struct OpenFileName;            // platform/file_dialog_record.h
+enum class FileDialogKind;
+
 enum class ControlKind { List, Button, CheckBox, TextBox, Label };
 
 // One control of a window, placed and sized in twips from the client area's top-left corner.
@@ -52,7 +55,8 @@ public:
     virtual std::optional<int> selected() const = 0;
     // Appends at the end; selects nothing and does not scroll.
     virtual void append(const std::string& text) = 0;
-    // Removes one item; later items move up and nothing is selected afterwards.
+    // Removes one item; later items move up and nothing is selected afterwards. A position
+    // outside 0 to count() - 1 removes nothing and changes nothing.
     virtual void removeAt(int position) = 0;
     virtual void clear() = 0;
 };
@@ -101,6 +105,9 @@ public:
 
     // Modal; the text, an OK button, no icon, the application's title as caption.
     virtual void messageBox(const std::string& text) = 0;
+    // Modal; shows the open or save dialog for the record and writes the choice back into it;
+    // nonzero when the user accepted a file, 0 when the dialog was cancelled or failed.
+    virtual std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) = 0;
 
     // Handles every pending event, each to its end, and returns.
     virtual void pumpEvents() = 0;

@@ -24,19 +24,19 @@ std::string filterList(std::string text) {
 
 }  // namespace
 
-cFileDialog::cFileDialog(Desktop& desktop) : desktop_{desktop} {}
+cFileDialog::cFileDialog(Window& window, const Desktop& desktop) : window_{window}, desktop_{desktop} {}
 
 void cFileDialog::FileName(const std::string& sFilename) {
     fileName_ = sFilename;
-    if (sFilename.size() > kBufferSize)
-        throw InvalidArgumentError("The file name has " + std::to_string(sFilename.size()) +
+    if (const std::size_t characters = charactersOf(sFilename); characters > kBufferSize)
+        throw InvalidArgumentError("The file name has " + std::to_string(characters) +
                                    " characters, more than the 1024 a dialog takes");
 }
 
 void cFileDialog::Filter(const std::string& sFilter) {
     filter_ = sFilter;
-    if (sFilter.size() >= kFilterLengthLimit)
-        throw OverflowError("The filter has " + std::to_string(sFilter.size()) +
+    if (const std::size_t characters = charactersOf(sFilter); characters >= kFilterLengthLimit)
+        throw OverflowError("The filter has " + std::to_string(characters) +
                             " characters, more than the 32766 a dialog takes");
     record_.lpstrFilter = filterList(sFilter);
 }
@@ -76,15 +76,18 @@ bool cFileDialog::showDialog(FileDialogKind kind, std::uint32_t dialogFlags, std
     cancel_ = false;
     const std::string file = FileName();
     const std::string title = FileTitle();
-    if (file.size() > bufferSize || title.size() > bufferSize)
+    const std::size_t fileCharacters = charactersOf(file);
+    const std::size_t titleCharacters = charactersOf(title);
+    if (fileCharacters > bufferSize || titleCharacters > bufferSize)
         throw InvalidArgumentError("The file name or title is longer than the dialog's buffer of " +
                                    std::to_string(bufferSize) + " characters");
     record_.Flags = dialogFlags;
-    record_.lpstrFile = paddedWithNuls(file, bufferSize);
+    // Filled up to N characters, not bytes: a character may take several.
+    record_.lpstrFile = paddedWithNuls(file, file.size() + bufferSize - fileCharacters);
     record_.nMaxFile = static_cast<std::uint32_t>(bufferSize);
-    record_.lpstrFileTitle = paddedWithNuls(title, bufferSize);
+    record_.lpstrFileTitle = paddedWithNuls(title, title.size() + bufferSize - titleCharacters);
     record_.nMaxFileTitle = static_cast<std::uint32_t>(bufferSize);
-    cancel_ = desktop_.showFileDialog(kind, record_) == 0;
+    cancel_ = window_.showFileDialog(kind, record_) == 0;
     return !cancel_;
 }
 
@@ -105,11 +108,14 @@ void cFileDialog::parseOneFile(const std::string& file, std::string& sDir, std::
                                std::int32_t& lFileCount) const {
     // The whole text is searched, the characters behind the two NULs included.
     const std::size_t separator = file.rfind(desktop_.folderSeparator());
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    std::string name = StripNull(file.substr(nameStart));
-    std::string folder = file.substr(0, nameStart);
-    sFiles = {std::move(name)};
-    sDir = std::move(folder);
+    // Without a separator the name is the whole text, NULs and all.
+    if (separator == std::string::npos) {
+        sFiles = {file};
+        sDir.clear();
+    } else {
+        sFiles = {StripNull(file.substr(separator + 1))};
+        sDir = file.substr(0, separator + 1);
+    }
     lFileCount = 1;
 }
 
@@ -130,6 +136,8 @@ void cFileDialog::parseSeveralFiles(std::string_view selection, std::string& sDi
     sFiles = std::move(files);
     lFileCount += static_cast<std::int32_t>(names);
 }
+
+std::size_t cFileDialog::charactersOf(std::string_view text) const { return desktop_.locale().characterCount(text); }
 
 std::string cFileDialog::StripNull(const std::string& text) { return text.substr(0, text.find('\0')); }
 

@@ -23,7 +23,8 @@ class OverflowError : public std::overflow_error {
 // The file-open and file-save dialogs, with their settings kept between uses.
 class cFileDialog {
 public:
-    explicit cFileDialog(Desktop& desktop);
+    // Shown by the window; file names are taken apart at the desktop's folder separator.
+    cFileDialog(Window& window, const Desktop& desktop);
 
     bool Cancel() const { return cancel_; }
     bool CancelError() const { return cancelError_; }
@@ -56,6 +57,8 @@ public:
 
 private:
     static std::string StripNull(const std::string& text);
+    // Lengths are counted in characters of the code page, as the dialog's buffers are.
+    std::size_t charactersOf(std::string_view text) const;
     // Sets Cancel, builds the buffers and shows the dialog; true when the user accepted a file.
     bool showDialog(FileDialogKind kind, std::uint32_t dialogFlags, std::size_t bufferSize);
     void parseOneFile(const std::string& file, std::string& sDir, std::vector<std::string>& sFiles,
@@ -63,7 +66,8 @@ private:
     static void parseSeveralFiles(std::string_view selection, std::string& sDir, std::vector<std::string>& sFiles,
                                   std::int32_t& lFileCount);
 
-    Desktop& desktop_;
+    Window& window_;
+    const Desktop& desktop_;
     OpenFileName record_;
     bool cancelError_ = false;
     std::optional<std::string> fileName_;

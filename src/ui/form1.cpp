@@ -2,13 +2,26 @@
 
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
+#include "platform/path.h"
 #include "platform/text.h"
 #include "settings/window_position.h"
 
 namespace tav {
 
+namespace {
+
+// The three inputs from which "Add" and "Test" build an entry, as the window holds them.
+EntryInputs entryInputsOf(Window& window) {
+    return {window.textBox("txtApp").text(), window.textBox("txtDelay").text(), window.textBox("txtCommands").text()};
+}
+
+}  // namespace
+
 Form1::Form1(Window& window, Desktop& desktop)
-    : window_{window}, desktop_{desktop}, launcher_{window, desktop}, runs_{window, desktop, launcher_} {}
+    : window_{window},
+      desktop_{desktop},
+      launcher_{window, desktop, window.checkBox("Check1"), window.listBox("List2")},
+      runs_{window, launcher_, window.listBox("List1"), window.checkBox("Check2")} {}
 
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
@@ -20,24 +33,32 @@ void Form1::load() {
     listFile_ = joinPath(folder, "autostart.cfg", separator);
     settingsFile_ = joinPath(folder, "Tavrolin.cfg", separator);
 
-    if (auto failure = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")))
-        report(*failure);
+    if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded)
+        report(loaded.reason());
 
+    // Closed during a start-up message: the settings were never read, so they are not written.
+    if (window_.isClosed()) return;
     Cfg().ReadCFG(settingsFile_);
+    settingsRead_ = true;
+    if (const auto what = desktop_.files().notAFile(settingsFile_))
+        report("Cannot use the settings file " + settingsFile_ + ": " + notAFileReason(*what) +
+               ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
 
     if (autoMode_) runs_.RunAutoMode();
 }
 
-void Form1::closeRequest() { SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale()); }
+void Form1::closeRequest() {
+    if (settingsRead_) SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale());
+}
 
 void Form1::click(std::string_view control) {
-    if (control == "Command1") runs_.LaunchAll();
-    else if (control == "Command2") runs_.LaunchSelected();
+    if (control == "Command1") Command1_Click();
+    else if (control == "Command2") Command2_Click();
     else if (control == "Command3") Command3_Click();
     else if (control == "Command4") Command4_Click();
     else if (control == "Command5") Command5_Click();
-    else if (control == "Command6") runs_.Test();
+    else if (control == "Command6") Command6_Click();
     else if (control == "Command7") Command7_Click();
 }
 
@@ -45,16 +66,25 @@ void Form1::doubleClick(std::string_view control) {
     if (control == "List1") List1_DblClick();
 }
 
+// Launch All
+void Form1::Command1_Click() { runs_.LaunchAll(); }
+
+// Launch Selected
+void Form1::Command2_Click() { runs_.LaunchSelected(); }
+
 // Clear Log Window
 void Form1::Command3_Click() { window_.listBox("List2").clear(); }
 
 // Save Launcher List
-void Form1::Command4_Click() { window_.messageBox(SaveLaunchList(desktop_.files(), listFile_, window_.listBox("List1"))); }
+void Form1::Command4_Click() {
+    const Status saved = SaveLaunchList(desktop_.files(), listFile_, window_.listBox("List1"));
+    window_.messageBox(saved ? std::string{kListSavedMessage} : saved.reason());
+}
 
 // The browse button: any failure ends it silently, and so does a window closed while the dialog was open.
 void Form1::Command5_Click() {
     try {
-        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(desktop_);
+        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_);
         FileDlg->CancelError(true);
         FileDlg->Filter("All Files (*.*)|*.*");
         FileDlg->ShowOpen();
@@ -64,9 +94,28 @@ void Form1::Command5_Click() {
     }
 }
 
+// Test: the entry the inputs make, launched without being stored.
+void Form1::Command6_Click() {
+    const EntryInputs inputs = entryInputsOf(window_);
+    if (trim(inputs.app).empty()) {
+        window_.messageBox("You must enter an application to launch!");
+        return;
+    }
+    if (const auto refused = refusedApplication(inputs.app)) {
+        window_.messageBox(*refused);
+        return;
+    }
+    launcher_.LaunchEntry(ComposeEntry(inputs, desktop_.locale().numberFormat()));
+}
+
 // Add
 void Form1::Command7_Click() {
-    const AddedEntry added = buildAddedEntry(entryInputsOf(window_), desktop_.locale().numberFormat());
+    const EntryInputs inputs = entryInputsOf(window_);
+    if (const auto refused = refusedApplication(inputs.app)) {
+        window_.messageBox(*refused);
+        return;
+    }
+    const AddedEntry added = buildAddedEntry(inputs, desktop_.locale().numberFormat());
     if (added.invalidDelay) window_.messageBox(std::string{kInvalidDelayMessage});
     if (!added.entry.empty() && !window_.isClosed()) window_.listBox("List1").append(added.entry);
 }

@@ -27,9 +27,12 @@ public:
     const std::string& SettingsFile() const { return settingsFile_; }
 
 private:
+    void Command1_Click();
+    void Command2_Click();
     void Command3_Click();
     void Command4_Click();
     void Command5_Click();
+    void Command6_Click();
     void Command7_Click();
     void List1_DblClick();
 
@@ -42,6 +45,7 @@ private:
     EntryLauncher launcher_;
     LaunchRuns runs_;
     bool autoMode_ = false;
+    bool settingsRead_ = false;
     std::string listFile_;
     std::string settingsFile_;
     std::unique_ptr<EZ_CFG> cfg_;

@@ -143,26 +143,25 @@ texts_within() {
   for wanted in "$@"; do [[ "$text" == *"${wanted//[[:space:]]/}"* ]] || return 1; done
 }
 
-# Runs a command as "another user", one whom permissions stop. Where the tests run as root, that
-# is the unprivileged user made for the tests (scripts/test-user), with a home of its own in
-# E2E_DIR, and E2E_DIR is opened to it (mode 755): what it must read or run goes in there.
-# Otherwise it is the caller itself, whom a read-only folder refuses just the same.
-# The environment is kept but for HOME. other_user prints the name, to give that user a file:
+# Runs a command (a program, not a shell function) as "another user", one whom permissions stop.
+# Where the tests run as root, that is the unprivileged user made for the tests
+# (scripts/test-user), and E2E_DIR is opened to it (mode 755): what it must read or run goes in
+# there; root's XDG_RUNTIME_DIR is dropped. Otherwise it is the caller itself, whom a read-only
+# folder refuses just the same. Either way HOME is a folder of its own in E2E_DIR, and the rest
+# of the environment is kept. other_user prints the user's name, to give it a file:
 #   chown "$(other_user):" "$folder"; as_other_user "$folder/tavrolin" -auto
 other_user() {
   if [ "$(id -u)" -eq 0 ]; then "$E2E_LIB/../../scripts/test-user"; else id -un; fi
 }
 as_other_user() {
+  local home=$E2E_DIR/other-home
   if [ "$(id -u)" -ne 0 ]; then
-    "$@"
+    mkdir -p -m 700 "$home"
+    env HOME="$home" "$@"
     return
   fi
-  local user home=$E2E_DIR/other-home
-  user=$(other_user)
   chmod 755 "$E2E_DIR"
-  mkdir -p -m 700 "$home"
-  chown "$user:" "$home"
-  setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups env HOME="$home" "$@"
+  "$E2E_LIB/../../scripts/test-user" "$home" "$@"
 }
 
 # Names, modes, sizes and checksums of a folder's entries, to show that nothing in it changed.

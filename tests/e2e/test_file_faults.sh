@@ -3,6 +3,10 @@
 # system's reason, and no file loses what it held.
 source "$(dirname "$0")/lib.sh"
 
+# The messages are checked in English; the system gives its reasons in the locale's language.
+unset LC_ALL
+export LC_MESSAGES=C.UTF-8
+
 start_desktop
 
 # Starts the program of the folder as the caller ("self") or as another user ("other", see
@@ -82,6 +86,23 @@ startup_fault self folder_as_list \
   "Cannot create the launch list file @/autostart.cfg: Is a directory." \
   "Cannot save the launch list file @/autostart.cfg: Is a directory."
 
+# What is no file is never read, truncated or replaced, and the message says what it is. The
+# device is a node of our own where root may make one, else a link to /dev/null.
+device_in() { mknod "$1" c 1 3 2>/dev/null || ln -s /dev/null "$1"; }
+device_as_list() {
+  device_in "$1/mynull"
+  ln -s mynull "$1/autostart.cfg"
+}
+fifo_as_list() { mkfifo "$1/autostart.cfg"; }
+dangling_list() { ln -s gone "$1/autostart.cfg"; }
+looping_list() { ln -s autostart.cfg "$1/autostart.cfg"; }
+for case in "device_as_list:a device, not a file" "fifo_as_list:a named pipe (FIFO), not a file" \
+  "dangling_list:a link to nothing" "looping_list:a link that leads back to itself"; do
+  startup_fault self "${case%%:*}" \
+    "Cannot read the launch list file @/autostart.cfg: it is ${case#*:}." \
+    "Cannot save the launch list file @/autostart.cfg: it is ${case#*:}."
+done
+
 # "Save Launcher List" fails: the message names the file and the reason, the list file keeps its
 # bytes, the backup holds the list file's previous content ("list") or, when its own copy failed,
 # what it held ("kept"), and no temporary file is left.
@@ -93,8 +114,9 @@ save_fault() {
   printf '  one  \r\n\r\ntwo\r\n' >"$folder/autostart.cfg"
   printf 'old backup\r\n' >"$folder/autostart.bak"
   "$setup" "$folder"
-  cp -p "$folder/autostart.cfg" "$E2E_DIR/list"
-  cp -p "$folder/autostart.bak" "$E2E_DIR/kept"
+  # -f: the copy of an earlier case may be read-only, which stops a normal user.
+  cp -fp "$folder/autostart.cfg" "$E2E_DIR/list"
+  cp -fp "$folder/autostart.bak" "$E2E_DIR/kept"
 
   start_as self "$folder" "$limit"
   id=$(wait_window "Quellmar Tavrolin")
@@ -148,6 +170,50 @@ folder_as_settings() {
   rm "$1/Tavrolin.cfg"
   mkdir "$1/Tavrolin.cfg"
 }
+
+# A settings path that is no file is named at start-up and left as it was at the close.
+# Usage: not_a_file_settings SETUP WHAT
+not_a_file_settings() {
+  local setup=$1 what=$2 folder before id
+  folder=$(program_folder)
+  printf 'one\r\n' >"$folder/autostart.cfg"
+  "$setup" "$folder"
+  before=$(folder_state "$folder")
+  start_as self "$folder" unlimited
+  expect_message "Cannot use the settings file @/Tavrolin.cfg: it is $what. The window's place is not kept."
+  id=$(wait_window "Quellmar Tavrolin")
+  close_window "$id" "$pid"
+  [ "$(folder_state "$folder")" = "$before" ] ||
+    fail "$setup: the folder changed: $(diff <(echo "$before") <(folder_state "$folder"))"
+}
+device_as_settings() {
+  device_in "$1/mynull"
+  ln -s mynull "$1/Tavrolin.cfg"
+}
+fifo_as_settings() { mkfifo "$1/Tavrolin.cfg"; }
+not_a_file_settings device_as_settings "a device, not a file"
+not_a_file_settings fifo_as_settings "a named pipe (FIFO), not a file"
+
+# A close during the start-up message, before the settings were read, leaves them as they were.
+folder=$(program_folder)
+mkdir "$folder/autostart.cfg"
+printf 'left=1500\r\ntop=1500\r\nother=keep me\r\n' >"$folder/Tavrolin.cfg"
+start_as self "$folder" unlimited
+wait_window Tavrolin >/dev/null
+kill -TERM "$pid"
+wait_exit "$pid" 5
+expect_bytes "$folder/Tavrolin.cfg" 'left=1500\r\ntop=1500\r\nother=keep me\r\n'
+
+# A folder that refuses new files, holding a settings file its user may write: written in place
+# (the comment, which any rewrite drops, is gone).
+folder=$(program_folder)
+printf 'one\r\n' >"$folder/autostart.cfg"
+printf '// dropped\r\nleft=3000\r\ntop=1500\r\n' >"$folder/Tavrolin.cfg"
+chown "$(other_user):" "$folder/Tavrolin.cfg"
+chmod a-w "$folder"
+start_as other "$folder" unlimited
+close_window "$(wait_window "Quellmar Tavrolin")" "$pid"
+expect_bytes "$folder/Tavrolin.cfg" 'left=3000\r\ntop=1500\r\n'
 
 settings_fault other unreadable_settings
 settings_fault other read_only_folder

@@ -25,7 +25,8 @@ id=$(wait_window "Quellmar Tavrolin")
 expect_bytes "$folder/autostart.cfg" '\r\n'
 [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2} /Height:/ {print $2}' | tr '\n' x)" = "823x547x" ] ||
   fail "the client area is not 823 by 547 pixels"
-import -window root "/tmp/tavrolin-foundation.png"
+# A picture of the window as first shown, left in the build folder to look at.
+import -window root "${TAVROLIN_BUILD:-$E2E_DIR}/e2e-foundation.png"
 save_list "$id"
 expect_bytes "$folder/autostart.bak" '\r\n'
 expect_bytes "$folder/autostart.cfg" ''

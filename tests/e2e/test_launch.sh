@@ -6,8 +6,9 @@ source "$(dirname "$0")/lib.sh"
 
 start_desktop
 # No application of the machine's may take the executable document: whatever this machine has
-# installed (an editor that opens in a terminal, say) must not map a window during -auto.
-export XDG_DATA_HOME="$E2E_DIR/data" XDG_DATA_DIRS="$E2E_DIR/no-applications"
+# installed (an editor that opens in a terminal, say) must not map a window during -auto. Its
+# default application is a viewer of the test's own, which records what it opens.
+export XDG_DATA_HOME="$E2E_DIR/data" XDG_DATA_DIRS="$E2E_DIR/no-applications" XDG_CONFIG_HOME="$E2E_DIR/config"
 
 record="$E2E_DIR/record"
 programs="$E2E_DIR/programs"
@@ -25,6 +26,13 @@ stamp_program "$programs/third"
 printf 'touch "%s"\n' "$E2E_DIR/marker" >"$programs/document"
 chmod +x "$programs/document"
 
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications"
+printf '#!/bin/sh\necho "$1" >>"%s"\n' "$E2E_DIR/opened" >"$E2E_DIR/viewer"
+chmod +x "$E2E_DIR/viewer"
+printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec=%s %%f\nMimeType=text/plain;\n' "$E2E_DIR/viewer" \
+  >"$XDG_DATA_HOME/applications/tavrolin-test-viewer.desktop"
+printf '[Default Applications]\ntext/plain=tavrolin-test-viewer.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+
 list() {
   printf '%s\r\n' "$programs/first" "$programs/missing" "$E2E_DIR/own folder/second" "$programs/document" \
     "$programs/third"
@@ -41,6 +49,12 @@ expect_run() {
   awk -v what="$what" 'NR > 1 && ($2 - previous) < 1000000000 { print what ": " $1 " started " ($2 - previous) / 1e6 " ms after the one before"; bad = 1 }
        { previous = $2 } END { exit bad }' "$record" >&2 || fail "$what: the gaps are too short"
   [ ! -e "$E2E_DIR/marker" ] || fail "$what: the executable document ran as shell commands"
+  local deadline=$((SECONDS + 10))
+  until grep -qxF "$programs/document" "$E2E_DIR/opened" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "$what: the document did not go to its default application"
+    sleep 0.1
+  done
+  rm "$E2E_DIR/opened"
 }
 
 # The window: "Launch All" (Command1) with "Exit After Launch" checked as it starts.

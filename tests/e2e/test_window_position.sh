@@ -59,6 +59,14 @@ start_with_settings() {
   id=$(wait_window "Quellmar Tavrolin")
 }
 
+# Starts the program of the folder again.
+reopen() {
+  "$folder/tavrolin" &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  id=$(wait_window "Quellmar Tavrolin")
+}
+
 close_by_alt_f4() {
   xdotool windowactivate --sync "$id"
   xdotool key --clearmodifiers alt+F4
@@ -78,5 +86,47 @@ start_with_settings 'left=300000\r\ntop=450\r\n'
 wait_frame_corner "$id" "0 0"
 close_by_alt_f4
 expect_bytes "$settings" 'left=0\r\ntop=0\r\n'
+
+# A negative edge leaves that edge at the designed place, the client area's (8220, 3810 twips),
+# while the other edge places the frame; the close stores the frame's edges.
+# Usage: negative_edge SETTINGS EXPECTED_LEFT EXPECTED_TOP, each "client N" or "frame N" in pixels.
+negative_edge() {
+  local settings=$1 left_expected=$2 top_expected=$3 deadline=$((SECONDS + 10)) seen=""
+  start_with_settings "$settings"
+  while [ $SECONDS -lt $deadline ]; do
+    local x y extents frame_left frame_top
+    x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $NF}')
+    y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $NF}')
+    extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r frame_left _ frame_top _ <<<"${extents:-0,0,0,0}"
+    local -A edge=([client_left]=$x [client_top]=$y [frame_left]=$((x - frame_left)) [frame_top]=$((y - frame_top)))
+    seen="client ($x,$y), frame extents $extents"
+    if [ "${edge[${left_expected% *}_left]}" = "${left_expected#* }" ] &&
+      [ "${edge[${top_expected% *}_top]}" = "${top_expected#* }" ]; then
+      sleep 0.3
+      close_by_alt_f4
+      expect_bytes "$settings" "left=$(((x - frame_left) * twips_per_pixel))\r\ntop=$(((y - frame_top) * twips_per_pixel))\r\n"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "with '$1' the window is at $seen, expected left $left_expected, top $top_expected"
+}
+negative_edge 'left=-300\r\ntop=900\r\n' "client 548" "frame 60"
+negative_edge 'left=900\r\ntop=-1\r\n' "frame 60" "client 254"
+negative_edge 'left=-300\r\ntop=-1\r\n' "client 548" "client 254"
+
+# At 120 DPI a pixel is 12 twips: the place is stored exactly and opens where it was, start after start.
+export QT_FONT_DPI=120
+start_with_settings ''
+xdotool windowmove "$id" 333 77
+wait_frame_corner "$id" "333 77"
+close_by_alt_f4
+expect_bytes "$settings" 'left=3996\r\ntop=924\r\n'
+reopen
+wait_frame_corner "$id" "333 77"
+close_by_alt_f4
+expect_bytes "$settings" 'left=3996\r\ntop=924\r\n'
+unset QT_FONT_DPI
 
 echo "PASS: window position round trip"

@@ -20,8 +20,9 @@ Status FakeDesktop::setCurrentFolder(const std::string& path) {
     return currentFolderResult;
 }
 
-std::int32_t FakeDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return fileDialog ? fileDialog(kind, record) : 0;
+Status FakeDesktop::setStartAtLogin(bool enabled) {
+    if (startAtLoginResult) startsAtLogin = enabled;
+    return startAtLoginResult;
 }
 
 }  // namespace tav::test

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,10 +40,16 @@ public:
     char folderSeparator() const override { return separator; }
     FileSystem& files() override { return fileSystem; }
     const Locale& locale() const override { return userLocale; }
-    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
+    std::string userDataFolder() const override { return userFolder; }
+    std::string startAtLoginPlace() const override { return loginPlace; }
+    Status setStartAtLogin(bool enabled) override;
 
     std::string folder = "/opt/tavrolin";
+    std::string userFolder = "/home/user/.config/tavrolin";
+    std::string loginPlace = "/home/user/.config/autostart/tavrolin.desktop";
+    Status startAtLoginResult = Status::success();
+    std::optional<bool> startsAtLogin;  // the last registration asked for
     std::string arguments;
     char separator = '/';
     std::string currentFolder;
@@ -52,7 +59,6 @@ public:
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
     Status keyResult = Status::success();
-    std::function<std::int32_t(FileDialogKind, OpenFileName&)> fileDialog;
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;
     std::vector<std::string> standardError;

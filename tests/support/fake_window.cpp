@@ -15,6 +15,10 @@ FakeWindow::FakeWindow(VirtualClock& clock) : clock_{clock} {
     }
 }
 
+std::int32_t FakeWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    return fileDialog ? fileDialog(kind, record) : 0;
+}
+
 bool FakeWindow::moveTo(TwipPoint place) {
     if (refuseMoves) return false;
     where = place;

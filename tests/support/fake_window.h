@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_dialog_record.h"
 #include "platform/toolkit.h"
 #include "virtual_clock.h"
 
@@ -19,6 +20,7 @@ public:
     std::optional<int> selected() const override { return selection; }
     void append(const std::string& text) override { items.push_back(text); }
     void removeAt(int position) override {
+        if (position < 0 || position >= count()) return;
         items.erase(items.begin() + position);
         selection.reset();
     }
@@ -68,6 +70,7 @@ public:
     bool placeMeetsAScreen(TwipPoint place) const override;
 
     void messageBox(const std::string& text) override;
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::milliseconds timeout) override;
     void close() override;
@@ -89,6 +92,7 @@ public:
     std::vector<TwipRect> screens{{0, 0, 1920 * 15, 1080 * 15}};
     std::vector<std::string> messages;
     std::function<void(const std::string&)> onMessageBox;  // runs while the box is open
+    std::function<std::int32_t(FileDialogKind, OpenFileName&)> fileDialog;  // none: cancelled
     bool closed = false;
     int closeRequests = 0;
     int pumps = 0;

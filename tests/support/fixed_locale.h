@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/locale.h"
+#include "platform/utf8.h"
 
 namespace tav::test {
 
@@ -17,6 +18,7 @@ public:
         return lower;
     }
     std::string_view yenSign() const override { return "\xC2\xA5"; }
+    std::size_t characterCount(std::string_view text) const override { return utf8CharacterCount(text); }
 
     NumberFormat format;
 };

@@ -2,9 +2,18 @@
 
 namespace tav::test {
 
+std::optional<NotAFile> MemoryFileSystem::notAFile(const std::string& path) const {
+    const auto found = others.find(path);
+    if (found == others.end()) return std::nullopt;
+    return found->second;
+}
+
+// Every operation refuses what is no file, as the real ones do.
 const std::string* MemoryFileSystem::failure(Op op, const std::string& path) const {
     const auto found = failures.find({op, path});
-    return found == failures.end() ? nullptr : &found->second;
+    if (found != failures.end()) return &found->second;
+    if (const auto what = notAFile(path)) return &refusals_.emplace(path, notAFileReason(*what)).first->second;
+    return nullptr;
 }
 
 FileContent MemoryFileSystem::read(const std::string& path) const {
@@ -35,6 +44,13 @@ Status MemoryFileSystem::copy(const std::string& from, const std::string& to) {
     const auto found = files.find(from);
     if (found == files.end()) return Status::failure("No such file or directory");
     files[to] = found->second;
+    return Status::success();
+}
+
+Status MemoryFileSystem::createFolder(const std::string& folder) {
+    if (const std::string* reason = failure(Op::CreateFolder, folder)) return Status::failure(*reason);
+    if (files.contains(folder)) return Status::failure("File exists");
+    folders.insert(folder);
     return Status::success();
 }
 

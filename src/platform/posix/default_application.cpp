@@ -78,10 +78,14 @@ std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri
     return launch(application.get(), &uris, workingFolder.empty() ? nullptr : workingFolder.c_str());
 }
 
-std::int32_t launchDesktopFile(const std::string& path) {
+std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder) {
     const GObjectPtr<GDesktopAppInfo> application{g_desktop_app_info_new_from_filename(path.c_str())};
     if (!application) return shell_code::kBadFormat;
-    return launch(G_APP_INFO(application.get()), nullptr, nullptr);
+    // GLib enters the entry's own Path= before our setup runs, which must then not leave it.
+    const TextPtr ownFolder{g_desktop_app_info_get_string(application.get(), G_KEY_FILE_DESKTOP_KEY_PATH)};
+    const bool useOwn = ownFolder && *ownFolder.get() != '\0';
+    return launch(G_APP_INFO(application.get()), nullptr,
+                  useOwn || workingFolder.empty() ? nullptr : workingFolder.c_str());
 }
 
 }  // namespace tav

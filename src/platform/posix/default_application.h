@@ -10,7 +10,8 @@ namespace tav {
 // of the refusal (31 when nothing is registered).
 std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder);
 
-// Starts the application that a .desktop file describes; its own Path key chooses the folder.
-std::int32_t launchDesktopFile(const std::string& path);
+// Starts the application that a .desktop file describes, in its own Path key's folder, or else in
+// workingFolder (the .desktop file's, as for every entry); an empty one means ours.
+std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder);
 
 }  // namespace tav

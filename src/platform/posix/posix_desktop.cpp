@@ -9,7 +9,9 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/path.h"
 #include "platform/posix/keys/key_route_choice.h"
+#include "platform/posix/shell_open.h"
 #include "platform/posix/shell_open.h"
 
 namespace tav {
@@ -21,7 +23,7 @@ std::string folderOfExecutable(const char* startedAs) {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     path = length > 0 ? path.substr(0, static_cast<std::size_t>(length)) : std::string{startedAs ? startedAs : ""};
-    return folderOf(path);
+    return folderOf(path, '/');
 }
 
 std::string argumentsAfterName(int argc, char** argv) {
@@ -35,10 +37,8 @@ std::string argumentsAfterName(int argc, char** argv) {
 
 }  // namespace
 
-PosixDesktop::PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog)
-    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)},
-      commandLine_{argumentsAfterName(argc, argv)},
-      fileDialog_{std::move(fileDialog)} {
+PosixDesktop::PosixDesktop(int argc, char** argv)
+    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)}, commandLine_{argumentsAfterName(argc, argv)} {
     // A save beyond the file-size limit must fail with EFBIG and leave the old file whole.
     std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -59,14 +59,17 @@ Status PosixDesktop::setCurrentFolder(const std::string& folder) {
     return Status::success();
 }
 
-std::int32_t PosixDesktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return fileDialog_ ? fileDialog_(kind, record) : 0;
-}
-
 void PosixDesktop::writeStandardError(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
+
+// Stubs until the POSIX side of the user's folder and of starting at login is built.
+std::string PosixDesktop::userDataFolder() const { return {}; }
+
+std::string PosixDesktop::startAtLoginPlace() const { return {}; }
+
+Status PosixDesktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
 
 }  // namespace tav

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,13 +11,11 @@
 
 namespace tav {
 
-using FileDialogFunction = std::function<std::int32_t(FileDialogKind, OpenFileName&)>;
-
 // The desktop services on Linux. Constructing it takes the user's locale and makes a write past the
 // file-size limit fail with "File too large" instead of ending the program.
 class PosixDesktop : public Desktop {
 public:
-    PosixDesktop(int argc, char** argv, FileDialogFunction fileDialog);
+    PosixDesktop(int argc, char** argv);
 
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
@@ -29,15 +26,16 @@ public:
     char folderSeparator() const override { return '/'; }
     FileSystem& files() override { return files_; }
     const Locale& locale() const override { return locale_; }
-    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void writeStandardError(std::string_view line) override;
+    std::string userDataFolder() const override;
+    std::string startAtLoginPlace() const override;
+    Status setStartAtLogin(bool enabled) override;
 
 private:
     UserLocale locale_;
     PosixFileSystem files_;
     std::string programFolder_;
     std::string commandLine_;
-    FileDialogFunction fileDialog_;
     // Chosen at the first keys, so that a program that never types connects to no display.
     std::unique_ptr<KeyRoute> keyboard_;
 };

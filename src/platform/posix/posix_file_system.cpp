@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/not_a_file.h"
+#include "platform/path.h"
 #include "platform/posix/file_descriptor.h"
 
 namespace tav {
@@ -18,6 +20,26 @@ namespace tav {
 namespace {
 
 Status systemFailure(int error) { return Status::failure(std::strerror(error)); }
+
+Status refusal(NotAFile what) { return Status::failure(notAFileReason(what)); }
+
+std::optional<NotAFile> notAFileOf(mode_t mode) {
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return NotAFile::Device;
+    if (S_ISFIFO(mode)) return NotAFile::Pipe;
+    if (S_ISSOCK(mode)) return NotAFile::Socket;
+    return std::nullopt;
+}
+
+// What stands at the path, links followed, when it is neither a file, a folder nor missing.
+std::optional<NotAFile> notAFileAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return notAFileOf(info.st_mode);
+    const int error = errno;
+    if (error == ELOOP) return NotAFile::LinkLoop;
+    struct stat link {};
+    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return NotAFile::DanglingLink;
+    return std::nullopt;
+}
 
 // Symbolic links followed before a plain open gives up with ELOOP.
 constexpr int kMaxLinks = 40;
@@ -47,11 +69,6 @@ private:
     FileDescriptor fd_;
 };
 
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Status writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -80,7 +97,7 @@ struct ResolvedPath {
     std::string path;
 };
 
-// The file that a plain open would write: symbolic links followed, a dangling one to the name it points at.
+// The file that a plain open would write: symbolic links followed.
 ResolvedPath resolveLinks(std::string path) {
     for (int followed = 0; followed <= kMaxLinks; ++followed) {
         struct stat info {};
@@ -93,7 +110,7 @@ ResolvedPath resolveLinks(std::string path) {
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
         if (length < 0) return {systemFailure(errno), {}};
         link.resize(static_cast<std::size_t>(length));
-        path = link.starts_with('/') ? link : folderOf(path) + "/" + link;
+        path = link.starts_with('/') ? link : folderOf(path, '/') + "/" + link;
     }
     return {systemFailure(ELOOP), {}};
 }
@@ -112,43 +129,61 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-Status replaceFile(const std::string& target, std::string_view bytes, const struct stat* existing) {
-    TemporaryFile temporary{folderOf(target) + "/." + nameOf(target) + ".XXXXXX"};
-    if (!temporary.valid()) return systemFailure(errno);
+// Truncates, writes and flushes the existing file itself, as a plain write does.
+Status writeInPlace(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
+    FileDescriptor fd{::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (!fd.valid()) return systemFailure(errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return systemFailure(errno);
+    if (const auto what = notAFileOf(info.st_mode)) return refusal(*what);
+    // Best effort: only the file's owner may change its mode.
+    if (mode) static_cast<void>(::fchmod(fd.get(), *mode));
+    if (::ftruncate(fd.get(), 0) != 0) return systemFailure(errno);
+    return writeAndClose(fd, bytes);
+}
+
+// `mode` is the permissions the file gets; without it an existing file keeps its own.
+Status replaceFile(const std::string& target, std::string_view bytes, const struct stat* existing,
+                   std::optional<mode_t> mode) {
+    TemporaryFile temporary{folderOf(target, '/') + "/." + fileNameOf(target, '/') + ".XXXXXX"};
+    if (!temporary.valid()) {
+        const int error = errno;
+        // The folder refuses new files, but the file itself may be the user's to write.
+        if (existing && (error == EACCES || error == EPERM)) return writeInPlace(target, bytes, mode);
+        return systemFailure(error);
+    }
     const int fd = temporary.descriptor().get();
     // Before chmod, which chown would undo for the set-id bits.
     if (existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
         // Best effort: only root may give the file back to another owner; the caller keeps it otherwise.
     }
-    const mode_t mode = existing ? existing->st_mode & 07777 : newFileMode();
-    if (::fchmod(fd, mode) != 0) return systemFailure(errno);
+    if (!mode) mode = existing ? existing->st_mode & 07777 : newFileMode();
+    if (::fchmod(fd, *mode) != 0) return systemFailure(errno);
     if (Status written = writeAndClose(temporary.descriptor(), bytes); !written) return written;
     if (Status renamed = temporary.renameTo(target); !renamed) return renamed;
-    syncFolder(folderOf(target));
+    syncFolder(folderOf(target, '/'));
     return Status::success();
 }
 
 }  // namespace
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool PosixFileSystem::isFile(const std::string& path) const {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::optional<NotAFile> PosixFileSystem::notAFile(const std::string& path) const { return notAFileAt(path); }
+
 FileContent PosixFileSystem::read(const std::string& path) const {
-    // O_NONBLOCK so that a FIFO in the file's place cannot hang the program in open().
+    // Not even opened: opening a device may act on it.
+    if (const auto what = notAFileAt(path)) return {refusal(*what), {}};
+    // O_NONBLOCK so that a FIFO put in the file's place since cannot hang the program in open().
     const FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (!fd.valid()) return {systemFailure(errno), {}};
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return {systemFailure(errno), {}};
     if (S_ISDIR(info.st_mode)) return {systemFailure(EISDIR), {}};
-    if (!S_ISREG(info.st_mode)) return {Status::failure("Not an ordinary file"), {}};
+    if (const auto what = notAFileOf(info.st_mode)) return {refusal(*what), {}};
 
     FileContent content;
     content.bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -166,8 +201,11 @@ Status PosixFileSystem::createNew(const std::string& path, std::string_view byte
     FileDescriptor fd{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666)};
     if (!fd.valid()) {
         const int error = errno;
+        if (error != EEXIST) return systemFailure(error);
+        // "File exists" would not tell what stands there.
+        if (const auto what = notAFileAt(path)) return refusal(*what);
         struct stat info {};
-        if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return systemFailure(EISDIR);
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return systemFailure(EISDIR);
         return systemFailure(error);
     }
     if (Status written = writeAndClose(fd, bytes); !written) {
@@ -175,27 +213,40 @@ Status PosixFileSystem::createNew(const std::string& path, std::string_view byte
         ::unlink(path.c_str());
         return written;
     }
-    syncFolder(folderOf(path));
+    syncFolder(folderOf(path, '/'));
     return Status::success();
 }
 
 Status PosixFileSystem::replace(const std::string& path, std::string_view bytes) {
+    return replaceWith(path, bytes, std::nullopt);
+}
+
+// The copy gets the permissions of what it copies, so a private list has no readable backup.
+Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
+    const FileContent source = read(from);
+    if (!source.status) return source.status;
+    struct stat info {};
+    if (::stat(from.c_str(), &info) != 0) return systemFailure(errno);
+    return replaceWith(to, source.bytes, info.st_mode & 07777);
+}
+
+Status PosixFileSystem::replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+    if (const auto what = notAFileAt(path)) return refusal(*what);
     const ResolvedPath target = resolveLinks(path);
     if (!target.status) return target.status;
     struct stat info {};
     if (::stat(target.path.c_str(), &info) != 0) {
         if (errno != ENOENT) return systemFailure(errno);
-        return replaceFile(target.path, bytes, nullptr);
+        return replaceFile(target.path, bytes, nullptr, mode);
     }
     if (S_ISDIR(info.st_mode)) return systemFailure(EISDIR);
     if (Status writable = checkWritable(target.path, info); !writable) return writable;
-    return replaceFile(target.path, bytes, &info);
+    return replaceFile(target.path, bytes, &info, mode);
 }
 
-Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
-    const FileContent source = read(from);
-    if (!source.status) return source.status;
-    return replace(to, source.bytes);
-}
+// Stubs until the POSIX side of the user's folder is built: the program's folder, as always.
+bool PosixFileSystem::canCreateFileIn(const std::string&) { return true; }
+
+Status PosixFileSystem::createFolder(const std::string&) { return Status::failure("not available yet"); }
 
 }  // namespace tav

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,16 +13,20 @@ namespace tav {
 // Files on a POSIX system; every failure carries the system's reason (strerror).
 // A write beyond RLIMIT_FSIZE fails with "File too large" only when SIGXFSZ is ignored,
 // which PosixDesktop's constructor does.
-// The folder that holds the path: "." for a bare name, "/" for a name in the root.
-std::string folderOf(const std::string& path);
-
 class PosixFileSystem : public FileSystem {
 public:
     bool isFile(const std::string& path) const override;
+    std::optional<NotAFile> notAFile(const std::string& path) const override;
     FileContent read(const std::string& path) const override;
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;
     Status copy(const std::string& from, const std::string& to) override;
+    bool canCreateFileIn(const std::string& folder) override;
+    // Missing parents are made private too, as the XDG base directory rules ask.
+    Status createFolder(const std::string& folder) override;
+
+private:
+    Status replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> mode);
 };
 
 }  // namespace tav

@@ -16,6 +16,7 @@
 #include "platform/posix/default_application.h"
 #include "platform/posix/detached_spawn.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/path.h"
 #include "platform/posix/shell_codes.h"
 #include "platform/text.h"
 
@@ -37,12 +38,6 @@ bool isFolder(const std::string& path) {
 bool isExecutableFile(const std::string& path) {
     const auto info = statusOf(path);
     return info && S_ISREG(info->st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string folderPart(const std::string& path) {
-    const std::size_t last = path.rfind('/');
-    if (last == std::string::npos) return ".";
-    return last == 0 ? "/" : path.substr(0, last);
 }
 
 // The Windows shell looks for a bare name in the current folder first, then along PATH.
@@ -81,7 +76,7 @@ bool startsLikeAProgram(const std::string& path) {
 }
 
 std::int32_t codeForMissing(const std::string& path, int error) {
-    if (error == ENOENT) return isFolder(folderPart(path)) ? shell_code::kFileNotFound : shell_code::kPathNotFound;
+    if (error == ENOENT) return isFolder(folderOf(path, '/')) ? shell_code::kFileNotFound : shell_code::kPathNotFound;
     return shell_code::fromErrno(error);
 }
 
@@ -100,7 +95,7 @@ std::int32_t startProgram(const std::string& path, const std::string& folder) {
 std::int32_t openExisting(const std::string& path, const struct stat& info, const std::string& folder) {
     const std::string absolute = absolutePath(path);
     if (S_ISREG(info.st_mode)) {
-        if (path.ends_with(".desktop")) return launchDesktopFile(absolute);
+        if (path.ends_with(".desktop")) return launchDesktopFile(absolute, folder);
         if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return startProgram(absolute, folder);
     }
     return openWithDefaultApplication(absolute, false, folder);

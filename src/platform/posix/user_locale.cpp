@@ -1,9 +1,10 @@
 #include "platform/posix/user_locale.h"
 
-#include <climits>
 #include <clocale>
-#include <cwchar>
 #include <cwctype>
+#include <optional>
+
+#include "platform/utf8.h"
 
 namespace tav {
 
@@ -17,9 +18,6 @@ NumberFormat currentNumberFormat() {
     return format;
 }
 
-constexpr std::size_t kInvalid = static_cast<std::size_t>(-1);
-constexpr std::size_t kIncomplete = static_cast<std::size_t>(-2);
-
 }  // namespace
 
 UserLocale::UserLocale() {
@@ -31,29 +29,20 @@ UserLocale::UserLocale() {
 std::string UserLocale::toLower(std::string_view text) const {
     std::string lower;
     lower.reserve(text.size());
-    std::mbstate_t state{};
-    std::size_t position = 0;
-    while (position < text.size()) {
-        wchar_t character = 0;
-        const std::size_t length = std::mbrtowc(&character, text.data() + position, text.size() - position, &state);
-        if (length == kInvalid || length == kIncomplete) {
-            // Not a character: the byte stays as it is, and reading starts afresh after it.
+    for (std::size_t position = 0; position < text.size();) {
+        const std::optional<Utf8Character> character = decodeUtf8(text, position);
+        if (!character) {
+            // Not a character: the byte stays as it is.
             lower.push_back(text[position++]);
-            state = std::mbstate_t{};
             continue;
         }
-        const std::size_t consumed = length == 0 ? 1 : length;  // an embedded NUL is one byte
-        char encoded[MB_LEN_MAX];
-        std::mbstate_t encodeState{};
-        const std::size_t written =
-            std::wcrtomb(encoded, static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(character))), &encodeState);
-        if (written == kInvalid)
-            lower.append(text.substr(position, consumed));
-        else
-            lower.append(encoded, written);
-        position += consumed;
+        const auto lowered = static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(character->codePoint)));
+        lower.append(encodeUtf8(lowered));
+        position += character->length;
     }
     return lower;
 }
+
+std::size_t UserLocale::characterCount(std::string_view text) const { return utf8CharacterCount(text); }
 
 }  // namespace tav

@@ -16,6 +16,7 @@ public:
     NumberFormat numberFormat() const override { return format_; }
     std::string toLower(std::string_view text) const override;
     std::string_view yenSign() const override { return "\xC2\xA5"; }
+    std::size_t characterCount(std::string_view text) const override;
 
 private:
     NumberFormat format_;

@@ -2,10 +2,9 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <algorithm>
 
+#include "platform/caption_fitting.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/twips.h"
 
 namespace tav::qt {
 namespace {
@@ -21,32 +20,25 @@ int roomBesideCaption(ControlKind kind, const QStyle& style) {
         case ControlKind::CheckBox:
             return style.pixelMetric(QStyle::PM_IndicatorWidth) + style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2;
         case ControlKind::Label:
-            return 0;
         case ControlKind::List:
         case ControlKind::TextBox:
             break;
     }
-    return -1;
-}
-
-bool captionsFit(const QFont& font, std::span<const ControlDesign> controls, const QStyle& style, double logicalDpiX) {
-    const QFontMetrics metrics{font};
-    return std::ranges::all_of(controls, [&](const ControlDesign& control) {
-        const int room = roomBesideCaption(control.kind, style);
-        if (room < 0) return true;
-        return metrics.horizontalAdvance(fromBytes(control.caption)) + room <= pixelsFromTwips(control.width, logicalDpiX);
-    });
+    return 0;
 }
 
 }  // namespace
 
-QFont fontFittingCaptions(const QFont& base, std::span<const ControlDesign> controls, const QStyle& style,
-                          double logicalDpiX) {
+QFont fontFittingCaptions(const QFont& base, std::span<const ControlDesign> controls, const QStyle& style, int logicalDpiX) {
     QFont font = base;
     // A font sized in pixels has no point size to step down from.
     if (font.pointSizeF() <= 0) font.setPointSizeF(QFontInfo{base}.pointSizeF());
-    while (font.pointSizeF() - kStep >= kSmallestPointSize && !captionsFit(font, controls, style, logicalDpiX))
-        font.setPointSizeF(font.pointSizeF() - kStep);
+    const auto captionWidth = [&](const ControlDesign& control, double pointSize) {
+        font.setPointSizeF(pointSize);
+        return QFontMetrics{font}.horizontalAdvance(fromBytes(control.caption)) + roomBesideCaption(control.kind, style);
+    };
+    font.setPointSizeF(fontSizeFittingCaptions(controls, logicalDpiX, {font.pointSizeF(), kSmallestPointSize, kStep},
+                                               captionWidth));
     return font;
 }
 

@@ -11,6 +11,6 @@ namespace tav::qt {
 // The controls' places and sizes are fixed, so the font is made smaller, half a point at a time,
 // until every caption fits its control; it never grows, and stops at a readable minimum.
 QFont fontFittingCaptions(const QFont& base, std::span<const ControlDesign> controls, const QStyle& style,
-                          double logicalDpiX);
+                          int logicalDpiX);
 
 }  // namespace tav::qt

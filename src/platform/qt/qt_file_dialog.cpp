@@ -17,6 +17,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace tav::qt {
 
@@ -137,10 +138,13 @@ bool writeChoice(const QFileDialog& dialog, const QStringList& filters, OpenFile
     // No title buffer (size 0) asks for no title; a multiple selection has none.
     const bool withTitle = chosen.size() == 1 && record.nMaxFileTitle > 0;
     const std::string title = withTitle ? bytesFromPath(QFileInfo{chosen.front()}.fileName()) + '\0' : "";
-    if (file.size() > record.nMaxFile || title.size() > record.nMaxFileTitle) return false;
+    const std::size_t fileCharacters = utf8CharacterCount(file);
+    const std::size_t titleCharacters = utf8CharacterCount(title);
+    if (fileCharacters > record.nMaxFile || titleCharacters > record.nMaxFileTitle) return false;
 
-    record.lpstrFile = paddedWithNuls(file, record.nMaxFile);
-    if (withTitle) record.lpstrFileTitle = paddedWithNuls(title, record.nMaxFileTitle);
+    // The buffers' sizes count characters.
+    record.lpstrFile = paddedWithNuls(file, file.size() + record.nMaxFile - fileCharacters);
+    if (withTitle) record.lpstrFileTitle = paddedWithNuls(title, title.size() + record.nMaxFileTitle - titleCharacters);
     if (const qsizetype selected = selectedFilterPosition(dialog, filters); selected >= 0)
         record.nFilterIndex = static_cast<std::uint32_t>(selected + 1);
     return true;

@@ -1,7 +1,5 @@
 #include "platform/qt/qt_list_box.h"
 
-#include <stdexcept>
-
 #include "platform/qt/qt_text.h"
 
 namespace tav::qt {
@@ -28,13 +26,14 @@ void ByteStringListModel::announceAppended() {
     endInsertRows();
 }
 
-void ByteStringListModel::removeAt(int row) {
-    if (row < 0 || row >= size()) throw std::out_of_range{"no list item at position " + std::to_string(row)};
+bool ByteStringListModel::removeAt(int row) {
+    if (row < 0 || row >= size()) return false;
     announceAppended();
     beginRemoveRows({}, row, row);
     items_.erase(items_.begin() + row);
     --announced_;
     endRemoveRows();
+    return true;
 }
 
 void ByteStringListModel::clear() {
@@ -65,8 +64,7 @@ std::optional<int> QtListBox::selected() const {
 void QtListBox::append(const std::string& text) { model_.append(text); }
 
 void QtListBox::removeAt(int position) {
-    model_.removeAt(position);
-    selectNothing();
+    if (model_.removeAt(position)) selectNothing();
 }
 
 void QtListBox::clear() {

@@ -25,7 +25,8 @@ public:
     int size() const { return static_cast<int>(items_.size()); }
     const std::string& at(int row) const { return items_.at(static_cast<std::size_t>(row)); }
     void append(const std::string& text);
-    void removeAt(int row);
+    // False, changing nothing, for a row outside the list.
+    bool removeAt(int row);
     void clear();
     // Tells the views of the items appended since they last heard.
     void announceAppended();

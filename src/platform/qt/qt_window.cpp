@@ -1,5 +1,6 @@
 #include "platform/qt/qt_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QDialogButtonBox>
@@ -13,9 +14,11 @@
 #include <stdexcept>
 
 #include "platform/qt/caption_font.h"
+#include "platform/qt/frame_extents.h"
+#include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/twips.h"
+#include "platform/twips.h"
 
 namespace tav::qt {
 namespace {
@@ -47,6 +50,13 @@ void keepCaptionReadable(QMessageBox& box) {
         buttons->setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons);
 }
 
+// X11 keeps window coordinates in 16 bits; a place beyond them would wrap round.
+std::optional<int> screenCoordinate(double twips, int dpi) {
+    const std::optional<int> pixels = pixelsFromTwips(twips, dpi);
+    if (!pixels || *pixels < -32768 || *pixels > 32767) return std::nullopt;
+    return pixels;
+}
+
 QPoint primaryScreenOrigin() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary ? primary->geometry().topLeft() : QPoint{};
@@ -62,9 +72,10 @@ void TopLevelWidget::closeEvent(QCloseEvent* event) {
 QtWindow::QtWindow(const WindowDesign& design)
     : design_{design},
       widget_{[this] { close(); }},
-      dpiX_{static_cast<double>(widget_.logicalDpiX())},
-      dpiY_{static_cast<double>(widget_.logicalDpiY())},
-      terminationSignals_{[this] { close(); }} {
+      dpiX_{widget_.logicalDpiX()},
+      dpiY_{widget_.logicalDpiY()},
+      terminationSignals_{[this] { close(); }},
+      foreignDestroy_{widget_, [this] { close(); }} {
     // The window decides when the program ends; a message box closing must not end it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &widget_, [this](QSessionManager&) { close(); });
@@ -73,11 +84,11 @@ QtWindow::QtWindow(const WindowDesign& design)
     widget_.setWindowIcon(programIcon());
     widget_.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    const QSize client{pixelsFromTwips(design.clientWidth, dpiX_), pixelsFromTwips(design.clientHeight, dpiY_)};
+    const QSize client{pixelsFromDesign(design.clientWidth, dpiX_), pixelsFromDesign(design.clientHeight, dpiY_)};
     widget_.setFixedSize(client);
     // The design place is the client area's; a stored place moves the frame later.
-    widget_.setGeometry(QRect{primaryScreenOrigin() + QPoint{pixelsFromTwips(design.designLeft, dpiX_),
-                                                             pixelsFromTwips(design.designTop, dpiY_)},
+    widget_.setGeometry(QRect{primaryScreenOrigin() + QPoint{pixelsFromDesign(design.designLeft, dpiX_),
+                                                             pixelsFromDesign(design.designTop, dpiY_)},
                               client});
 
     widget_.setFont(fontFittingCaptions(widget_.font(), design.controls, *widget_.style(), dpiX_));
@@ -128,8 +139,8 @@ void QtWindow::addLabel(const ControlDesign& control) {
 }
 
 void QtWindow::placeControl(QWidget& widget, const ControlDesign& control) const {
-    widget.setGeometry(pixelsFromTwips(control.left, dpiX_), pixelsFromTwips(control.top, dpiY_),
-                       pixelsFromTwips(control.width, dpiX_), pixelsFromTwips(control.height, dpiY_));
+    widget.setGeometry(pixelsFromDesign(control.left, dpiX_), pixelsFromDesign(control.top, dpiY_),
+                       pixelsFromDesign(control.width, dpiX_), pixelsFromDesign(control.height, dpiY_));
 }
 
 void QtWindow::setTabOrder(const WindowDesign& design) {
@@ -141,7 +152,8 @@ void QtWindow::setTabOrder(const WindowDesign& design) {
         QWidget::setTabOrder(byName_.at(std::string{order[i - 1]->name}), byName_.at(std::string{order[i]->name}));
 }
 
-void QtWindow::show() {
+void QtWindow::loadAndShow() {
+    if (events_) events_->load();
     if (closed_) return;
     widget_.show();
     const auto first = std::ranges::min_element(design_.controls, {}, &ControlDesign::tabIndex);
@@ -158,8 +170,17 @@ CheckBox& QtWindow::checkBox(std::string_view name) { return find(checks_, name)
 
 WindowHandle QtWindow::handle() const { return static_cast<WindowHandle>(widget_.winId()); }
 
+// Before the window is mapped Qt knows no frame: the corner is the one it was moved to, or, at its
+// design place, which is the client area's, the client's corner less the frame to come.
+QPoint QtWindow::frameCorner() const {
+    if (widget_.isVisible()) return widget_.frameGeometry().topLeft();
+    if (movedTo_) return *movedTo_;
+    if (!frameExtents_) frameExtents_ = frameExtentsBeforeMap(widget_.windowFlags());
+    return widget_.geometry().topLeft() - QPoint{frameExtents_->left(), frameExtents_->top()};
+}
+
 TwipPoint QtWindow::place() const {
-    const QPoint corner = widget_.frameGeometry().topLeft() - primaryScreenOrigin();
+    const QPoint corner = frameCorner() - primaryScreenOrigin();
     return {twipsFromPixels(corner.x(), dpiX_), twipsFromPixels(corner.y(), dpiY_)};
 }
 
@@ -176,6 +197,7 @@ bool QtWindow::moveTo(TwipPoint place) {
     // A top-level window's move places its frame, also before the frame is known: the window
     // manager is asked to keep the frame's corner where it was put.
     widget_.move(*corner);
+    movedTo_ = *corner;
     return true;
 }
 
@@ -198,10 +220,10 @@ void QtWindow::messageBox(const std::string& text) {
     box.setStandardButtons(QMessageBox::Ok);
     keepCaptionReadable(box);
     box.setWindowModality(Qt::ApplicationModal);
-    openMessageBox_ = &box;
     box.exec();
-    openMessageBox_ = nullptr;
 }
+
+std::int32_t QtWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) { return showQtFileDialog(kind, record); }
 
 void QtWindow::pumpEvents() {
     QCoreApplication::sendPostedEvents();
@@ -223,7 +245,9 @@ void QtWindow::close() {
     if (closed_) return;
     closed_ = true;
     if (events_) events_->closeRequest();
-    if (openMessageBox_) openMessageBox_->done(QMessageBox::Ok);
+    // A message box or file dialog still open would hold the program in its own loop.
+    for (QWidget* topLevel : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(topLevel); dialog && dialog->isVisible()) dialog->reject();
     widget_.hide();
     loop_.quit();
 }

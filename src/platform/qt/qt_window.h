@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/foreign_destroy.h"
 #include "platform/qt/qt_input_controls.h"
 #include "platform/qt/qt_list_box.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/toolkit.h"
-
-class QMessageBox;
 
 namespace tav::qt {
 
@@ -37,8 +36,9 @@ public:
     explicit QtWindow(const WindowDesign& design);
 
     void setEvents(WindowEvents& events) { events_ = &events; }
-    // Shows the window with the first control of the tab order focused; a closed window stays hidden.
-    void show();
+    // The load, then the window shown with the first control of the tab order focused, unless the
+    // load closed it.
+    void loadAndShow();
     // Handles events until the window is closed.
     void runUntilClosed();
 
@@ -52,6 +52,7 @@ public:
     bool placeMeetsAScreen(TwipPoint place) const override;
 
     void messageBox(const std::string& text) override;
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::milliseconds timeout) override;
     void close() override;
@@ -68,11 +69,12 @@ private:
     void setTabOrder(const WindowDesign& design);
     void deliver(const std::function<void(WindowEvents&)>& event);
     std::optional<QPoint> pixelsFromPlace(TwipPoint place) const;
+    QPoint frameCorner() const;
 
     const WindowDesign& design_;
     TopLevelWidget widget_;  // first, so that it outlives its child controls
-    double dpiX_;
-    double dpiY_;
+    int dpiX_;
+    int dpiY_;
     std::map<std::string, std::unique_ptr<QtListBox>, std::less<>> lists_;
     std::map<std::string, std::unique_ptr<QtTextBox>, std::less<>> texts_;
     std::map<std::string, std::unique_ptr<QtCheckBox>, std::less<>> checks_;
@@ -80,9 +82,11 @@ private:
     std::map<std::string, QWidget*, std::less<>> byName_;
     QEventLoop loop_;
     TerminationSignals terminationSignals_;
+    ForeignDestroyWatch foreignDestroy_;
     WindowEvents* events_ = nullptr;
-    QMessageBox* openMessageBox_ = nullptr;
     bool closed_ = false;
+    std::optional<QPoint> movedTo_;  // the frame's corner asked for, once moved
+    mutable std::optional<QMargins> frameExtents_;
 };
 
 }  // namespace tav::qt

@@ -1,7 +1,9 @@
 #include "platform/win32/caption_font.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <cmath>
+
+#include "platform/caption_fitting.h"
+#include "platform/win32/dpi.h"
 
 namespace tav::win32 {
 namespace {
@@ -9,13 +11,13 @@ namespace {
 constexpr int kSmallestPointSize = 6;
 constexpr int kPointsPerInch = 72;
 
-// What a control of this kind draws beside its caption, in pixels.
-int roomBesideCaption(ControlKind kind) {
+// What a control of this kind draws beside its caption, in pixels at that DPI.
+int roomBesideCaption(ControlKind kind, int dpi) {
     switch (kind) {
     // The 3D edge and the focus rectangle's margin on either side.
-    case ControlKind::Button: return 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
+    case ControlKind::Button: return 2 * (systemMetric(SM_CXEDGE, dpi) + MulDiv(2, dpi, USER_DEFAULT_SCREEN_DPI));
     // The box and the gap before the caption.
-    case ControlKind::CheckBox: return GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    case ControlKind::CheckBox: return systemMetric(SM_CXMENUCHECK, dpi) + MulDiv(6, dpi, USER_DEFAULT_SCREEN_DPI);
     case ControlKind::Label:
     case ControlKind::List:
     case ControlKind::TextBox: break;
@@ -35,34 +37,36 @@ private:
     HDC dc_;
 };
 
-bool captionsFit(HDC dc, HFONT font, std::span<const ControlDesign> controls, int dpiX) {
-    const HGDIOBJ previous = SelectObject(dc, font);
-    const bool fit = std::ranges::all_of(controls, [&](const ControlDesign& control) {
-        if (!showsCaption(control.kind)) return true;
-        SIZE extent{};
-        GetTextExtentPoint32A(dc, control.caption.data(), static_cast<int>(control.caption.size()), &extent);
-        return extent.cx + roomBesideCaption(control.kind) <= twipsToPixels(control.width, dpiX).value_or(0);
-    });
-    SelectObject(dc, previous);
-    return fit;
+// The record at a height in pixels; the height's sign says character height (negative) or cell height.
+LOGFONTA withHeight(LOGFONTA font, LONG sign, double height) {
+    font.lfHeight = sign * static_cast<LONG>(height);
+    return font;
 }
 
 }  // namespace
 
-bool showsCaption(ControlKind kind) {
-    return kind == ControlKind::Button || kind == ControlKind::CheckBox || kind == ControlKind::Label;
-}
-
-UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, ScreenDpi dpi) {
-    const int smallest = MulDiv(kSmallestPointSize, dpi.y, kPointsPerInch);
+UniqueFont fontFittingCaptions(LOGFONTA font, std::span<const ControlDesign> controls, int dpi) {
+    const LONG sign = font.lfHeight < 0 ? -1 : 1;
     const ScreenDc screen;
-    UniqueFont fitting{CreateFontIndirectA(&font)};
-    // The height is negative for the character height, positive for the cell's: shrink either.
-    while (fitting && std::abs(font.lfHeight) > smallest && !captionsFit(screen.get(), fitting.get(), controls, dpi.x)) {
-        font.lfHeight += font.lfHeight < 0 ? 1 : -1;
-        fitting.reset(CreateFontIndirectA(&font));
-    }
-    return fitting;
+    double measuredHeight = -1;
+    UniqueFont measured;
+    const auto captionWidth = [&](const ControlDesign& control, double height) {
+        if (height != measuredHeight) {
+            const LOGFONTA record = withHeight(font, sign, height);
+            measured.reset(CreateFontIndirectA(&record));
+            measuredHeight = height;
+        }
+        const HGDIOBJ previous = SelectObject(screen.get(), measured.get());
+        SIZE extent{};
+        GetTextExtentPoint32A(screen.get(), control.caption.data(), static_cast<int>(control.caption.size()), &extent);
+        SelectObject(screen.get(), previous);
+        return static_cast<int>(extent.cx) + roomBesideCaption(control.kind, dpi);
+    };
+    const double smallest = MulDiv(kSmallestPointSize, dpi, kPointsPerInch);
+    const double height = fontSizeFittingCaptions(controls, dpi, {static_cast<double>(std::abs(font.lfHeight)), smallest, 1},
+                                                  captionWidth);
+    const LOGFONTA fitting = withHeight(font, sign, height);
+    return UniqueFont{CreateFontIndirectA(&fitting)};
 }
 
 }  // namespace tav::win32

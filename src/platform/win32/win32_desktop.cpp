@@ -2,24 +2,33 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
-#include "launch/entry_launcher.h"
+#include <array>
+
+#include "platform/path.h"
 #include "platform/win32/command_line.h"
-#include "platform/win32/file_dialog.h"
+#include "platform/win32/input_round_trip.h"
 #include "platform/win32/key_input.h"
+#include "platform/win32/run_key.h"
 #include "platform/win32/system_error.h"
 
 namespace tav::win32 {
 
 namespace {
 
+// The system hands input on at once; a marker that has not come by then is not waited for longer.
+constexpr std::chrono::milliseconds kLongestInputRoundTrip{2000};
+
 // ShellExecuteA's results up to 32 are its error codes.
 constexpr std::intptr_t kLastShellError = 32;
 
-std::string modulePath() {
-    std::string path(MAX_PATH, '\0');
+// The running program's full path, through GetModuleFileNameA or GetModuleFileNameW.
+template <typename Char, typename GetModuleFileName>
+std::basic_string<Char> modulePath(GetModuleFileName getModuleFileName) {
+    std::basic_string<Char> path(MAX_PATH, Char{});
     for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = getModuleFileName(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
             return path;
@@ -43,13 +52,19 @@ std::int32_t Win32Desktop::shellOpen(WindowHandle owner, const std::string& file
 Status Win32Desktop::sendKeys(std::span<const KeyStroke> strokes) {
     std::vector<INPUT> inputs = inputsForStrokes(strokes);
     if (inputs.empty()) return Status::success();
-    // SendInput returns once the events are in the system's input stream.
+    // SendInput returns once the events are in the system's input stream; the keys have been
+    // handled only once the marker behind them has come through.
+    InputRoundTrip roundTrip;
+    inputs.push_back(InputRoundTrip::marker());
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     if (sent != inputs.size()) return lastErrorStatus();
+    roundTrip.waitForMarker(kLongestInputRoundTrip);
     return Status::success();
 }
 
-std::string Win32Desktop::programFolder() const { return ParentFolder(modulePath(), '\\'); }
+std::string Win32Desktop::programFolder() const {
+    return ParentFolder(modulePath<char>(GetModuleFileNameA), '\\');
+}
 
 Status Win32Desktop::setCurrentFolder(const std::string& folder) {
     if (!SetCurrentDirectoryA(folder.c_str())) return lastErrorStatus();
@@ -58,16 +73,25 @@ Status Win32Desktop::setCurrentFolder(const std::string& folder) {
 
 std::string Win32Desktop::commandLine() const { return argumentsAfterProgramName(GetCommandLineA()); }
 
-std::int32_t Win32Desktop::showFileDialog(FileDialogKind kind, OpenFileName& record) {
-    return win32::showFileDialog(kind, record);
-}
-
 void Win32Desktop::writeStandardError(std::string_view line) {
     const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
     if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) return;
     const std::string text = std::string{line} + "\r\n";
     DWORD written = 0;
     WriteFile(standardError, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+std::string Win32Desktop::userDataFolder() const {
+    std::array<char, MAX_PATH> appData{};
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData.data()))) return {};
+    return joinPath(appData.data(), "Tavrolin", '\\');
+}
+
+std::string Win32Desktop::startAtLoginPlace() const { return runKeyPlace(); }
+
+Status Win32Desktop::setStartAtLogin(bool enabled) {
+    if (!enabled) return deleteRunCommand();
+    return setRunCommand(runCommandFor(modulePath<wchar_t>(GetModuleFileNameW)));
 }
 
 }  // namespace tav::win32

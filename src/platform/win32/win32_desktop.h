@@ -23,8 +23,10 @@ public:
     char folderSeparator() const override { return '\\'; }
     FileSystem& files() override { return files_; }
     const Locale& locale() const override { return locale_; }
-    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void writeStandardError(std::string_view line) override;
+    std::string userDataFolder() const override;
+    std::string startAtLoginPlace() const override;
+    Status setStartAtLogin(bool enabled) override;
 
 private:
     Win32FileSystem files_;

@@ -1,12 +1,13 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "launch/entry_launcher.h"
+#include "platform/path.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 
@@ -15,6 +16,16 @@ namespace tav::win32 {
 namespace {
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+
+Status refusal(NotAFile what) { return Status::failure(notAFileReason(what)); }
+
+std::optional<NotAFile> notAFileOfType(HANDLE file) {
+    switch (GetFileType(file)) {
+    case FILE_TYPE_CHAR: return NotAFile::Device;
+    case FILE_TYPE_PIPE: return NotAFile::Pipe;
+    default: return std::nullopt;
+    }
+}
 
 Status writeAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -42,12 +53,11 @@ std::string finalPath(const std::string& path, DWORD attributes) {
 // A file beside the target that is removed again unless it has been moved into the target's place.
 class TemporaryFile {
 public:
-    static std::optional<TemporaryFile> besides(const std::string& target, Status& failure) {
-        const std::string parent = ParentFolder(target, '\\');
-        const std::string folder = parent.empty() ? std::string{"."} : parent;
+    static std::optional<TemporaryFile> besides(const std::string& target, DWORD& error) {
+        const std::string folder = folderOf(target, '\\');
         std::array<char, MAX_PATH + 1> name{};
         if (!GetTempFileNameA(folder.c_str(), "tav", 0, name.data())) {
-            failure = lastErrorStatus();
+            error = GetLastError();
             return std::nullopt;
         }
         return TemporaryFile{name.data()};
@@ -98,15 +108,57 @@ Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, DWORD 
 
 }  // namespace
 
+std::optional<NotAFile> Win32FileSystem::notAFile(const std::string& path) const {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const bool link = attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !link) return std::nullopt;
+    // No access asked for: only what it is.
+    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (file) return notAFileOfType(file.get());
+    const DWORD error = GetLastError();
+    if (!link) return std::nullopt;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return NotAFile::DanglingLink;
+    if (error == ERROR_CANT_RESOLVE_FILENAME) return NotAFile::LinkLoop;
+    return std::nullopt;
+}
+
 bool Win32FileSystem::isFile(const std::string& path) const {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Not through GetTempFileNameA: Wine's answers a refused file with a name all the same.
+bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
+    const std::string prefix = ".tavrolin-probe-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string probe = joinPath(folder, prefix + std::to_string(attempt), '\\');
+        UniqueHandle file = ownFile(CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (file) {
+            file.reset();
+            DeleteFileA(probe.c_str());
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
+}
+
+Status Win32FileSystem::createFolder(const std::string& folder) {
+    const int result = SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    if (result == ERROR_SUCCESS) return Status::success();
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::success();
+    return Status::failure(systemReason(static_cast<DWORD>(result)));
+}
+
 FileContent Win32FileSystem::read(const std::string& path) const {
+    if (const auto what = notAFile(path)) return {refusal(*what), {}};
     const UniqueHandle file = ownFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {lastErrorStatus(), {}};
+    if (const auto what = notAFileOfType(file.get())) return {refusal(*what), {}};
     FileContent content;
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
@@ -119,6 +171,8 @@ FileContent Win32FileSystem::read(const std::string& path) const {
 }
 
 Status Win32FileSystem::createNew(const std::string& path, std::string_view bytes) {
+    // A device's name opens the device whatever the creation asks for.
+    if (const auto what = notAFile(path)) return refusal(*what);
     UniqueHandle file =
         ownFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return lastErrorStatus();
@@ -132,6 +186,7 @@ Status Win32FileSystem::createNew(const std::string& path, std::string_view byte
 }
 
 Status Win32FileSystem::replace(const std::string& path, std::string_view bytes) {
+    if (const auto what = notAFile(path)) return refusal(*what);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     // A plain write refuses a read-only file; the rename below would not.
     if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY))
@@ -140,18 +195,26 @@ Status Win32FileSystem::replace(const std::string& path, std::string_view bytes)
         return Status::failure(systemReason(ERROR_ACCESS_DENIED));
     const std::string target = finalPath(path, attributes);
 
-    Status failure = Status::success();
-    auto temporary = TemporaryFile::besides(target, failure);
-    if (!temporary) return failure;
+    DWORD error = ERROR_SUCCESS;
+    auto temporary = TemporaryFile::besides(target, error);
+    // A folder that refuses new files may still hold a file the user can write: written in place.
+    if (!temporary && attributes != kNoAttributes && error == ERROR_ACCESS_DENIED) return writeFlushed(target, bytes);
+    if (!temporary) return Status::failure(systemReason(error));
     if (Status written = writeFlushed(temporary->path(), bytes); !written) return written;
     return moveIntoPlace(*temporary, target, GetFileAttributesA(target.c_str()));
 }
 
 Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
+    for (const std::string* path : {&from, &to})
+        if (const auto what = notAFile(*path)) return refusal(*what);
     // Copied beside the destination first, so a failed copy leaves the old file there whole.
-    Status failure = Status::success();
-    auto temporary = TemporaryFile::besides(to, failure);
-    if (!temporary) return failure;
+    DWORD error = ERROR_SUCCESS;
+    auto temporary = TemporaryFile::besides(to, error);
+    if (!temporary && isFile(to) && error == ERROR_ACCESS_DENIED) {
+        if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return lastErrorStatus();
+        return Status::success();
+    }
+    if (!temporary) return Status::failure(systemReason(error));
     if (!CopyFileA(from.c_str(), temporary->path().c_str(), FALSE)) return lastErrorStatus();
     if (!MoveFileExA(temporary->path().c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return lastErrorStatus();

@@ -31,4 +31,12 @@ std::string Win32Locale::toLower(std::string_view text) const {
     return lower;
 }
 
+std::size_t Win32Locale::characterCount(std::string_view text) const {
+    // A lead byte of a double-byte code page and its trail byte are one character.
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count)
+        at += IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    return count;
+}
+
 }  // namespace tav::win32

@@ -10,6 +10,7 @@ public:
     NumberFormat numberFormat() const override;
     std::string toLower(std::string_view text) const override;
     std::string_view yenSign() const override { return "\xA5"; }
+    std::size_t characterCount(std::string_view text) const override;
 };
 
 }  // namespace tav::win32

@@ -1,10 +1,17 @@
 #include "platform/win32/win32_window.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
+#include "platform/caption_fitting.h"
+#include "platform/twips.h"
 #include "platform/win32/caption_font.h"
+#include "platform/win32/dpi.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/system_error.h"
 
@@ -44,7 +51,20 @@ LOGFONTA messageFont() {
     return metrics.lfMessageFont;
 }
 
+// The message font as drawn at the window's DPI: the system gives it at its own.
+LOGFONTA messageFontAt(int dpi) {
+    LOGFONTA font = messageFont();
+    font.lfHeight = scaledFromSystemDpi(font.lfHeight, dpi);
+    return font;
+}
+
 UniqueFont fontFrom(const LOGFONTA& font) { return UniqueFont{CreateFontIndirectA(&font)}; }
+
+// Themed controls, as the manifest asks: comctl32's version 6 takes over the standard classes.
+void useThemedControls() {
+    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&classes);
+}
 
 void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXA windowClass{};
@@ -61,7 +81,19 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
         throw std::runtime_error{"Cannot register the main window's class: " + systemReason(GetLastError())};
 }
 
-int pixels(int twips, int dpi) { return twipsToPixels(twips, dpi).value_or(0); }
+// A message box or file dialog of this thread still open would hold the program in its own loop;
+// the file dialog has no owner, so the window's destruction does not take it along.
+void closeOpenDialogs() {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM) -> BOOL {
+            char name[16]{};
+            if (IsWindowVisible(hwnd) && GetClassNameA(hwnd, name, sizeof name) && std::string_view{name} == "#32770")
+                PostMessageA(hwnd, WM_CLOSE, 0, 0);
+            return TRUE;
+        },
+        0);
+}
 
 }  // namespace
 
@@ -72,11 +104,15 @@ int controlId(const WindowDesign& design, std::string_view name) {
 }
 
 Win32Window::Win32Window(const WindowDesign& design, HINSTANCE instance)
-    : design_{design}, instance_{instance}, dpi_{screenDpi()}, appTitle_{design.appTitle},
-      textFont_{fontFrom(messageFont())}, captionFont_{fontFittingCaptions(messageFont(), design.controls, dpi_)} {
+    : design_{design}, instance_{instance}, dpi_{systemDpi()}, appTitle_{design.appTitle} {
+    useThemedControls();
     registerWindowClass(instance_, &Win32Window::windowProcedure);
     createMainWindow();
     createControls();
+    // Placed at the system's DPI; the monitor it landed on may have another.
+    layOutControls(dpiOf(window_.get()));
+    const SIZE frame = frameSize(dpi_);
+    SetWindowPos(window_.get(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Win32Window::~Win32Window() {
@@ -84,11 +120,19 @@ Win32Window::~Win32Window() {
     if (window_) SetWindowLongPtrA(window_.get(), GWLP_USERDATA, 0);
 }
 
+RECT Win32Window::clientArea(int dpi) const {
+    const int left = pixelsFromDesign(design_.designLeft, dpi);
+    const int top = pixelsFromDesign(design_.designTop, dpi);
+    return {left, top, left + pixelsFromDesign(design_.clientWidth, dpi), top + pixelsFromDesign(design_.clientHeight, dpi)};
+}
+
+SIZE Win32Window::frameSize(int dpi) const {
+    const RECT frame = frameAround(clientArea(dpi), kWindowStyle, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 void Win32Window::createMainWindow() {
-    RECT frame{pixels(design_.designLeft, dpi_.x), pixels(design_.designTop, dpi_.y), 0, 0};
-    frame.right = frame.left + pixels(design_.clientWidth, dpi_.x);
-    frame.bottom = frame.top + pixels(design_.clientHeight, dpi_.y);
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    const RECT frame = frameAround(clientArea(dpi_), kWindowStyle, dpi_);
     const std::string caption{design_.caption};
     const HWND created = CreateWindowExA(0, kWindowClass, caption.c_str(), kWindowStyle, frame.left, frame.top,
                                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
@@ -111,14 +155,11 @@ void Win32Window::createControl(const ControlDesign& design) {
     const ControlClass kind = controlClassOf(design.kind);
     const std::string name{design.name};
     const std::string caption{design.caption};
+    // Placed and sized by layOutControls, as at every change of DPI.
     const HWND hwnd = CreateWindowExA(
-        kind.extendedStyle, kind.className, caption.c_str(), kind.style, pixels(design.left, dpi_.x),
-        pixels(design.top, dpi_.y), pixels(design.width, dpi_.x), pixels(design.height, dpi_.y), window_.get(),
+        kind.extendedStyle, kind.className, caption.c_str(), kind.style, 0, 0, 0, 0, window_.get(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(design_, design.name))), instance_, nullptr);
     if (!hwnd) throw std::runtime_error{"Cannot create the control " + name + ": " + systemReason(GetLastError())};
-    // The user's texts in the message font; captions in it too unless that would cut one off.
-    const HFONT font = showsCaption(design.kind) ? captionFont_.get() : textFont_.get();
-    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     controls_.push_back({&design, hwnd});
 
     switch (design.kind) {
@@ -137,6 +178,31 @@ void Win32Window::createControl(const ControlDesign& design) {
         break;
     case ControlKind::Button: break;
     }
+}
+
+void Win32Window::layOutControls(int dpi) {
+    dpi_ = dpi;
+    // The user's texts in the message font; captions in it too unless that would cut one off.
+    UniqueFont textFont = fontFrom(messageFontAt(dpi));
+    UniqueFont captionFont = fontFittingCaptions(messageFontAt(dpi), design_.controls, dpi);
+    const BOOL redraw = IsWindowVisible(window_.get());
+    for (const Control& control : controls_) {
+        const ControlDesign& design = *control.design;
+        SetWindowPos(control.hwnd, nullptr, pixelsFromDesign(design.left, dpi), pixelsFromDesign(design.top, dpi),
+                     pixelsFromDesign(design.width, dpi), pixelsFromDesign(design.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        const HFONT font = showsCaption(design.kind) ? captionFont.get() : textFont.get();
+        SendMessageA(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+    }
+    // The controls hold the new fonts now: the old ones can go.
+    textFont_ = std::move(textFont);
+    captionFont_ = std::move(captionFont);
+}
+
+// Moved to a monitor of another DPI, or that monitor's scale changed.
+void Win32Window::onDpiChanged(int dpi, const RECT& suggested) {
+    layOutControls(dpi);
+    SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND Win32Window::control(std::string_view name) const {
@@ -171,7 +237,7 @@ void Win32Window::setListRedraw(bool redraw) {
     }
 }
 
-void Win32Window::runMessageLoop() {
+void Win32Window::runUntilClosed() {
     while (window_ && !quitReceived_) {
         waitForInput(INFINITE);
         pumpEvents();
@@ -205,26 +271,27 @@ void Win32Window::close() {
     if (closeRequested_) return;
     closeRequested_ = true;
     if (events_) events_->closeRequest();
+    closeOpenDialogs();
     if (window_) DestroyWindow(window_.get());
 }
 
 TwipPoint Win32Window::place() const {
     RECT frame{};
     if (!window_ || !GetWindowRect(window_.get(), &frame)) return {};
-    return {pixelsToTwips(frame.left, dpi_.x), pixelsToTwips(frame.top, dpi_.y)};
+    return {twipsFromPixels(frame.left, dpi_), twipsFromPixels(frame.top, dpi_)};
 }
 
 bool Win32Window::moveTo(TwipPoint place) {
-    const auto left = twipsToPixels(place.left, dpi_.x);
-    const auto top = twipsToPixels(place.top, dpi_.y);
+    const auto left = pixelsFromTwips(place.left, dpi_);
+    const auto top = pixelsFromTwips(place.top, dpi_);
     if (!window_ || !left || !top) return false;
     return SetWindowPos(window_.get(), nullptr, *left, *top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
     RECT frame{};
-    const auto left = twipsToPixels(place.left, dpi_.x);
-    const auto top = twipsToPixels(place.top, dpi_.y);
+    const auto left = pixelsFromTwips(place.left, dpi_);
+    const auto top = pixelsFromTwips(place.top, dpi_);
     if (!window_ || !left || !top || !GetWindowRect(window_.get(), &frame)) return false;
     const long width = frame.right - frame.left;
     const long height = frame.bottom - frame.top;
@@ -236,6 +303,10 @@ bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
 
 void Win32Window::messageBox(const std::string& text) {
     MessageBoxA(window_.get(), text.c_str(), appTitle_.c_str(), MB_OK);
+}
+
+std::int32_t Win32Window::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    return win32::showFileDialog(kind, record);
 }
 
 LRESULT CALLBACK Win32Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -255,6 +326,11 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         if (wParam) close();
         return 0;
     case WM_ACTIVATE: onActivate(wParam); return 0;
+    // Asked before a change of DPI: the frame that holds the client area at the new one.
+    case WM_GETDPISCALEDSIZE:
+        *reinterpret_cast<SIZE*>(lParam) = frameSize(static_cast<int>(wParam));
+        return TRUE;
+    case WM_DPICHANGED: onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_SETFOCUS: restoreFocus(); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_NCDESTROY:

@@ -8,7 +8,6 @@
 
 #include "platform/toolkit.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/twips.h"
 #include "platform/win32/win32_controls.h"
 
 namespace tav::win32 {
@@ -27,13 +26,15 @@ public:
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
-    void attach(WindowEvents& events) { events_ = &events; }
+    void setEvents(WindowEvents& events) { events_ = &events; }
     // The load, then the window shown unless the load closed it.
     void loadAndShow(int showCommand);
     // Handles events until the window has been destroyed or WM_QUIT arrived.
-    void runMessageLoop();
+    void runUntilClosed();
 
     HWND hwnd() const { return window_.get(); }
+    // The DPI that the window is laid out for.
+    int dpi() const { return dpi_; }
     HWND control(std::string_view name) const;
 
     ListBox& listBox(std::string_view name) override { return lists_.at(std::string{name}); }
@@ -44,6 +45,7 @@ public:
     bool moveTo(TwipPoint place) override;
     bool placeMeetsAScreen(TwipPoint place) const override;
     void messageBox(const std::string& text) override;
+    std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::milliseconds timeout) override;
     void close() override;
@@ -57,9 +59,13 @@ private:
 
     static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    RECT clientArea(int dpi) const;
+    SIZE frameSize(int dpi) const;
     void createMainWindow();
     void createControls();
     void createControl(const ControlDesign& design);
+    void layOutControls(int dpi);
+    void onDpiChanged(int dpi, const RECT& suggested);
     void onCommand(WPARAM wParam, LPARAM lParam);
     LRESULT listColour(HDC dc, HWND list);
     void onActivate(WPARAM wParam);
@@ -70,7 +76,7 @@ private:
 
     const WindowDesign& design_;
     HINSTANCE instance_;
-    ScreenDpi dpi_;
+    int dpi_;
     std::string appTitle_;
     UniqueFont textFont_;
     UniqueFont captionFont_;

@@ -17,7 +17,7 @@ PosixDesktop desktopStartedWith(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    PosixDesktop desktop{static_cast<int>(arguments.size()), argv.data(), nullptr};
+    PosixDesktop desktop{static_cast<int>(arguments.size()), argv.data()};
     std::setlocale(LC_ALL, "C");
     return desktop;
 }

@@ -5,7 +5,10 @@
 #include <pwd.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +44,13 @@ protected:
         folder_ = pattern;
         fs::permissions(folder_, fs::perms(0755));
     }
+    // A test may leave a folder read-only, which stops a normal user's removal of what it holds.
     void TearDown() override {
-        fs::permissions(folder_, fs::perms(0755));
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator{folder_}) {
+            if (!entry.is_symlink() && entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
         fs::remove_all(folder_);
     }
 
@@ -172,9 +180,8 @@ TEST_F(PosixFileSystemTest, ReplaceRefusesWhatAPlainWriteWouldRefuse) {
     put("read-only", "old", fs::perms(0444));
     fs::create_directory(path("folder"));
     fs::create_directory(path("locked"));
-    put("locked/list", "old", fs::perms(0666));
+    put("locked/list", "old", fs::perms(0444));
     fs::permissions(path("locked"), fs::perms(0555));
-    fs::create_symlink(path("loop"), path("loop"));
     struct Case {
         std::string name;
         bool unprivileged;
@@ -184,8 +191,8 @@ TEST_F(PosixFileSystemTest, ReplaceRefusesWhatAPlainWriteWouldRefuse) {
         {"read-only", false, "Permission denied"},
         {"read-only", true, "Permission denied"},
         {"locked/list", true, "Permission denied"},
+        {"locked/new", true, "Permission denied"},
         {"folder", false, "Is a directory"},
-        {"loop", false, "Too many levels of symbolic links"},
     };
     for (const Case& c : cases) {
         const auto replace = [&] { return files_.replace(path(c.name), "new"); };
@@ -194,7 +201,77 @@ TEST_F(PosixFileSystemTest, ReplaceRefusesWhatAPlainWriteWouldRefuse) {
     }
     EXPECT_EQ(contentOf("read-only"), "old");
     EXPECT_EQ(contentOf("locked/list"), "old");
+    EXPECT_FALSE(fs::exists(path("locked/new")));
     EXPECT_THAT(fs::is_directory(path("folder")), true);
+}
+
+// The atomic replace needs a new file beside the old one; a plain write does not.
+TEST_F(PosixFileSystemTest, AFolderThatRefusesNewFilesHasAWritableFileWrittenInPlace) {
+    fs::create_directory(path("locked"));
+    put("locked/list", "old content that is longer", fs::perms(0646));
+    put("list", "backup source", fs::perms(0644));
+    put("locked/backup", "old backup", fs::perms(0666));
+    fs::permissions(path("locked"), fs::perms(0555));
+
+    const Status replaced = asUnprivilegedUser([&] { return files_.replace(path("locked/list"), "new"); });
+    EXPECT_TRUE(replaced) << replaced.reason();
+    EXPECT_EQ(contentOf("locked/list"), "new");
+    EXPECT_EQ(modeOf("locked/list"), 0646u);
+    const Status copied = asUnprivilegedUser([&] { return files_.copy(path("list"), path("locked/backup")); });
+    EXPECT_TRUE(copied) << copied.reason();
+    EXPECT_EQ(contentOf("locked/backup"), "backup source");
+    std::vector<std::string> inside;
+    for (const auto& entry : fs::directory_iterator{path("locked")}) inside.push_back(entry.path().filename().string());
+    EXPECT_THAT(inside, UnorderedElementsAreArray({"list", "backup"}));
+}
+
+// A device node of our own where root may make one; /dev/null, which nobody else can replace, otherwise.
+std::string deviceFor(const std::string& node) {
+    if (::geteuid() == 0 && ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) return node;
+    return "/dev/null";
+}
+
+void bindSocket(const std::string& at) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    at.copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+}
+
+// Each is refused by every operation with what it is, and stays what it was.
+TEST_F(PosixFileSystemTest, WhatIsNoFileIsNeverReadTruncatedOrReplaced) {
+    put("list", "list");
+    fs::create_symlink(deviceFor(path("node")), path("device"));
+    ::mkfifo(path("fifo").c_str(), 0666);
+    bindSocket(path("socket"));
+    fs::create_symlink(path("gone"), path("dangling"));
+    fs::create_symlink(path("loop"), path("loop"));
+    struct Case {
+        std::string name, reason;
+        fs::file_type type;
+    };
+    const std::vector<Case> cases{
+        {"device", "it is a device, not a file", fs::file_type::character},
+        {"fifo", "it is a named pipe (FIFO), not a file", fs::file_type::fifo},
+        {"socket", "it is a socket, not a file", fs::file_type::socket},
+        {"dangling", "it is a link to nothing", fs::file_type::symlink},
+        {"loop", "it is a link that leads back to itself", fs::file_type::symlink},
+    };
+    for (const Case& c : cases) {
+        const std::string at = path(c.name);
+        EXPECT_EQ(files_.read(at).status.reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.createNew(at, "new").reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.replace(at, "new").reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.copy(path("list"), at).reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.copy(at, path("copy")).reason(), c.reason) << c.name;
+        const fs::file_type type = c.type == fs::file_type::symlink ? fs::symlink_status(at).type() : fs::status(at).type();
+        EXPECT_EQ(type, c.type) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(path("gone")));
+    EXPECT_FALSE(fs::exists(path("copy")));
+    EXPECT_FALSE(fs::is_regular_file(path("node")));
 }
 
 // A full disk: writes past RLIMIT_FSIZE fail with EFBIG while SIGXFSZ is ignored, as the program does.
@@ -249,7 +326,7 @@ TEST_F(PosixFileSystemTest, ReadReportsTheReason) {
         {"folder", false, "Is a directory"},
         {"secret", true, "Permission denied"},
         // Without a writer a FIFO would block the read for ever.
-        {"fifo", false, "Not an ordinary file"},
+        {"fifo", false, "it is a named pipe (FIFO), not a file"},
     };
     for (const Case& c : cases) {
         const auto read = [&] { return files_.read(path(c.name)).status; };
@@ -259,13 +336,17 @@ TEST_F(PosixFileSystemTest, ReadReportsTheReason) {
 }
 
 TEST_F(PosixFileSystemTest, CopyReplacesTheDestinationWhole) {
-    put("list", kArbitraryBytes);
-    put("backup", "an older backup that is longer than the list", fs::perms(0600));
+    put("list", kArbitraryBytes, fs::perms(0600));
+    put("backup", "an older backup that is longer than the list", fs::perms(0644));
     ASSERT_TRUE(files_.copy(path("list"), path("backup")));
     EXPECT_EQ(contentOf("backup"), kArbitraryBytes);
-    EXPECT_EQ(modeOf("backup"), 0600u);
-    ASSERT_TRUE(files_.copy(path("list"), path("new-backup")));
+    EXPECT_EQ(modeOf("backup"), 0600u) << "the backup keeps the list file's permissions";
+    const mode_t previous = ::umask(0);
+    const Status copied = files_.copy(path("list"), path("new-backup"));
+    ::umask(previous);
+    ASSERT_TRUE(copied);
     EXPECT_EQ(contentOf("new-backup"), kArbitraryBytes);
+    EXPECT_EQ(modeOf("new-backup"), 0600u);
 }
 
 TEST_F(PosixFileSystemTest, CopyThatFailsLeavesTheDestinationAsItWas) {
@@ -283,13 +364,6 @@ TEST_F(PosixFileSystemTest, CopyThatFailsLeavesTheDestinationAsItWas) {
     EXPECT_EQ(contentOf("backup"), "old");
     EXPECT_EQ(contentOf("read-only-backup"), "old");
     EXPECT_THAT(names(), UnorderedElementsAreArray({"list", "backup", "read-only-backup"}));
-}
-
-TEST(FolderOf, GivesTheFolderThatHoldsThePath) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"/opt/tavrolin/tavrolin", "/opt/tavrolin"}, {"/tavrolin", "/"}, {"tavrolin", "."}, {"bin/tavrolin", "bin"},
-    };
-    for (const auto& [path, folder] : cases) EXPECT_EQ(folderOf(path), folder) << path;
 }
 
 }  // namespace

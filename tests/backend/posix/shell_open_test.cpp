@@ -179,6 +179,9 @@ TEST_F(ShellOpenTest, EverythingElseGoesToItsDefaultApplication) {
     writeFile(root_ / "work/sub/commands.txt", "touch marker\n", fs::perms::owner_all);
     const std::string viewer = (root_ / "bin/viewer").string();
     writeFile(root_ / "work/viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer + "\n");
+    writeFile(root_ / "work/sub/inner.desktop", "[Desktop Entry]\nType=Application\nName=Inner\nExec=" + viewer + "\n");
+    writeFile(root_ / "work/sub/own-path.desktop",
+              "[Desktop Entry]\nType=Application\nName=Own\nExec=" + viewer + "\nPath=" + (root_ / "bin").string() + "\n");
 
     struct Case {
         std::string file;
@@ -193,6 +196,9 @@ TEST_F(ShellOpenTest, EverythingElseGoesToItsDefaultApplication) {
         {"sub", "", sub, (root_ / "work").string()},
         {"tavtest://host/page", "tavtest://host", "tavtest://host/page", (root_ / "work").string()},
         {"viewer.desktop", "", "", (root_ / "work").string()},
+        // A .desktop file's program runs in the file's folder, as every entry does, unless it names its own.
+        {"sub/inner.desktop", "sub", "", sub},
+        {"sub/own-path.desktop", "sub", "", (root_ / "bin").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -217,7 +217,6 @@ TEST_F(QtFileDialogTest, TheBrowseButtonPutsTheFileChosenInTheDialogIntoTheAppli
     QtWindow window{mainWindowDesign()};
     test::VirtualClock clock;
     test::FakeDesktop desktop{clock};
-    desktop.fileDialog = showQtFileDialog;
     Form1 form{window, desktop};
     window.setEvents(form);
     window.textBox("txtApp").setText("typed");

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_dialog_record.h"
 #include "ui/main_window_design.h"
 
 namespace tav {
@@ -156,7 +157,7 @@ TEST_F(QtWindowTest, NoButtonIsDefaultAndEnterInATextBoxStartsNothing) {
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
     }
-    window.show();
+    window.loadAndShow();
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QKeyEvent press{QEvent::KeyPress, key, Qt::NoModifier};
         QCoreApplication::sendEvent(&control("txtApp"), &press);
@@ -177,7 +178,7 @@ TEST_F(QtWindowTest, ShownWindowFocusesTheLaunchListWithNothingSelected) {
     ListBox& list = window.listBox("List1");
     list.append("first");
     list.append("second");
-    window.show();
+    window.loadAndShow();
     window.pumpEvents();
     EXPECT_TRUE(window.widget().isVisible());
     EXPECT_EQ(window.widget().focusWidget(), &control("List1"));
@@ -215,7 +216,7 @@ protected:
 
 TEST_F(QtListBoxTest, AppendSelectsNothingAndDoesNotScroll) {
     for (int i = 0; i < 500; ++i) list.append("entry " + std::to_string(i));
-    window.show();
+    window.loadAndShow();
     window.pumpEvents();
     EXPECT_EQ(list.count(), 503);
     EXPECT_EQ(view.model()->rowCount(), 503);
@@ -245,7 +246,14 @@ TEST_F(QtListBoxTest, RemoveMovesLaterItemsUpAndLeavesNothingSelected) {
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(1), "c");
     EXPECT_EQ(list.selected(), std::nullopt);
-    EXPECT_THROW(list.removeAt(5), std::out_of_range);
+}
+
+TEST_F(QtListBoxTest, RemoveAtAPositionOutsideTheListChangesNothing) {
+    select(1);
+    for (const int position : {-1, 3, 5}) list.removeAt(position);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(2), "c");
+    EXPECT_EQ(list.selected(), 1);
 }
 
 TEST_F(QtListBoxTest, ClearEmptiesTheList) {
@@ -299,8 +307,30 @@ TEST_F(QtWindowTest, ClosingWhileAMessageBoxIsOpenEndsTheBox) {
     window.messageBox("after the close: returns at once");
 }
 
+TEST_F(QtWindowTest, ClosingWhileTheFileDialogIsOpenEndsTheDialogUnchosen) {
+    window.loadAndShow();
+    QTimer::singleShot(0, [&] { window.close(); });
+    // Had the close left it open, the test ends it rather than hang.
+    bool leftOpen = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        leftOpen = true;
+        for (QWidget* topLevel : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(topLevel)) dialog->reject();
+    });
+    rescue.start(5000);
+    OpenFileName record;
+    record.lpstrFile = std::string(1024, '\0');
+    record.nMaxFile = 1024;
+    EXPECT_EQ(window.showFileDialog(FileDialogKind::Open, record), 0);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(events.closeRequests, 1);
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) EXPECT_FALSE(topLevel->isVisible()) << topLevel;
+}
+
 TEST_F(QtWindowTest, CloseFiresTheCloseRequestOnceHidesTheWindowAndEndsTheLoop) {
-    window.show();
+    window.loadAndShow();
     QTimer::singleShot(0, [&] { window.close(); });
     window.runUntilClosed();
     window.close();
@@ -315,14 +345,14 @@ TEST_F(QtWindowTest, CloseFiresTheCloseRequestOnceHidesTheWindowAndEndsTheLoop) 
 
 TEST_F(QtWindowTest, ACloseDuringTheLoadLeavesTheWindowNeverShown) {
     window.close();
-    window.show();
+    window.loadAndShow();
     window.runUntilClosed();
     EXPECT_FALSE(window.widget().isVisible());
     EXPECT_EQ(events.closeRequests, 1);
 }
 
 TEST_F(QtWindowTest, TheWindowManagersCloseRunsTheCloseRequestOnce) {
-    window.show();
+    window.loadAndShow();
     window.widget().close();
     window.close();
     EXPECT_TRUE(window.isClosed());
@@ -366,7 +396,7 @@ TEST_F(QtWindowTest, PlaceRoundTripsAndAPlaceBeyondTheScreenCoordinatesIsRefused
     EXPECT_TRUE(window.moveTo({1500, 3000}));
     EXPECT_EQ(window.place().left, 1500);
     EXPECT_EQ(window.place().top, 3000);
-    window.show();
+    window.loadAndShow();
     window.pumpEvents();
     EXPECT_EQ(window.place().left, 1500);
     EXPECT_EQ(window.place().top, 3000);

@@ -2,10 +2,10 @@
 // globals do, which an application made on first use and destroyed at exit would not.
 #include <gmock/gmock.h>
 
-#include <QApplication>
+#include "platform/qt/qt_application.h"
 
 int main(int argc, char** argv) {
-    QApplication application{argc, argv};
+    tav::qt::QtApplication application{argc, argv};
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

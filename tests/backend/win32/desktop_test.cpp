@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/command_line.h"
@@ -67,6 +70,7 @@ TEST(LocaleTest, SeparatorsComeFromTheUserLocaleAndLowerCaseFromTheCodePage) {
     EXPECT_EQ(desktop.locale().toLower("-AUTO \xC4Z"), "-auto \xE4z");  // Ä in code page 1252
     EXPECT_EQ(desktop.locale().toLower(std::string{"A\0B", 3}), std::string("a\0b", 3));
     EXPECT_EQ(desktop.locale().yenSign(), "\xA5");
+    EXPECT_EQ(desktop.locale().characterCount("\xE9t\xE9 \xA9"), 5u);  // "été ©", one byte each
 }
 
 // The virtual keys as the US layout under Wine gives them.
@@ -116,6 +120,89 @@ TEST(KeyInputTest, ACharacterTheLayoutLacksIsTypedAsUnicode) {
 TEST(KeyInputTest, NoStrokesSendNothingAndSucceed) {
     Win32Desktop desktop;
     EXPECT_TRUE(desktop.sendKeys({}));
+}
+
+// Counts the key events the system hands on, as a slow low-level hook of another thread sees them.
+std::atomic<int> keyEventsSeen = 0;
+LRESULT CALLBACK countingHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        Sleep(30);
+        ++keyEventsSeen;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The system hands each event through every hook before the next: with a hook that takes its
+// time, a sendKeys that returned once the events were queued would find them not yet through.
+TEST(KeyInputTest, SendKeysReturnsOnceTheKeysHaveBeenThroughTheSystemsInput) {
+    const HWND edit = CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 100, nullptr,
+                                      nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetForegroundWindow(edit);
+    SetFocus(edit);
+    std::atomic<DWORD> hookThread = 0;
+    std::atomic<bool> hooked = false;
+    std::thread slowHook{[&] {
+        hookThread = GetCurrentThreadId();
+        const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, countingHook, GetModuleHandleA(nullptr), 0);
+        hooked = hook != nullptr;
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        }
+        UnhookWindowsHookEx(hook);
+    }};
+    while (!hooked) Sleep(1);
+    keyEventsSeen = 0;
+
+    Win32Desktop desktop;
+    const std::vector<KeyStroke> strokes{{Key::Character, "a"}, {Key::Character, "b"}};
+    EXPECT_TRUE(desktop.sendKeys(strokes));
+    EXPECT_EQ(keyEventsSeen, 4) << "each key pressed and released, the marker behind them swallowed";
+    PostThreadMessageA(hookThread, WM_QUIT, 0, 0);
+    slowHook.join();
+
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    char text[16]{};
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "ab");
+    DestroyWindow(edit);
+}
+
+TEST(DesktopTest, TheUsersDataFolderIsTavrolinInTheRoamingAppData) {
+    char appData[MAX_PATH]{};
+    ASSERT_GT(GetEnvironmentVariableA("APPDATA", appData, MAX_PATH), 0u);
+    EXPECT_EQ(Win32Desktop{}.userDataFolder(), std::string{appData} + "\\Tavrolin");
+}
+
+// What the user's Run key holds under "Tavrolin", or nothing.
+std::optional<std::wstring> runValue() {
+    wchar_t value[1024]{};
+    DWORD bytes = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Tavrolin",
+                     RRF_RT_REG_SZ, nullptr, value, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+TEST(DesktopTest, StartAtLoginIsTheRunKeysValueStartingThisProgramWithAuto) {
+    Win32Desktop desktop;
+    EXPECT_EQ(desktop.startAtLoginPlace(),
+              "the value Tavrolin of HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+    wchar_t program[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+
+    for (int time = 0; time < 2; ++time) {
+        ASSERT_TRUE(desktop.setStartAtLogin(true)) << "registered again, time " << time;
+        EXPECT_EQ(runValue(), L"\"" + std::wstring{program} + L"\" -auto");
+    }
+    for (int time = 0; time < 2; ++time) {
+        ASSERT_TRUE(desktop.setStartAtLogin(false)) << "nothing left to remove, time " << time;
+        EXPECT_EQ(runValue(), std::nullopt);
+    }
 }
 
 }  // namespace

@@ -93,6 +93,22 @@ TEST_F(FileSystemTest, FailuresCarryTheSystemsReason) {
     EXPECT_EQ(filesInFolder(), 0);  // no temporary file left behind
 }
 
+// A device's name opens the device whatever the folder: it is never read, truncated or replaced.
+TEST_F(FileSystemTest, ADeviceIsNamedForWhatItIsAndNeverWritten) {
+    ASSERT_TRUE(files.createNew(path("list.cfg"), "list"));
+    const std::string device = "NUL";
+    const std::string reason = "it is a device, not a file";
+    EXPECT_EQ(files.notAFile(device), NotAFile::Device);
+    EXPECT_EQ(files.notAFile(path("list.cfg")), std::nullopt);
+    EXPECT_EQ(files.notAFile(path("missing.cfg")), std::nullopt);
+    EXPECT_EQ(files.read(device).status.reason(), reason);
+    EXPECT_EQ(files.createNew(device, "x").reason(), reason);
+    EXPECT_EQ(files.replace(device, "x").reason(), reason);
+    EXPECT_EQ(files.copy(path("list.cfg"), device).reason(), reason);
+    EXPECT_EQ(files.copy(device, path("backup.bak")).reason(), reason);
+    EXPECT_EQ(filesInFolder(), 1);
+}
+
 TEST_F(FileSystemTest, CreateNewNeverEmptiesAnExistingFile) {
     ASSERT_TRUE(files.createNew(path("list.cfg"), "kept"));
     EXPECT_FALSE(files.createNew(path("list.cfg"), "\r\n"));
@@ -130,6 +146,31 @@ TEST_F(FileSystemTest, CopyReplacesTheBackupAndAFailedCopyLeavesTheOldOneWhole) 
     EXPECT_FALSE(files.copy(path("missing.cfg"), path("list.bak")));
     EXPECT_EQ(contentOf(path("list.bak")), "list");
     EXPECT_EQ(filesInFolder(), 2);
+}
+
+// Found by trying: a folder that takes a new file says so and keeps nothing of the try.
+TEST_F(FileSystemTest, AFileCanBeCreatedInAFolderThatTakesOneAndNowhereElse) {
+    ASSERT_TRUE(files.createNew(path("list.cfg"), "x"));
+    EXPECT_TRUE(files.canCreateFileIn(folder));
+    EXPECT_EQ(filesInFolder(), 1);
+    EXPECT_FALSE(files.canCreateFileIn(path("missing")));
+    EXPECT_FALSE(files.canCreateFileIn(path("list.cfg")));
+}
+
+TEST_F(FileSystemTest, CreateFolderMakesMissingParentsAndTakesAnExistingFolder) {
+    const std::string nested = path("Roaming\\Tavrolin");
+    ASSERT_TRUE(files.createFolder(nested));
+    EXPECT_TRUE(files.canCreateFileIn(nested));
+    EXPECT_TRUE(files.createFolder(nested));
+    RemoveDirectoryA(nested.c_str());
+
+    ASSERT_TRUE(files.createNew(path("taken"), "x"));
+    for (const std::string& blocked : {path("taken"), path("taken\\Tavrolin")}) {
+        SCOPED_TRACE(blocked);
+        const Status made = files.createFolder(blocked);
+        EXPECT_FALSE(made);
+        EXPECT_FALSE(made.reason().empty());
+    }
 }
 
 }  // namespace

@@ -9,12 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/twips.h"
+#include "platform/file_dialog_record.h"
+#include "platform/twips.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/win32_window.h"
 #include "ui/main_window_design.h"
 
 namespace tav::win32 {
 namespace {
+
+// The DPI that scripts/test-windows set in the prefix (TAVROLIN_TEST_DPI), or the system's.
+int expectedDpi() {
+    if (const char* set = std::getenv("TAVROLIN_TEST_DPI")) return std::atoi(set);
+    return systemDpi();
+}
+
+NONCLIENTMETRICSA systemMetrics() {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    return metrics;
+}
 
 struct RecordedEvents : WindowEvents {
     void load() override {
@@ -43,7 +58,7 @@ class WindowTest : public testing::Test {
 protected:
     WindowTest() {
         events.window = &window;
-        window.attach(events);
+        window.setEvents(events);
     }
     ~WindowTest() override {
         // A WM_QUIT left by a closed window must not end the next test's loop.
@@ -78,10 +93,40 @@ protected:
         ReleaseDC(hwnd, dc);
         return extent.cx;
     }
-    int px(int twips, int dpi) const { return *twipsToPixels(twips, dpi); }
+    int px(int twips, int dpi) const { return pixelsFromDesign(twips, dpi); }
+
+    // Every control where the table puts it at that DPI, in its class, with its caption, in the
+    // message font drawn at that DPI, shrunk for captions until each fits its control.
+    void expectControlsLaidOutAt(int dpi) const {
+        const LOGFONTA messageFont = systemMetrics().lfMessageFont;
+        const LONG textHeight = MulDiv(messageFont.lfHeight, dpi, systemDpi());
+        for (const ControlDesign& control : design.controls) {
+            SCOPED_TRACE(std::string{control.name} + " at " + std::to_string(dpi) + " DPI");
+            const HWND hwnd = window.control(control.name);
+            ASSERT_NE(hwnd, nullptr);
+            EXPECT_EQ(GetDlgCtrlID(hwnd), controlId(design, control.name));
+            const RECT rect = clientRectOf(hwnd);
+            EXPECT_EQ(rect.left, px(control.left, dpi));
+            EXPECT_EQ(rect.top, px(control.top, dpi));
+            EXPECT_EQ(rect.right - rect.left, px(control.width, dpi));
+            EXPECT_EQ(rect.bottom - rect.top, px(control.height, dpi));
+
+            LOGFONTA font{};
+            const auto hfont = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+            ASSERT_NE(hfont, nullptr);
+            GetObjectA(hfont, sizeof(font), &font);
+            EXPECT_STREQ(font.lfFaceName, messageFont.lfFaceName);
+            if (control.kind == ControlKind::List || control.kind == ControlKind::TextBox) {
+                EXPECT_EQ(font.lfHeight, textHeight);
+            } else {
+                EXPECT_LE(std::abs(font.lfHeight), std::abs(textHeight));
+                EXPECT_LE(captionWidth(hwnd, hfont, control.caption), rect.right - rect.left) << "the caption is cut off";
+            }
+        }
+    }
 
     const WindowDesign& design = mainWindowDesign();
-    const ScreenDpi dpi = screenDpi();
+    const int dpi = expectedDpi();
     Win32Window window{design, GetModuleHandleA(nullptr)};
     RecordedEvents events;
 };
@@ -97,41 +142,77 @@ TEST_F(WindowTest, FrameIsFixedWithMinimizeAndNoMaximizeAndTheClientAreaFromTwip
 
     RECT client{};
     GetClientRect(window.hwnd(), &client);
-    EXPECT_EQ(client.right, px(design.clientWidth, dpi.x));
-    EXPECT_EQ(client.bottom, px(design.clientHeight, dpi.y));
+    EXPECT_EQ(client.right, px(design.clientWidth, dpi));
+    EXPECT_EQ(client.bottom, px(design.clientHeight, dpi));
     POINT origin{0, 0};
     ClientToScreen(window.hwnd(), &origin);
-    EXPECT_EQ(origin.x, px(design.designLeft, dpi.x));
-    EXPECT_EQ(origin.y, px(design.designTop, dpi.y));
+    EXPECT_EQ(origin.x, px(design.designLeft, dpi));
+    EXPECT_EQ(origin.y, px(design.designTop, dpi));
 }
 
-TEST_F(WindowTest, EveryControlHasItsClassPlaceSizeCaptionAndTheMessageFontFittingItsCaption) {
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof(metrics);
-    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+// The manifest makes the program DPI-aware: it draws at the DPI set for the screen, unscaled.
+TEST_F(WindowTest, TheWindowIsLaidOutAtTheDpiOfItsScreen) {
+    EXPECT_EQ(systemDpi(), dpi);
+    EXPECT_EQ(dpiOf(window.hwnd()), dpi);
+    EXPECT_EQ(window.dpi(), dpi);
+    expectControlsLaidOutAt(dpi);
+}
+
+// The manifest's other half: the controls run the window procedures of comctl32's themed
+// version 6, the side-by-side assembly, not those of the system folder's old one.
+TEST_F(WindowTest, TheControlsAreTheThemedCommonControls) {
+    for (const char* name : {"Command1", "Check1", "txtApp", "List1", "Label1"}) {
+        SCOPED_TRACE(name);
+        const auto procedure = reinterpret_cast<LPCSTR>(GetWindowLongPtrW(window.control(name), GWLP_WNDPROC));
+        HMODULE owner = nullptr;
+        ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                       procedure, &owner));
+        char file[MAX_PATH]{};
+        GetModuleFileNameA(owner, file, MAX_PATH);
+        EXPECT_NE(std::string{CharLowerA(file)}.find("microsoft.windows.common-controls_6595b64144ccf1df_6."),
+                  std::string::npos) << file;
+    }
+}
+
+// Moved to a monitor of another scale: the frame the system asks for holds the client area at the
+// new DPI, the suggested rectangle is taken, and the controls and fonts follow; the place stays in twips.
+TEST_F(WindowTest, AChangeOfDpiTakesTheSuggestedFrameAndLaysTheControlsOutAgain) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    // A step up that still fits the 1080 lines of the test screen at 144 DPI.
+    for (const int newDpi : {dpi + 24, dpi}) {
+        SCOPED_TRACE(newDpi);
+        SIZE frame{};
+        ASSERT_TRUE(SendMessageA(window.hwnd(), WM_GETDPISCALEDSIZE, newDpi, reinterpret_cast<LPARAM>(&frame)));
+        RECT suggested{40, 30, 40 + frame.cx, 30 + frame.cy};
+        SendMessageA(window.hwnd(), WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested));
+
+        RECT now{};
+        GetWindowRect(window.hwnd(), &now);
+        EXPECT_TRUE(EqualRect(&now, &suggested));
+        EXPECT_GT(frame.cx, px(design.clientWidth, newDpi));
+        EXPECT_GT(frame.cy, px(design.clientHeight, newDpi));
+        // Wine draws the frame at the screen's real DPI only, so only there must the client area fit exactly.
+        if (newDpi == dpi) {
+            RECT client{};
+            GetClientRect(window.hwnd(), &client);
+            EXPECT_EQ(client.right, px(design.clientWidth, newDpi));
+            EXPECT_EQ(client.bottom, px(design.clientHeight, newDpi));
+        }
+        EXPECT_EQ(window.dpi(), newDpi);
+        expectControlsLaidOutAt(newDpi);
+
+        ASSERT_TRUE(window.moveTo({1440, 720}));
+        GetWindowRect(window.hwnd(), &now);
+        EXPECT_EQ(now.left, newDpi);
+        EXPECT_EQ(now.top, newDpi / 2);
+        EXPECT_FLOAT_EQ(window.place().left, 1440);
+    }
+}
+
+TEST_F(WindowTest, EveryControlHasItsClassAndCaption) {
     for (const ControlDesign& control : design.controls) {
         SCOPED_TRACE(std::string{control.name});
         const HWND hwnd = window.control(control.name);
-        ASSERT_NE(hwnd, nullptr);
-        EXPECT_EQ(GetDlgCtrlID(hwnd), controlId(design, control.name));
-        const RECT rect = clientRectOf(hwnd);
-        EXPECT_EQ(rect.left, px(control.left, dpi.x));
-        EXPECT_EQ(rect.top, px(control.top, dpi.y));
-        EXPECT_EQ(rect.right - rect.left, px(control.width, dpi.x));
-        EXPECT_EQ(rect.bottom - rect.top, px(control.height, dpi.y));
-
-        LOGFONTA font{};
-        const auto hfont = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-        ASSERT_NE(hfont, nullptr);
-        GetObjectA(hfont, sizeof(font), &font);
-        EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
-        if (control.kind == ControlKind::List || control.kind == ControlKind::TextBox) {
-            EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
-        } else {
-            EXPECT_LE(std::abs(font.lfHeight), std::abs(metrics.lfMessageFont.lfHeight));
-            EXPECT_LE(captionWidth(hwnd, hfont, control.caption), rect.right - rect.left) << "the caption is cut off";
-        }
-
         const std::map<ControlKind, std::string> classes{{ControlKind::List, "ListBox"},
                                                          {ControlKind::Button, "Button"},
                                                          {ControlKind::CheckBox, "Button"},
@@ -249,6 +330,12 @@ TEST_F(WindowTest, ListsKeepEveryByteAppendWithoutSelectingAndRemoveClearsTheSel
     EXPECT_EQ(list.item(0), withNul);
     EXPECT_FALSE(list.selected());
     EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
+    // A position outside the list changes nothing, the selection included.
+    SendMessageA(window.control("List1"), LB_SETCURSEL, 1, 0);
+    for (const int position : {-1, 2, 5}) list.removeAt(position);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.selected(), 1);
+    EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
     list.clear();
     EXPECT_EQ(list.count(), 0);
 }
@@ -268,10 +355,10 @@ TEST_F(WindowTest, ALoadOfMoreThan32767EntriesShowsThemAll) {
 TEST_F(WindowTest, PlaceIsTheOuterCornerInTwipsAndMovesRoundTrip) {
     RECT frame{};
     GetWindowRect(window.hwnd(), &frame);
-    EXPECT_FLOAT_EQ(window.place().left, pixelsToTwips(frame.left, dpi.x));
-    EXPECT_FLOAT_EQ(window.place().top, pixelsToTwips(frame.top, dpi.y));
+    EXPECT_FLOAT_EQ(window.place().left, twipsFromPixels(frame.left, dpi));
+    EXPECT_FLOAT_EQ(window.place().top, twipsFromPixels(frame.top, dpi));
 
-    const TwipPoint target{pixelsToTwips(100, dpi.x), pixelsToTwips(50, dpi.y)};
+    const TwipPoint target{twipsFromPixels(100, dpi), twipsFromPixels(50, dpi)};
     ASSERT_TRUE(window.moveTo(target));
     EXPECT_FLOAT_EQ(window.place().left, target.left);
     EXPECT_FLOAT_EQ(window.place().top, target.top);
@@ -304,7 +391,7 @@ TEST_F(WindowTest, ACloseDuringTheLoadNeverShowsTheWindowAndEndsTheLoop) {
     EXPECT_TRUE(events.windowAliveAtClose);
     EXPECT_TRUE(window.isClosed());
     EXPECT_EQ(window.hwnd(), nullptr);
-    window.runMessageLoop();  // returns: the window is gone
+    window.runUntilClosed();  // returns: the window is gone
 }
 
 // Every way a window closes runs the close request once, destroys the window and ends the loop.
@@ -328,10 +415,10 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
         Win32Window subject{design, GetModuleHandleA(nullptr)};
         RecordedEvents recorded;
         recorded.window = &subject;
-        subject.attach(recorded);
+        subject.setEvents(recorded);
         subject.loadAndShow(SW_SHOWNORMAL);
         way.close(subject);
-        subject.runMessageLoop();
+        subject.runUntilClosed();
         EXPECT_EQ(recorded.closeRequests, 1);
         EXPECT_TRUE(recorded.windowAliveAtClose);
         EXPECT_TRUE(subject.isClosed());
@@ -340,6 +427,30 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
         while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
     }
+}
+
+// The file dialog has no owner: the window's destruction alone would leave it open.
+TEST_F(WindowTest, ACloseWhileTheFileDialogIsOpenEndsTheDialogUnchosen) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    SetTimer(window.hwnd(), 1, 300, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+        KillTimer(hwnd, id);
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    });
+    // Had the close left it open, the test ends it rather than hang.
+    static bool leftOpen;
+    leftOpen = false;
+    const UINT_PTR rescue = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) {
+        leftOpen = true;
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND dialog, LPARAM) { return PostMessageA(dialog, WM_CLOSE, 0, 0); }, 0);
+    });
+    OpenFileName record;
+    record.lpstrFile = std::string(1024, '\0');
+    record.nMaxFile = 1024;
+    EXPECT_EQ(window.showFileDialog(FileDialogKind::Open, record), 0);
+    KillTimer(nullptr, rescue);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(events.closeRequests, 1);
+    EXPECT_TRUE(window.isClosed());
 }
 
 TEST_F(WindowTest, ACancelledSessionEndClosesNothing) {

@@ -17,31 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-TEST(ParentFolder, GivesTheTextBeforeTheLastSeparatorAndKeepsARoot) {
-    struct Case {
-        std::string path;
-        char separator;
-        std::string folder;
-    };
-    const std::vector<Case> cases{
-        {"C:\\Tools\\viewer.exe", '\\', "C:\\Tools"},
-        {"C:\\viewer.exe", '\\', "C:\\"},
-        {"\\viewer.exe", '\\', "\\"},
-        {"\\\\server\\share\\viewer.exe", '\\', "\\\\server\\share"},
-        {"viewer.exe", '\\', ""},
-        {"C:viewer.exe", '\\', ""},
-        {"", '\\', ""},
-        {"C:/Tools/viewer.exe", '\\', ""},
-        {"/usr/bin/viewer", '/', "/usr/bin"},
-        {"/viewer", '/', "/"},
-        {"viewer", '/', ""},
-        {"docs/read me.txt", '/', "docs"},
-        {"C:\\Tools\\viewer.exe", '/', ""},
-        {"C:/viewer", '/', "C:"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ParentFolder(c.path, c.separator), c.folder) << c.path;
-}
-
 KeyStroke keyOf(Key key) { return {key, {}}; }
 KeyStroke characterOf(std::string character) { return {Key::Character, std::move(character)}; }
 
@@ -63,12 +38,14 @@ struct Launching {
         for (const test::KeysSent& k : desktop.keys) sent.push_back({msAt(k.at), k.strokes});
         return sent;
     }
-    const std::vector<std::string>& log() { return window.list("List2").items; }
+    const std::vector<std::string>& log() { return logList.items; }
 
     test::VirtualClock clock;
     test::FakeWindow window{clock};
     test::FakeDesktop desktop{clock};
-    EntryLauncher launcher{window, desktop};
+    test::FakeCheckBox noCommands;
+    test::FakeListBox logList;
+    EntryLauncher launcher{window, desktop, noCommands, logList};
     const test::VirtualClock::time_point start = clock.now;
 };
 
@@ -146,7 +123,7 @@ TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
 
 TEST_F(EntryLauncherTest, NoCommandsCheckedLaunchesWithoutDelayOrKeys) {
     for (int value : {1, 2}) {
-        window.check("Check1").state = value;
+        noCommands.state = value;
         launcher.LaunchEntry("C:\\Tools\\viewer.exe,600|TAB,ENTER");
     }
     EXPECT_THAT(log(), ElementsAre("Launching C:\\Tools\\viewer.exe with no commands... OK",
@@ -156,7 +133,7 @@ TEST_F(EntryLauncherTest, NoCommandsCheckedLaunchesWithoutDelayOrKeys) {
 }
 
 TEST_F(EntryLauncherTest, ReadsNoCommandsOnceBeforeOpening) {
-    desktop.onShellOpen = [&](const test::ShellOpenCall&) { window.check("Check1").state = 1; };
+    desktop.onShellOpen = [&](const test::ShellOpenCall&) { noCommands.state = 1; };
     launcher.LaunchEntry("v,0|TAB");
     EXPECT_THAT(log(), ElementsAre("Launching v with commands [TAB]. OK"));
     EXPECT_EQ(desktop.keys.size(), 1u);

@@ -21,7 +21,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::Not;
 using Op = MemoryFileSystem::Op;
 
 const std::string kListFile = "/opt/tavrolin/autostart.cfg";
@@ -29,8 +28,8 @@ const std::string kBackup = "/opt/tavrolin/autostart.bak";
 
 class LaunchListFileTest : public ::testing::Test {
 protected:
-    std::optional<std::string> load() { return LoadLaunchList(files, kListFile, list); }
-    std::string save() { return SaveLaunchList(files, kListFile, list); }
+    Status load() { return LoadLaunchList(files, kListFile, list); }
+    Status save() { return SaveLaunchList(files, kListFile, list); }
 
     MemoryFileSystem files;
     FakeListBox list;
@@ -72,7 +71,7 @@ TEST_F(LaunchListFileTest, LoadsOneEntryPerNonEmptyLineTrimmingSpacesOnly) {
     for (const Case& c : cases) {
         files.files[kListFile] = c.bytes;
         list.items.clear();
-        EXPECT_EQ(load(), std::nullopt) << c.name;
+        EXPECT_TRUE(load().ok()) << c.name;
         EXPECT_THAT(list.items, ElementsAreArray(c.entries)) << c.name;
         EXPECT_EQ(files.files[kListFile], c.bytes) << c.name << ": loading must not touch the file";
     }
@@ -83,14 +82,14 @@ TEST_F(LaunchListFileTest, LoadsAndSavesMoreEntriesThanASixteenBitCount) {
     for (int n = 0; n < 40000; ++n) entries.push_back("app" + std::to_string(n) + ".exe");
     files.files[kListFile] = joinLines(entries);
 
-    ASSERT_EQ(load(), std::nullopt);
+    ASSERT_TRUE(load().ok());
     EXPECT_THAT(list.items, ElementsAreArray(entries));
-    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_TRUE(save().ok());
     EXPECT_EQ(files.files[kListFile], files.files[kBackup]);
 }
 
 TEST_F(LaunchListFileTest, AbsentFileIsCreatedAsOneEmptyLine) {
-    EXPECT_EQ(load(), std::nullopt);
+    EXPECT_TRUE(load().ok());
     EXPECT_THAT(list.items, IsEmpty());
     EXPECT_EQ(files.files.at(kListFile), "\r\n");
 }
@@ -111,6 +110,10 @@ TEST_F(LaunchListFileTest, LoadFailureNamesTheFileAndReasonAndTouchesNothing) {
         {"folder not writable",
          [](MemoryFileSystem& fs) { fs.fail(Op::Create, kListFile, "Permission denied"); }, "Permission denied"},
         {"a folder of that name", [](MemoryFileSystem& fs) { fs.folders.insert(kListFile); }, "Is a directory"},
+        {"a device", [](MemoryFileSystem& fs) { fs.others[kListFile] = NotAFile::Device; },
+         "Cannot read the launch list file " + kListFile + ": it is a device, not a file."},
+        {"a link to nothing", [](MemoryFileSystem& fs) { fs.others[kListFile] = NotAFile::DanglingLink; },
+         "it is a link to nothing."},
     };
     for (const Case& c : cases) {
         MemoryFileSystem fs;
@@ -118,10 +121,10 @@ TEST_F(LaunchListFileTest, LoadFailureNamesTheFileAndReasonAndTouchesNothing) {
         const auto before = fs.files;
         FakeListBox entries;
 
-        const auto message = LoadLaunchList(fs, kListFile, entries);
+        const Status loaded = LoadLaunchList(fs, kListFile, entries);
 
-        ASSERT_TRUE(message.has_value()) << c.name;
-        EXPECT_THAT(*message, AllOf(HasSubstr(kListFile), HasSubstr(c.reason))) << c.name;
+        ASSERT_FALSE(loaded.ok()) << c.name;
+        EXPECT_THAT(loaded.reason(), AllOf(HasSubstr(kListFile), HasSubstr(c.reason))) << c.name;
         EXPECT_THAT(entries.items, IsEmpty()) << c.name;
         EXPECT_EQ(fs.files, before) << c.name;
     }
@@ -135,10 +138,10 @@ TEST(LaunchListFileLoad, FileThatAppearsAfterTheExistenceTestIsKept) {
     fs.files[kListFile] = "a.exe\r\n";
     FakeListBox entries;
 
-    const auto message = LoadLaunchList(fs, kListFile, entries);
+    const Status loaded = LoadLaunchList(fs, kListFile, entries);
 
-    ASSERT_TRUE(message.has_value());
-    EXPECT_THAT(*message, AllOf(HasSubstr(kListFile), HasSubstr("File exists")));
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_THAT(loaded.reason(), AllOf(HasSubstr(kListFile), HasSubstr("File exists")));
     EXPECT_EQ(fs.files.at(kListFile), "a.exe\r\n");
 }
 
@@ -146,23 +149,23 @@ TEST_F(LaunchListFileTest, SaveBacksUpThePreviousContentThenWritesEachEntryWithC
     files.files[kListFile] = "old.exe\r\n";
     list.items = {"a.exe,600|~", "  spaced.exe  ", "a.exe,600|~"};
 
-    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_TRUE(save().ok());
     EXPECT_EQ(files.files.at(kBackup), "old.exe\r\n");
     EXPECT_EQ(files.files.at(kListFile), "a.exe,600|~\r\n  spaced.exe  \r\na.exe,600|~\r\n");
     EXPECT_THAT(list.items, ElementsAre("a.exe,600|~", "  spaced.exe  ", "a.exe,600|~"));
 
-    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_TRUE(save().ok());
     EXPECT_EQ(files.files.at(kBackup), files.files.at(kListFile));
 
     FakeListBox reloaded;
-    ASSERT_EQ(LoadLaunchList(files, kListFile, reloaded), std::nullopt);
+    ASSERT_TRUE(LoadLaunchList(files, kListFile, reloaded).ok());
     EXPECT_THAT(reloaded.items, ElementsAre("a.exe,600|~", "spaced.exe", "a.exe,600|~"));
 }
 
 TEST_F(LaunchListFileTest, FirstStartThenSaveOfEmptyListGivesEmptyFileAndCrLfBackup) {
-    ASSERT_EQ(load(), std::nullopt);
+    ASSERT_TRUE(load().ok());
 
-    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_TRUE(save().ok());
     EXPECT_EQ(files.files.at(kBackup), "\r\n");
     EXPECT_EQ(files.files.at(kListFile), "");
 }
@@ -171,7 +174,7 @@ TEST_F(LaunchListFileTest, ListFileGoneSinceStartUpIsWrittenWithoutBackup) {
     files.files[kBackup] = "older.exe\r\n";
     list.items = {"a.exe"};
 
-    EXPECT_EQ(save(), kListSavedMessage);
+    EXPECT_TRUE(save().ok());
     EXPECT_EQ(files.files.at(kListFile), "a.exe\r\n");
     EXPECT_EQ(files.files.at(kBackup), "older.exe\r\n");
 }
@@ -184,10 +187,11 @@ TEST_F(LaunchListFileTest, FailedBackupStopsTheSaveBeforeTheListFileIsTouched) {
         fs.fail(op, op == Op::CopyFrom ? kListFile : kBackup, "Read-only file system");
         list.items = {"new.exe"};
 
-        const std::string message = SaveLaunchList(fs, kListFile, list);
+        const Status saved = SaveLaunchList(fs, kListFile, list);
 
-        EXPECT_THAT(message, AllOf(HasSubstr(kBackup), HasSubstr("Read-only file system"),
-                                   Not(HasSubstr(kListSavedMessage))));
+        ASSERT_FALSE(saved.ok());
+        EXPECT_THAT(saved.reason(), AllOf(HasSubstr(kBackup), HasSubstr("Read-only file system"),
+                                          HasSubstr("The list was not saved.")));
         EXPECT_EQ(fs.files.at(kListFile), "old.exe\r\n");
         EXPECT_EQ(fs.files.at(kBackup), "older.exe\r\n");
         EXPECT_THAT(list.items, ElementsAre("new.exe"));
@@ -199,20 +203,28 @@ TEST_F(LaunchListFileTest, FailedReplaceKeepsTheListFileAndTheWindowsList) {
     files.fail(Op::Replace, kListFile, "No space left on device");
     list.items = {"new.exe"};
 
-    const std::string message = save();
+    const Status saved = save();
 
-    EXPECT_THAT(message, AllOf(HasSubstr(kListFile), HasSubstr("No space left on device"),
-                               Not(HasSubstr(kListSavedMessage))));
+    ASSERT_FALSE(saved.ok());
+    EXPECT_THAT(saved.reason(), AllOf(HasSubstr(kListFile), HasSubstr("No space left on device")));
     EXPECT_EQ(files.files.at(kListFile), "old.exe\r\n");
     EXPECT_EQ(files.files.at(kBackup), "old.exe\r\n");
     EXPECT_THAT(list.items, ElementsAre("new.exe"));
+}
+
+TEST_F(LaunchListFileTest, WhatIsNoFileIsNeitherBackedUpNorReplaced) {
+    files.others[kListFile] = NotAFile::Pipe;
+    list.items = {"a.exe"};
+
+    EXPECT_EQ(save().reason(), "Cannot save the launch list file " + kListFile + ": it is a named pipe (FIFO), not a file.");
+    EXPECT_TRUE(files.files.empty());
 }
 
 TEST_F(LaunchListFileTest, FolderInPlaceOfTheListFileFailsTheSave) {
     files.folders.insert(kListFile);
     list.items = {"a.exe"};
 
-    EXPECT_THAT(save(), AllOf(HasSubstr(kListFile), HasSubstr("Is a directory")));
+    EXPECT_THAT(save().reason(), AllOf(HasSubstr(kListFile), HasSubstr("Is a directory")));
     EXPECT_FALSE(files.files.contains(kBackup));
 }
 

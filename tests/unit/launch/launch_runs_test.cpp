@@ -26,7 +26,10 @@ struct TimedOpen {
 };
 
 struct Running {
-    Running() { desktop.separator = '\\'; }
+    Running() {
+        desktop.separator = '\\';
+        exitAfterLaunch.state = 1;  // as the window starts
+    }
 
     int msAt(test::VirtualClock::time_point moment) const { return static_cast<int>((moment - start) / milliseconds{1}); }
     int elapsed() const { return msAt(clock.now); }
@@ -40,15 +43,19 @@ struct Running {
         for (const test::KeysSent& keys : desktop.keys) times.push_back(msAt(keys.at));
         return times;
     }
-    test::FakeListBox& entries() { return window.list("List1"); }
-    const std::vector<std::string>& log() { return window.list("List2").items; }
+    test::FakeListBox& entries() { return launchList; }
+    const std::vector<std::string>& log() { return logList.items; }
     void at(int ms, std::function<void()> action) { window.schedule(milliseconds{ms}, std::move(action)); }
 
     test::VirtualClock clock;
     test::FakeWindow window{clock};
     test::FakeDesktop desktop{clock};
-    EntryLauncher launcher{window, desktop};
-    LaunchRuns runs{window, desktop, launcher};
+    test::FakeCheckBox noCommands;
+    test::FakeListBox logList;
+    test::FakeListBox launchList;
+    test::FakeCheckBox exitAfterLaunch;
+    EntryLauncher launcher{window, desktop, noCommands, logList};
+    LaunchRuns runs{window, launcher, launchList, exitAfterLaunch};
     const test::VirtualClock::time_point start = clock.now;
 };
 
@@ -56,7 +63,7 @@ class LaunchRunsTest : public ::testing::Test, protected Running {};
 
 TEST_F(LaunchRunsTest, LaunchAllLaunchesInListOrderEachASecondAfterThePreviousReturned) {
     entries().items = {"a", "b,0|TAB", "c"};
-    window.check("Check2").state = 0;
+    exitAfterLaunch.state = 0;
     runs.LaunchAll();
 
     EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"b", 1000}, TimedOpen{"c", 2100}));
@@ -86,8 +93,8 @@ TEST_F(LaunchRunsTest, LaunchAllClosesTheWindowAtItsEndOnlyWhenExitAfterLaunchIs
     for (const Case& c : cases) {
         Running run;
         run.entries().items = c.entries;
-        run.window.check("Check2").state = c.check2;
-        if (c.check2DuringRun) run.at(500, [&] { run.window.check("Check2").state = *c.check2DuringRun; });
+        run.exitAfterLaunch.state = c.check2;
+        if (c.check2DuringRun) run.at(500, [&] { run.exitAfterLaunch.state = *c.check2DuringRun; });
         run.runs.LaunchAll();
 
         EXPECT_EQ(run.window.closed, c.closes) << c.name;
@@ -105,21 +112,6 @@ TEST_F(LaunchRunsTest, ARefusedLaunchDoesNotStopTheRun) {
     EXPECT_THAT(log(), ElementsAre("Launching a with commands [TAB]. Error 2", "Launching b with no commands... OK"));
     EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"b", 1000}));
     EXPECT_TRUE(window.closed);
-}
-
-TEST_F(LaunchRunsTest, ATestDuringARunsWaitRunsToItsEndBeforeTheRunGoesOn) {
-    entries().items = {"a,600|TAB,ENTER"};
-    window.text("txtApp").value = "b";
-    window.text("txtDelay").value = "100";
-    window.text("txtCommands").value = "F1,F2";
-    at(650, [&] { runs.Test(); });
-    runs.LaunchAll();
-
-    EXPECT_THAT(log(), ElementsAre("Launching a with commands [TAB,ENTER]. OK", "Launching b with commands [F1,F2]. OK"));
-    EXPECT_THAT(keyTimes(), ElementsAre(600, 750, 850, 950));
-    const KeyStroke enter{Key::Enter, {}};
-    EXPECT_THAT(desktop.keys[3].strokes, ElementsAre(enter));
-    EXPECT_EQ(elapsed(), 2050);
 }
 
 TEST_F(LaunchRunsTest, LaunchAllLaunchesWhateverItFindsAtEachPositionWithinItsCount) {
@@ -160,7 +152,7 @@ TEST_F(LaunchRunsTest, ASecondLaunchAllInsideTheFirstsWaitClosesTheWindowAndEnds
 
 TEST_F(LaunchRunsTest, ClosingTheWindowDuringARunEndsItAtOnce) {
     entries().items = {"a", "b,600|TAB", "c"};
-    window.check("Check2").state = 0;
+    exitAfterLaunch.state = 0;
     at(1300, [&] { window.close(); });
     runs.LaunchAll();
 
@@ -190,33 +182,6 @@ TEST_F(LaunchRunsTest, LaunchSelectedWithNothingSelectedDoesNothing) {
     EXPECT_THAT(window.messages, IsEmpty());
 }
 
-TEST_F(LaunchRunsTest, TestLaunchesTheComposedEntryWithoutStoringIt) {
-    struct Case {
-        std::string app, delay, commands;
-        std::vector<std::string> log;
-        std::vector<std::string> messages;
-    };
-    const std::vector<Case> cases{
-        {"   ", "600", "ENTER", {}, {"You must enter an application to launch!"}},
-        {"", "600", "ENTER", {}, {"You must enter an application to launch!"}},
-        {"C:\\Tools\\viewer.exe", "abc", "ENTER", {"Launching C:\\Tools\\viewer.exe with no commands... OK"}, {}},
-        {" C:\\Tools\\viewer.exe ", " 0 ", " ENTER ", {"Launching C:\\Tools\\viewer.exe with commands [ENTER]. OK"}, {}},
-    };
-    for (const Case& c : cases) {
-        Running run;
-        run.entries().items = {"a"};
-        run.window.text("txtApp").value = c.app;
-        run.window.text("txtDelay").value = c.delay;
-        run.window.text("txtCommands").value = c.commands;
-        run.runs.Test();
-
-        EXPECT_EQ(run.log(), c.log) << c.app;
-        EXPECT_EQ(run.window.messages, c.messages) << c.app;
-        EXPECT_THAT(run.entries().items, ElementsAre("a")) << c.app;
-        EXPECT_FALSE(run.window.closed) << c.app;
-    }
-}
-
 TEST(IsAutoMode, MatchesMinusAutoAloneInAnyLetterCase) {
     const test::FixedLocale locale;
     struct Case {
@@ -232,11 +197,11 @@ TEST(IsAutoMode, MatchesMinusAutoAloneInAnyLetterCase) {
 
 TEST_F(LaunchRunsTest, TheAutomaticModeForcesExitAfterLaunchAndLaunchesAll) {
     entries().items = {"a", "b"};
-    window.check("Check2").state = 0;
+    exitAfterLaunch.state = 0;
     runs.RunAutoMode();
 
     EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"b", 1000}));
-    EXPECT_EQ(window.check("Check2").state, 1);
+    EXPECT_EQ(exitAfterLaunch.state, 1);
     EXPECT_TRUE(window.closed);
     EXPECT_EQ(elapsed(), 2000);
 }

@@ -73,7 +73,7 @@ TEST(KeyNotation, ReadsAcceptedSequences) {
     };
     for (const Case& c : cases) {
         const KeySequence keys = parseKeys(c.sequence);
-        EXPECT_TRUE(keys.ok()) << c.sequence << ": " << keys.refusal;
+        EXPECT_TRUE(keys.ok()) << c.sequence << ": " << keys.status.reason();
         EXPECT_EQ(keys.strokes, c.strokes) << c.sequence;
     }
 }
@@ -111,7 +111,7 @@ TEST(KeyNotation, RefusesUnreadableSequencesWithTheReason) {
     for (const Case& c : cases) {
         const KeySequence keys = parseKeys(c.sequence);
         EXPECT_FALSE(keys.ok()) << c.sequence;
-        EXPECT_THAT(keys.refusal, HasSubstr(c.reason)) << c.sequence;
+        EXPECT_THAT(keys.status.reason(), HasSubstr(c.reason)) << c.sequence;
         EXPECT_THAT(keys.strokes, IsEmpty()) << c.sequence;
     }
 }
@@ -119,7 +119,7 @@ TEST(KeyNotation, RefusesUnreadableSequencesWithTheReason) {
 TEST(KeyNotation, DeepGroupsAreReadWithoutExhaustingTheStack) {
     const int depth = 200000;
     const KeySequence keys = parseKeys(std::string(depth, '(') + "+a" + std::string(depth, ')'));
-    ASSERT_TRUE(keys.ok()) << keys.refusal;
+    ASSERT_TRUE(keys.ok()) << keys.status.reason();
     EXPECT_EQ(keys.strokes, std::vector<KeyStroke>{shift(ch("a"))});
 }
 

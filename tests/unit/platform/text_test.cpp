@@ -90,21 +90,5 @@ TEST(JoinLines, EndsEveryLineWithCrLfAndReadsBack) {
     }
 }
 
-TEST(JoinPath, JoinsWithExactlyOneSeparator) {
-    struct Case {
-        std::string folder, name;
-        char separator;
-        std::string path;
-    };
-    const std::vector<Case> cases{
-        {"/opt/tavrolin", "autostart.cfg", '/', "/opt/tavrolin/autostart.cfg"},
-        {"/", "autostart.cfg", '/', "/autostart.cfg"},
-        {"C:\\Tools", "autostart.cfg", '\\', "C:\\Tools\\autostart.cfg"},
-        {"C:\\", "autostart.cfg", '\\', "C:\\autostart.cfg"},
-        {"/opt/a\\", "x", '/', "/opt/a\\/x"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(joinPath(c.folder, c.name, c.separator), c.path);
-}
-
 }  // namespace
 }  // namespace tav

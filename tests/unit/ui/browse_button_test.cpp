@@ -26,7 +26,7 @@ protected:
 
     // The next dialogs accept this choice; an empty choice cancels them.
     void choose(const std::string& path) {
-        desktop.fileDialog = [this, path](FileDialogKind kind, OpenFileName& record) {
+        window.fileDialog = [this, path](FileDialogKind kind, OpenFileName& record) {
             shown.push_back(record);
             kinds.push_back(kind);
             if (path.empty()) return 0;
@@ -90,7 +90,7 @@ TEST_F(BrowseButtonTest, TheNextDialogStartsFromTheLastAcceptedChoice) {
 }
 
 TEST_F(BrowseButtonTest, AFailingDialogEndsTheClickSilently) {
-    desktop.fileDialog = [](FileDialogKind, OpenFileName&) -> std::int32_t { throw std::runtime_error("no display"); };
+    window.fileDialog = [](FileDialogKind, OpenFileName&) -> std::int32_t { throw std::runtime_error("no display"); };
     browse();
     EXPECT_EQ(txtApp(), "typed.exe");
     EXPECT_TRUE(window.messages.empty());
@@ -99,7 +99,7 @@ TEST_F(BrowseButtonTest, AFailingDialogEndsTheClickSilently) {
 
 TEST_F(BrowseButtonTest, AChoiceTooLongForTheNextDialogEndsTheNextClickSilentlyBeforeAnyDialog) {
     const std::string longPath = "/" + std::string(1100, 'a');
-    desktop.fileDialog = [&](FileDialogKind, OpenFileName& record) {
+    window.fileDialog = [&](FileDialogKind, OpenFileName& record) {
         record.lpstrFile = longPath;
         return 1;
     };
@@ -115,7 +115,7 @@ TEST_F(BrowseButtonTest, AChoiceTooLongForTheNextDialogEndsTheNextClickSilentlyB
 }
 
 TEST_F(BrowseButtonTest, AWindowClosedWhileTheDialogWasOpenIsLeftAlone) {
-    desktop.fileDialog = [this](FileDialogKind, OpenFileName& record) {
+    window.fileDialog = [this](FileDialogKind, OpenFileName& record) {
         window.close();
         record.lpstrFile = "/usr/bin/xterm";
         record.lpstrFile.resize(record.nMaxFile, '\0');

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "fake_desktop.h"
+#include "fake_window.h"
 
 namespace tav {
 namespace {
 
 using namespace std::string_literals;
 using test::FakeDesktop;
+using test::FakeWindow;
 using test::VirtualClock;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -32,7 +34,7 @@ class FileDialogTest : public ::testing::Test {
 protected:
     // The next dialog accepts with these buffers, or cancels when `accept` is false.
     void answerWith(bool accept, const std::string& file = "", const std::string& title = "") {
-        desktop.fileDialog = [this, accept, file, title](FileDialogKind kind, OpenFileName& record) {
+        window.fileDialog = [this, accept, file, title](FileDialogKind kind, OpenFileName& record) {
             calls.push_back({kind, record});
             if (!accept) return 0;
             record.lpstrFile = padded(file, record.nMaxFile);
@@ -44,7 +46,8 @@ protected:
 
     VirtualClock clock;
     FakeDesktop desktop{clock};
-    cFileDialog dialog{desktop};
+    FakeWindow window{clock};
+    cFileDialog dialog{window, desktop};
     std::vector<DialogCall> calls;
 };
 
@@ -213,7 +216,7 @@ TEST_F(FileDialogTest, AnAcceptedDialogGivesTheChoiceReadUpToTheFirstNul) {
 
 TEST_F(FileDialogTest, TheFilterTheUserSelectedIsReadBackAndStartsTheNextDialog) {
     dialog.Filter("Text|*.txt|All|*.*");
-    desktop.fileDialog = [this](FileDialogKind kind, OpenFileName& record) {
+    window.fileDialog = [this](FileDialogKind kind, OpenFileName& record) {
         calls.push_back({kind, record});
         record.nFilterIndex = 2;
         return 0;
@@ -243,7 +246,7 @@ TEST_F(FileDialogTest, AMultipleSelectionKeepsTheWholeBufferForParseMultiFileNam
 
 TEST_F(FileDialogTest, ADialogThatClearsTheMultipleSelectionBitGivesASingleChoice) {
     dialog.flags(OFN_ALLOWMULTISELECT);
-    desktop.fileDialog = [](FileDialogKind, OpenFileName& record) {
+    window.fileDialog = [](FileDialogKind, OpenFileName& record) {
         record.Flags &= ~OFN_ALLOWMULTISELECT;
         record.lpstrFile = padded("/home/user/a.txt", record.nMaxFile);
         record.lpstrFileTitle = padded("a.txt", record.nMaxFileTitle);
@@ -272,7 +275,7 @@ TEST_F(FileDialogTest, AFileNameOrTitleLongerThanTheBufferFailsBeforeAnyDialog) 
     };
     answerWith(false);
     for (const Case& c : cases) {
-        cFileDialog fresh{desktop};
+        cFileDialog fresh{window, desktop};
         fresh.ShowOpen();  // leaves Cancel true
         const std::string fileName(c.fileNameLength, 'n');
         const std::string fileTitle(c.fileTitleLength, 't');
@@ -304,6 +307,38 @@ TEST_F(FileDialogTest, AFileNameOver1024CharactersIsStoredAndThenRefused) {
     const std::string tooLong(1025, 'b');
     EXPECT_THROW(dialog.FileName(tooLong), InvalidArgumentError);
     EXPECT_EQ(dialog.FileName(), tooLong);
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i) result += text;
+    return result;
+}
+
+// "é" takes two bytes in UTF-8 but is one character.
+TEST_F(FileDialogTest, LengthsCountCharactersNotBytes) {
+    struct Case {
+        std::size_t characters;
+        bool refused;
+    };
+    for (const Case& c : std::vector<Case>{{600, false}, {1024, false}, {1025, true}}) {
+        cFileDialog fresh{window, desktop};
+        const std::string name = repeated("\xC3\xA9", c.characters);
+        if (c.refused) {
+            EXPECT_THROW(fresh.FileName(name), InvalidArgumentError) << c.characters;
+            EXPECT_THROW(fresh.Filter(repeated("\xC3\xA9", 32767)), OverflowError);
+            continue;
+        }
+        EXPECT_NO_THROW(fresh.FileName(name)) << c.characters;
+        EXPECT_NO_THROW(fresh.Filter(repeated("\xC3\xA9", 20000)));
+        fresh.FileTitle(name);
+        answerWith(false);
+        calls.clear();
+        EXPECT_NO_THROW(fresh.ShowOpen()) << c.characters;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].record.lpstrFile, name + std::string(1024 - c.characters, '\0'));
+        EXPECT_EQ(calls[0].record.lpstrFileTitle, name + std::string(1024 - c.characters, '\0'));
+    }
 }
 
 TEST_F(FileDialogTest, AfterAMultipleSelectionASingleShowFailsUntilTheFileNameIsShorter) {
@@ -343,7 +378,8 @@ TEST_F(FileDialogTest, ParseMultiFileNameSplitsTheSelectionIntoAFolderAndNames) 
         {"one file in the root", '/', "/a.txt\0\0"s, {}, 0, "/", {"a.txt"}, 1},
         {"a separator behind the pair", '/', "/home/user/a.txt\0\0/old/x.txt\0"s, {}, 0,
          "/home/user/a.txt\0\0/old/"s, {"x.txt"}, 1},
-        {"one file without a folder", '/', "a.txt\0\0"s, {"x"}, 4, "", {"a.txt"}, 1},
+        {"one file without a folder", '/', "a.txt\0\0"s, {"x"}, 4, "", {"a.txt\0\0"s}, 1},
+        {"nothing but the pair", '/', "\0\0"s, {}, 0, "", {"\0\0"s}, 1},
         {"Windows separator", '\\', "C:\\Tools\\a.exe\0\0"s, {}, 0, "C:\\Tools\\", {"a.exe"}, 1},
         {"Windows treats the slash as part of a name", '\\', "C:\\Tools/a.exe\0\0"s, {}, 0, "C:\\", {"Tools/a.exe"},
          1},
@@ -377,7 +413,7 @@ TEST_F(FileDialogTest, ParseMultiFileNameFailsWithoutTouchingItsArguments) {
          true},
     };
     for (const Case& c : cases) {
-        cFileDialog fresh{desktop};
+        cFileDialog fresh{window, desktop};
         if (c.fileName) fresh.FileName(*c.fileName);
         std::string folder = "before";
         std::vector<std::string> files{"kept"};

@@ -26,6 +26,13 @@ using Op = MemoryFileSystem::Op;
 const std::string kListFile = "/opt/tavrolin/autostart.cfg";
 const std::string kBackup = "/opt/tavrolin/autostart.bak";
 
+// What "Add" and "Test" read: the application, the delay and the commands.
+void typeInputs(FakeWindow& window, const std::string& app, const std::string& delay, const std::string& commands) {
+    window.text("txtApp").value = app;
+    window.text("txtDelay").value = delay;
+    window.text("txtCommands").value = commands;
+}
+
 class Form1Test : public ::testing::Test {
 protected:
     Form1Test() { window.events = &form; }
@@ -213,6 +220,115 @@ TEST_F(Form1Test, CloseAsksNothingStoresThePositionAndLeavesTheListFileAsItWas) 
     EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe\r\n");
     EXPECT_FALSE(files.files.contains(kBackup));
     EXPECT_TRUE(files.isFile(form.SettingsFile())) << "the close rewrites the settings file";
+}
+
+TEST_F(Form1Test, AddAppendsTheBuiltEntryButRefusesAnApplicationHoldingACommaOrABar) {
+    struct Case {
+        std::string app, delay, commands;
+        std::vector<std::string> list;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {" /x/viewer ", "600", "ENTER", {"/x/viewer,600|ENTER"}, {}},
+        {"/x/a,b", "600", "ENTER", {},
+         {"The application to launch cannot hold the character \",\": a launch entry ends its path there."}},
+        {"/x/a|b", "600", "", {},
+         {"The application to launch cannot hold the character \"|\": a launch entry ends its path there."}},
+        // Refused before the delay is looked at: one message only.
+        {"/x/a|b,c", "abc", "ENTER", {},
+         {"The application to launch cannot hold the character \"|\": a launch entry ends its path there."}},
+    };
+    form.load();
+    for (const Case& c : cases) {
+        window.list("List1").items.clear();
+        window.messages.clear();
+        typeInputs(window, c.app, c.delay, c.commands);
+
+        form.click("Command7");
+
+        EXPECT_EQ(window.list("List1").items, c.list) << c.app;
+        EXPECT_EQ(window.messages, c.messages) << c.app;
+        EXPECT_TRUE(desktop.opened.empty()) << c.app;
+    }
+}
+
+TEST_F(Form1Test, ACloseDuringAStartUpMessageLeavesTheUnreadSettingsAsTheyWere) {
+    const std::string settings = "left=1500\r\ntop=1500\r\nother=keep me\r\n";
+    files.files["/opt/tavrolin/Tavrolin.cfg"] = settings;
+    files.fail(Op::Create, kListFile, "Is a directory");
+    window.onMessageBox = [&](const std::string&) { window.close(); };
+
+    form.load();
+
+    EXPECT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.closeRequests, 1);
+    EXPECT_EQ(files.files.at("/opt/tavrolin/Tavrolin.cfg"), settings);
+    EXPECT_EQ(window.where.left, 8220) << "the stored place is not applied to a closed window";
+}
+
+TEST_F(Form1Test, ASettingsPathThatIsNoFileIsNamedAtStartUpAndNeverWritten) {
+    const std::string settings = "/opt/tavrolin/Tavrolin.cfg";
+    files.files[kListFile] = "a.exe\r\n";
+    files.others[settings] = NotAFile::Device;
+
+    form.load();
+    window.close();
+
+    EXPECT_THAT(window.messages, ElementsAre("Cannot use the settings file " + settings +
+                                             ": it is a device, not a file. The window's place is not kept."));
+    EXPECT_FALSE(files.files.contains(settings));
+}
+
+TEST(Form1Commands, TestLaunchesTheComposedEntryWithoutStoringIt) {
+    struct Case {
+        std::string app, delay, commands;
+        std::vector<std::string> log;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {"   ", "600", "ENTER", {}, {"You must enter an application to launch!"}},
+        {"", "600", "ENTER", {}, {"You must enter an application to launch!"}},
+        {"C:\\Tools\\viewer.exe", "abc", "ENTER", {"Launching C:\\Tools\\viewer.exe with no commands... OK"}, {}},
+        {" C:\\Tools\\viewer.exe ", " 0 ", " ENTER ", {"Launching C:\\Tools\\viewer.exe with commands [ENTER]. OK"}, {}},
+        {"C:\\x\\a,b", "600", "ENTER", {},
+         {"The application to launch cannot hold the character \",\": a launch entry ends its path there."}},
+        {"C:\\x\\a|b", "abc", "", {},
+         {"The application to launch cannot hold the character \"|\": a launch entry ends its path there."}},
+    };
+    for (const Case& c : cases) {
+        VirtualClock time;
+        FakeWindow frame{time};
+        FakeDesktop services{time};
+        Form1 tested{frame, services};
+        frame.events = &tested;
+        frame.list("List1").items = {"a"};
+        typeInputs(frame, c.app, c.delay, c.commands);
+        tested.click("Command6");
+
+        EXPECT_EQ(frame.list("List2").items, c.log) << c.app;
+        EXPECT_EQ(frame.messages, c.messages) << c.app;
+        EXPECT_THAT(frame.list("List1").items, ElementsAre("a")) << c.app;
+        EXPECT_FALSE(frame.closed) << c.app;
+    }
+}
+
+TEST_F(Form1Test, ATestDuringALaunchAllsWaitRunsToItsEndBeforeTheRunGoesOn) {
+    using std::chrono::milliseconds;
+    const VirtualClock::time_point start = clock.now;
+    const auto msSinceStart = [&](VirtualClock::time_point moment) { return (moment - start) / milliseconds{1}; };
+    window.list("List1").items = {"a,600|TAB,ENTER"};
+    typeInputs(window, "b", "100", "F1,F2");
+    window.schedule(milliseconds{650}, [&] { form.click("Command6"); });
+    form.click("Command1");
+
+    EXPECT_THAT(window.list("List2").items,
+                ElementsAre("Launching a with commands [TAB,ENTER]. OK", "Launching b with commands [F1,F2]. OK"));
+    std::vector<long> keyTimes;
+    for (const test::KeysSent& keys : desktop.keys) keyTimes.push_back(msSinceStart(keys.at));
+    EXPECT_THAT(keyTimes, ElementsAre(600, 750, 850, 950));
+    const KeyStroke enter{Key::Enter, {}};
+    EXPECT_THAT(desktop.keys[3].strokes, ElementsAre(enter));
+    EXPECT_EQ(msSinceStart(clock.now), 2050);
 }
 
 }  // namespace

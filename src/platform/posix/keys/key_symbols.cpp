@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace tav {
 
 namespace {
@@ -42,19 +44,9 @@ std::uint32_t keysymOfKey(Key key) {
 
 // The code point of one UTF-8 encoded character, or nothing for any other byte string.
 std::optional<char32_t> codePointOf(std::string_view bytes) {
-    if (bytes.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || bytes.size() != length) return std::nullopt;
-    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(bytes[i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        point = (point << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kShortest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
-    return point;
+    const std::optional<Utf8Character> character = decodeUtf8(bytes);
+    if (!character || character->length != bytes.size()) return std::nullopt;
+    return character->codePoint;
 }
 
 std::optional<std::uint32_t> keysymOfControl(char32_t point) {
