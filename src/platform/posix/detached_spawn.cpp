@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
+#include <vector>
 
 #include "platform/posix/file_descriptor.h"
 
@@ -36,7 +39,7 @@ void restoreDefaultSignals() {
     for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
 }
 
-[[noreturn]] void execChild(const char* path, const char* folder, int reportFd) {
+[[noreturn]] void execChild(const char* path, const char* folder, char* const* environment, int reportFd) {
     // Keep the report pipe clear of standard input, which may have been closed in the parent.
     reportFd = ::fcntl(reportFd, F_DUPFD_CLOEXEC, 3);
     if (reportFd < 0) ::_exit(127);
@@ -46,14 +49,14 @@ void restoreDefaultSignals() {
     closeDescriptorsExcept(reportFd);
     if (folder && ::chdir(folder) != 0) failChild(reportFd);
     char* const argv[] = {const_cast<char*>(path), nullptr};
-    ::execve(path, argv, environ);
+    ::execve(path, argv, environment);
     failChild(reportFd);
 }
 
-[[noreturn]] void runIntermediate(const char* path, const char* folder, int reportFd) {
+[[noreturn]] void runIntermediate(const char* path, const char* folder, char* const* environment, int reportFd) {
     ::setsid();
     const pid_t child = ::fork();
-    if (child == 0) execChild(path, folder, reportFd);
+    if (child == 0) execChild(path, folder, environment, reportFd);
     if (child < 0) failChild(reportFd);
     ::_exit(0);
 }
@@ -72,18 +75,35 @@ int readChildError(int reportFd) {
     return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
+// Our environment with the extra entries in place of those of their names, made before the fork.
+std::vector<char*> childEnvironment(std::span<const std::string> extra) {
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view own{*entry};
+        const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& added) {
+            const std::size_t equals = added.find('=');
+            return equals != std::string::npos && own.substr(0, equals + 1) == std::string_view{added}.substr(0, equals + 1);
+        });
+        if (!replaced) entries.push_back(*entry);
+    }
+    for (const std::string& added : extra) entries.push_back(const_cast<char*>(added.c_str()));
+    entries.push_back(nullptr);
+    return entries;
+}
+
 }  // namespace
 
-int spawnDetached(const std::string& path, const std::string& workingFolder) {
+int spawnDetached(const std::string& path, const std::string& workingFolder, std::span<const std::string> extraEnvironment) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
     FileDescriptor reportRead{ends[0]};
     FileDescriptor reportWrite{ends[1]};
     const char* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
+    const std::vector<char*> environment = childEnvironment(extraEnvironment);
 
     const pid_t intermediate = ::fork();
     if (intermediate < 0) return errno;
-    if (intermediate == 0) runIntermediate(path.c_str(), folder, reportWrite.get());
+    if (intermediate == 0) runIntermediate(path.c_str(), folder, environment.data(), reportWrite.get());
 
     reportWrite.reset();
     const int error = readChildError(reportRead.get());

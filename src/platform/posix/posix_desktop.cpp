@@ -11,7 +11,9 @@
 
 #include "platform/path.h"
 #include "platform/posix/keys/key_route_choice.h"
+#include "platform/posix/launch_activation.h"
 #include "platform/posix/shell_open.h"
+#include "platform/posix/launch_activation.h"
 #include "platform/posix/shell_open.h"
 
 namespace tav {
@@ -44,7 +46,9 @@ PosixDesktop::PosixDesktop(int argc, char** argv)
 }
 
 std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, const std::string& workingFolder) {
-    return openWithShell(file, workingFolder);
+    if (!activation_) activation_ = std::make_unique<LaunchActivation>();
+    const std::vector<std::string> environment = activation_->environmentForLaunch();
+    return openWithShell(file, workingFolder, environment);
 }
 
 Status PosixDesktop::sendKeys(std::span<const KeyStroke> strokes) {

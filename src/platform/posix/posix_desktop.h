@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/keys/key_route.h"
+#include "platform/posix/launch_activation.h"
 #include "platform/posix/user_locale.h"
 
 namespace tav {
@@ -38,6 +39,8 @@ private:
     std::string commandLine_;
     // Chosen at the first keys, so that a program that never types connects to no display.
     std::unique_ptr<KeyRoute> keyboard_;
+    // Made at the first launch, which may then reach the compositor for a token.
+    std::unique_ptr<LaunchActivation> activation_;
 };
 
 }  // namespace tav

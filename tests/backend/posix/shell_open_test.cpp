@@ -22,10 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One line per start: argv[0] | arguments | current folder | standard input | session | blocked signals.
+// One line per start: argv[0] | arguments | current folder | standard input | session | blocked signals
+// | activation token.
 constexpr const char* kRecorderBody =
-    "PATH=/usr/bin:/bin\nprintf '%s|%s|%s|%s|%s|%s\\n' \"$0\" \"$*\" \"$(pwd)\" \"$(readlink /proc/$$/fd/0)\" "
-    "\"$(cut -d' ' -f6 /proc/$$/stat)\" \"$(sed -n 's/^SigBlk:\\t//p' /proc/$$/status)\" >> ";
+    "PATH=/usr/bin:/bin\nprintf '%s|%s|%s|%s|%s|%s|%s\\n' \"$0\" \"$*\" \"$(pwd)\" \"$(readlink /proc/$$/fd/0)\" "
+    "\"$(cut -d' ' -f6 /proc/$$/stat)\" \"$(sed -n 's/^SigBlk:\\t//p' /proc/$$/status)\" "
+    "\"$(env | grep -c '^XDG_ACTIVATION_TOKEN=')x$XDG_ACTIVATION_TOKEN\" >> ";
 
 struct Start {
     std::string program;
@@ -34,6 +36,7 @@ struct Start {
     std::string input;
     std::string session;
     std::string blockedSignals;
+    std::string token;  // how many XDG_ACTIVATION_TOKEN entries, "x", the value
 };
 
 class ShellOpenTest : public ::testing::Test {
@@ -84,9 +87,9 @@ protected:
                 std::vector<std::string> fields;
                 std::stringstream pieces{line};
                 for (std::string field; std::getline(pieces, field, '|');) fields.push_back(field);
-                fields.resize(6);
+                fields.resize(7);
                 if (fields[0] == key || fields[1] == key)
-                    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+                    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds{10});
         }
@@ -210,6 +213,26 @@ TEST_F(ShellOpenTest, EverythingElseGoesToItsDefaultApplication) {
         EXPECT_EQ(start.input, "/dev/null");
     }
     EXPECT_FALSE(fs::exists(sub + "/marker"));
+}
+
+TEST_F(ShellOpenTest, TheLaunchEnvironmentReachesWhatIsStarted) {
+    writeRecorder(root_ / "work/tool");
+    writeFile(root_ / "work/notes.txt", "plain text\n");
+    const std::string viewer = (root_ / "bin/viewer").string();
+    writeFile(root_ / "work/marked.desktop", "[Desktop Entry]\nType=Application\nName=Marked\nExec=" + viewer + " marked\n");
+    // Ours holds a stale token: the launch's replaces it instead of coming beside it.
+    ::setenv("XDG_ACTIVATION_TOKEN", "stale", 1);
+    const std::vector<std::string> environment{"XDG_ACTIVATION_TOKEN=fresh-1"};
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"./tool", (root_ / "work/tool").string()},               // started directly
+        {"./notes.txt", (root_ / "work/notes.txt").string()},     // its default application, through GIO
+        {"./marked.desktop", "marked"},                             // a .desktop file, through GIO
+    };
+    for (const auto& [file, key] : cases) {
+        ASSERT_EQ(openWithShell(file, "", environment), 42) << file;
+        EXPECT_EQ(startOf(key).token, "1xfresh-1") << file;
+    }
+    ::unsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 TEST_F(ShellOpenTest, LeavesNoZombie) {

@@ -8,7 +8,7 @@
 #include "platform/posix/keys/remote_desktop_portal.h"
 #include "platform/posix/keys/seat_keymap.h"
 #include "platform/posix/keys/virtual_keyboard.h"
-#include "platform/posix/keys/wayland_connection.h"
+#include "platform/posix/wayland_connection.h"
 #include "platform/posix/keys/xtest_keyboard.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 

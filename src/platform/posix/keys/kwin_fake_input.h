@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/posix/keys/key_route.h"
-#include "platform/posix/keys/wayland_connection.h"
+#include "platform/posix/wayland_connection.h"
 #include "platform/posix/keys/xkb_keys.h"
 
 struct org_kde_kwin_fake_input;

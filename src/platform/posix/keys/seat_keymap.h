@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/posix/keys/wayland_connection.h"
+#include "platform/posix/wayland_connection.h"
 #include "platform/posix/keys/xkb_keys.h"
 
 namespace tav {

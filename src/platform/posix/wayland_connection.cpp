@@ -1,4 +1,4 @@
-#include "platform/posix/keys/wayland_connection.h"
+#include "platform/posix/wayland_connection.h"
 
 #include <wayland-client.h>
 
