@@ -36,9 +36,10 @@ wayland_cleanup() {
 }
 trap wayland_cleanup EXIT
 
-# Runs a command as that user in the session's environment (no X display unless one is given).
+# Runs a command as that user in the session's environment (no X display and no Qt platform unless
+# given).
 as_wayland_user() {
-  as_other_user env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" \
+  as_other_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" \
     XDG_CACHE_HOME="$WAYLAND_HOME/.cache" XDG_CONFIG_HOME="$WAYLAND_HOME/.config" "$@"
 }
 
