@@ -39,8 +39,11 @@ trap wayland_cleanup EXIT
 # Runs a command as that user in the session's environment (no X display and no Qt platform unless
 # given).
 as_wayland_user() {
+  # Under the sanitizers, whole stacks: libwayland-client's allocations that Qt's Wayland platform
+  # keeps are told from ours only by the frames above them.
   as_other_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" \
-    XDG_CACHE_HOME="$WAYLAND_HOME/.cache" XDG_CONFIG_HOME="$WAYLAND_HOME/.config" "$@"
+    XDG_CACHE_HOME="$WAYLAND_HOME/.cache" XDG_CONFIG_HOME="$WAYLAND_HOME/.config" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$@"
 }
 
 # Starts the program of FOLDER with -auto as that user on the compositor's SOCKET (PROGRAM_PID).
