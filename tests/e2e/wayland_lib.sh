@@ -12,7 +12,8 @@ skip() {
 wayland_session_setup() {
   WAYLAND_USER=$(other_user)
   WAYLAND_HOME=$E2E_DIR/other-home
-  as_other_user true
+  mkdir -p -m 700 "$WAYLAND_HOME"
+  as_other_user true  # where the tests run as root, that user's home
   WAYLAND_RUNTIME=$(mktemp -d "$E2E_DIR/runtime.XXXXXX")
   chmod 700 "$WAYLAND_RUNTIME"
   chown "$WAYLAND_USER:" "$WAYLAND_RUNTIME"
