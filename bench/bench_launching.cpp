@@ -1,11 +1,15 @@
 // What launching costs beyond the waits it is asked for, measured through the real Qt window, the real
-// entry launcher and the Linux desktop services: the gap between two entries of a run beyond its
-// 1000 ms, one keystroke command beyond its 100 ms pause, and the CPU time and overshoot of a 5 s Pause.
+// entry launcher and the Linux desktop services, each against a reference in the same run: the gap
+// between two entries of a run beyond its 1000 ms (against the bare cost of a start in Python and in
+// C), one keystroke command with its 100 ms pause (against the pause alone), and the CPU time and
+// overshoot of a 5 s Pause (against an idle Qt event loop).
 // Run it through bench/on_desktop.sh, which provides the X server and the window manager.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -24,12 +28,15 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
+#include "whole_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+using bench::msToExit;
 
 // A folder of its own under /tmp, removed at the end.
 class TemporaryFolder {
@@ -67,7 +74,7 @@ fs::path writeStampProgram(const fs::path& folder) {
 
 std::vector<long long> readStamps(const fs::path& file, std::size_t expected) {
     std::vector<long long> stamps;
-    for (int tries = 0; tries < 500 && stamps.size() < expected; ++tries) {
+    for (int tries = 0; tries < 3000 && stamps.size() < expected; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds{10});
         stamps.clear();
         std::ifstream in{file};
@@ -84,28 +91,117 @@ double cpuMilliseconds() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// "Launch All" over entries that each stamp their start: what each entry costs beyond the 1000 ms
-// after it is the shell open of the next one plus the late wake-up of the wait.
-void BM_RunGapBeyond1000ms(benchmark::State& state) {
+// The list file of a runner: the stamp program this many times, one a line.
+fs::path writeList(const fs::path& folder, const std::string& name, const fs::path& program, int entries) {
+    std::ofstream list{folder / name, std::ios::binary};
+    for (int i = 0; i < entries; ++i) list << program.string() << "\r\n";
+    return folder / name;
+}
+
+// What each start costs beyond the 1000 ms after the one before, from the stamps of a run.
+std::vector<double> gapsBeyond1000ms(const fs::path& stamps, int entries) {
+    const std::vector<long long> times = readStamps(stamps, static_cast<std::size_t>(entries));
+    std::vector<double> beyond;
+    for (std::size_t i = 1; i < times.size(); ++i) beyond.push_back((times[i] - times[i - 1]) / 1e3 - 1000.0);
+    fs::remove(stamps);
+    return beyond;
+}
+
+// The marginal cost of one start for a runner: its run over a list of many less its run over none.
+double perLaunchMs(const fs::path& folder, const std::vector<std::string>& runner, int entries) {
+    const double full = msToExit(folder, [&] { auto c = runner; c.push_back("full.list"); return c; }());
+    readStamps(folder / "stamps", static_cast<std::size_t>(entries));
+    fs::remove(folder / "stamps");
+    const double none = msToExit(folder, [&] { auto c = runner; c.push_back("empty.list"); return c; }());
+    return (full - none) / entries;
+}
+
+// The cost of an entry beyond the 1000 ms gap, in "Launch All" (the window's run, in this process) and
+// in -auto (the whole program), against the bare cost of one start for two references: an autostart
+// runner in Python (subprocess.Popen in a new session) and a C loop of posix_spawn.
+void BM_PerEntryAgainstReferences(benchmark::State& state) {
+    const char* program = std::getenv("TAVROLIN");
+    if (!program) {
+        state.SkipWithError("TAVROLIN names no program; run bench/on_desktop.sh bench_launching");
+        return;
+    }
+    constexpr int kRunEntries = 11;
+    constexpr int kReferenceEntries = 100;
     const TemporaryFolder folder;
     const fs::path stamp = writeStampProgram(folder.path());
+    fs::copy_file(program, folder.path() / "tavrolin");
+    writeList(folder.path(), "autostart.cfg", stamp, kRunEntries);
+    writeList(folder.path(), "full.list", stamp, kReferenceEntries);
+    writeList(folder.path(), "empty.list", stamp, 0);
+    const std::vector<std::string> python{"python3", TAVROLIN_BENCH_REFERENCES "/popen_each.py"};
+    const std::vector<std::string> spawnLoop{TAVROLIN_BENCH_BINARIES "/reference_spawn_each"};
+
     Launching launching;
     launching.window.checkBox("Check2").setValue(0);
-    auto& list = launching.window.listBox("List1");
-    const int entries = static_cast<int>(state.range(0));
-    for (int i = 0; i < entries; ++i) list.append(stamp.string());
+    for (int i = 0; i < kRunEntries; ++i) launching.window.listBox("List1").append(stamp.string());
 
-    std::vector<double> beyond;
-    for (auto _ : state) {
-        fs::remove(folder.path() / "stamps");
-        launching.runs.LaunchAll();
-        const std::vector<long long> stamps = readStamps(folder.path() / "stamps", static_cast<std::size_t>(entries));
-        for (std::size_t i = 1; i < stamps.size(); ++i) beyond.push_back((stamps[i] - stamps[i - 1]) / 1e3 - 1000.0);
+    std::vector<double> launchAll, automatic, popen, posixSpawn;
+    try {
+        for (auto _ : state) {
+            launching.runs.LaunchAll();
+            for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) launchAll.push_back(gap);
+            msToExit(folder.path(), {"./tavrolin", "-auto"});
+            for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) automatic.push_back(gap);
+            popen.push_back(perLaunchMs(folder.path(), python, kReferenceEntries));
+            posixSpawn.push_back(perLaunchMs(folder.path(), spawnLoop, kReferenceEntries));
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
     }
-    state.counters["beyond_mean_ms"] = std::accumulate(beyond.begin(), beyond.end(), 0.0) / static_cast<double>(beyond.size());
-    state.counters["beyond_max_ms"] = *std::max_element(beyond.begin(), beyond.end());
+    state.counters["launch_all_ms"] = median(launchAll);
+    state.counters["auto_ms"] = median(automatic);
+    state.counters["python_popen_ms"] = median(popen);
+    state.counters["c_posix_spawn_ms"] = median(posixSpawn);
+    state.counters["launch_all_to_python"] = median(launchAll) / median(popen);
+    state.counters["auto_to_python"] = median(automatic) / median(popen);
+    state.counters["auto_to_c"] = median(automatic) / median(posixSpawn);
 }
-BENCHMARK(BM_RunGapBeyond1000ms)->Arg(11)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerEntryAgainstReferences)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Under Wine (bench/bench_wine.sh): the cost of an entry of tavrolin.exe -auto beyond the 1000 ms
+// gap, against the bare cost of one ShellExecuteA in a loop, both starting a small Windows program.
+void BM_WinePerEntryAgainstShellExecute(benchmark::State& state) {
+    const char* windowsBuild = std::getenv("TAVROLIN_WINDOWS_BUILD");
+    if (!windowsBuild) {
+        state.SkipWithError("TAVROLIN_WINDOWS_BUILD names no Windows build; run bench/bench_wine.sh");
+        return;
+    }
+    constexpr int kRunEntries = 11;
+    constexpr int kReferenceEntries = 20;
+    const TemporaryFolder folder;
+    const fs::path build{windowsBuild};
+    fs::copy_file(build / "tavrolin.exe", folder.path() / "tavrolin.exe");
+    fs::copy_file(build / "bench/stamp_time.exe", folder.path() / "stamp_time.exe");
+    // Wine's drive Z: is the root of the Linux file system.
+    std::string stamp = "Z:" + (folder.path() / "stamp_time.exe").string();
+    std::replace(stamp.begin(), stamp.end(), '/', '\\');
+    writeList(folder.path(), "autostart.cfg", stamp, kRunEntries);
+    writeList(folder.path(), "full.list", stamp, kReferenceEntries);
+    writeList(folder.path(), "empty.list", stamp, 0);
+    const std::vector<std::string> loop{"wine", (build / "bench/reference_shell_execute_each.exe").string()};
+
+    std::vector<double> automatic, shellExecute;
+    try {
+        for (auto _ : state) {
+            msToExit(folder.path(), {"wine", "tavrolin.exe", "-auto"});
+            for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) automatic.push_back(gap);
+            shellExecute.push_back(perLaunchMs(folder.path(), loop, kReferenceEntries));
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    state.counters["auto_ms"] = median(automatic);
+    state.counters["shell_execute_ms"] = median(shellExecute);
+    state.counters["ratio"] = median(automatic) / median(shellExecute);
+}
+BENCHMARK(BM_WinePerEntryAgainstShellExecute)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The shell open of a program alone: the direct start, detached, of a tiny ELF binary.
 void BM_ShellOpenProgram(benchmark::State& state) {
@@ -115,43 +211,54 @@ void BM_ShellOpenProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_ShellOpenProgram)->Unit(benchmark::kMicrosecond);
 
-// One keystroke command and its 100 ms pause, timed together, less the 100 ms.
-void BM_KeystrokeCommandBeyond100ms(benchmark::State& state) {
+// One keystroke command and its 100 ms pause, against the pause alone, by turns.
+void BM_KeystrokeCommandAgainstItsPause(benchmark::State& state) {
     Launching launching;
     const std::string command = state.range(0) == 0 ? "ENTER" : "\"hello, world\"";
-    std::vector<double> beyond;
+    std::vector<double> withCommand, pauseAlone;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        auto start = Clock::now();
         launching.launcher.SendCommand(command);
         launching.launcher.Pause(100);
-        const double elapsed = Milliseconds{Clock::now() - start}.count();
-        state.SetIterationTime(elapsed / 1e3);
-        beyond.push_back(elapsed - 100.0);
+        withCommand.push_back(msSince(start));
+        start = Clock::now();
+        launching.launcher.Pause(100);
+        pauseAlone.push_back(msSince(start));
+        state.SetIterationTime(withCommand.back() / 1e3);
     }
     state.SetLabel(command);
-    state.counters["beyond_mean_ms"] = std::accumulate(beyond.begin(), beyond.end(), 0.0) / static_cast<double>(beyond.size());
-    state.counters["beyond_max_ms"] = *std::max_element(beyond.begin(), beyond.end());
+    state.counters["with_command_ms"] = median(withCommand);
+    state.counters["pause_alone_ms"] = median(pauseAlone);
+    state.counters["command_ms"] = median(withCommand) - median(pauseAlone);
+    state.counters["ratio"] = median(withCommand) / median(pauseAlone);
 }
-BENCHMARK(BM_KeystrokeCommandBeyond100ms)->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeCommandAgainstItsPause)->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A 5 s Pause with nothing to do: the CPU it takes (all threads) and how late it returns.
-void BM_Pause5s(benchmark::State& state) {
+// A 5 s Pause with nothing to do: the CPU it takes (all threads) and how late it returns, against a
+// bare Qt event loop idle for the same 5 s.
+void BM_Pause5sAgainstIdleQtLoop(benchmark::State& state) {
     Launching launching;
-    double cpu = 0;
-    double overshoot = 0;
+    double cpu = 0, bareCpu = 0, overshoot = 0;
     for (auto _ : state) {
-        const double cpuBefore = cpuMilliseconds();
+        double cpuBefore = cpuMilliseconds();
         const auto start = Clock::now();
         launching.launcher.Pause(5000);
-        const double elapsed = Milliseconds{Clock::now() - start}.count();
+        const double elapsed = msSince(start);
         state.SetIterationTime(elapsed / 1e3);
         cpu = std::max(cpu, cpuMilliseconds() - cpuBefore);
         overshoot = std::max(overshoot, elapsed - 5000.0);
+
+        cpuBefore = cpuMilliseconds();
+        QEventLoop idle;
+        QTimer::singleShot(5000, &idle, &QEventLoop::quit);
+        idle.exec();
+        bareCpu = std::max(bareCpu, cpuMilliseconds() - cpuBefore);
     }
     state.counters["cpu_percent_of_a_core"] = cpu / 5000.0 * 100.0;
+    state.counters["idle_qt_cpu_percent"] = bareCpu / 5000.0 * 100.0;
     state.counters["overshoot_max_ms"] = overshoot;
 }
-BENCHMARK(BM_Pause5s)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pause5sAgainstIdleQtLoop)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

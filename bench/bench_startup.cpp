@@ -1,5 +1,8 @@
-// Start-up of the whole program, from launch to its window mapped, with an empty launch list and with
-// 32,767 entries; and the load and save of such a list through the real window's list and real files.
+// Start-up of the whole program, each against a reference run by turns with it: from launch to its
+// window mapped with an empty list (against a plain Qt window with the same controls and captions)
+// and with 32,767 entries (against the empty list); -auto from launch to exit with an empty list
+// (against an autostart runner in Python); and the load and save of a long list through the real
+// window's list and real files.
 // Run it through bench/on_desktop.sh, which provides the X server, the window manager and TAVROLIN.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -7,6 +10,7 @@
 #include <unistd.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,11 +18,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "launch/launch_list_file.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_list_box.h"
+#include "whole_program.h"
 
 // Last: Xlib's macros (Status, Bool, None) would break the headers above.
 #include <X11/Xlib.h>
@@ -26,6 +32,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+using bench::msToExit;
+using bench::startIn;
 
 constexpr int kLongList = 32767;
 
@@ -55,17 +66,6 @@ struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
 
-// Starts the program in its folder and returns its pid.
-pid_t startProgram(const fs::path& folder) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        execl("./tavrolin", "tavrolin", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
 // Blocks until some window is mapped at the top level, which under a window manager is the frame it
 // gives the program's window; false when the program ended first.
 bool waitForMappedWindow(Display* display, pid_t program) {
@@ -81,33 +81,107 @@ bool waitForMappedWindow(Display* display, pid_t program) {
     }
 }
 
-void BM_StartUpToWindowShown(benchmark::State& state) {
+// Milliseconds from the start of the command to its window mapped; the program is then ended.
+double msToWindowShown(Display* display, const fs::path& folder, const std::vector<std::string>& command) {
+    XSync(display, True);
+    const auto start = Clock::now();
+    const pid_t program = startIn(folder, command);
+    const bool shown = waitForMappedWindow(display, program);
+    const double ms = msSince(start);
+    kill(program, SIGTERM);
+    waitpid(program, nullptr, 0);
+    if (!shown) throw std::runtime_error{command[0] + " ended without showing its window"};
+    return ms;
+}
+
+// Runs ours and the reference by turns, one pair an iteration, and reports both medians and their ratio.
+template <class Measure>
+void measureAgainst(benchmark::State& state, const char* ours, const char* reference, Measure measure) {
+    std::vector<double> oursMs, referenceMs;
+    try {
+        for (auto _ : state) {
+            oursMs.push_back(measure(true));
+            referenceMs.push_back(measure(false));
+            state.SetIterationTime(oursMs.back() / 1e3);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    state.counters[std::string{ours} + "_ms"] = median(oursMs);
+    state.counters[std::string{reference} + "_ms"] = median(referenceMs);
+    state.counters["ratio"] = median(oursMs) / median(referenceMs);
+}
+
+struct Desktop {
+    std::unique_ptr<Display, DisplayCloser> display{XOpenDisplay(nullptr)};
+    bool ready(benchmark::State& state) {
+        if (!std::getenv("TAVROLIN")) state.SkipWithError("TAVROLIN names no program; run bench/on_desktop.sh bench_startup");
+        else if (!display) state.SkipWithError("no X display");
+        else XSelectInput(display.get(), DefaultRootWindow(display.get()), SubstructureNotifyMask);
+        return std::getenv("TAVROLIN") && display;
+    }
+};
+
+// The program's window, empty list, against a plain Qt window with the same controls and captions.
+void BM_WindowShownAgainstBareQt(benchmark::State& state) {
+    Desktop desktop;
+    if (!desktop.ready(state)) return;
+    const ProgramFolder folder{0};
+    const std::string bare = TAVROLIN_BENCH_BINARIES "/reference_bare_qt_window";
+    measureAgainst(state, "tavrolin", "bare_qt", [&](bool ours) {
+        return msToWindowShown(desktop.display.get(), folder.path(), {ours ? "./tavrolin" : bare});
+    });
+}
+BENCHMARK(BM_WindowShownAgainstBareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The start with 32,767 entries against the start with an empty list.
+void BM_LongListStartAgainstEmpty(benchmark::State& state) {
+    Desktop desktop;
+    if (!desktop.ready(state)) return;
+    const ProgramFolder empty{0};
+    const ProgramFolder full{kLongList};
+    measureAgainst(state, "long_list", "empty_list", [&](bool ours) {
+        return msToWindowShown(desktop.display.get(), ours ? full.path() : empty.path(), {"./tavrolin"});
+    });
+}
+BENCHMARK(BM_LongListStartAgainstEmpty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Under Wine (bench/bench_wine.sh): the Windows program's window against a bare Win32 window of the
+// same size, both started through wine with its server already running.
+void BM_WineWindowShownAgainstBareWin32(benchmark::State& state) {
+    const char* windowsBuild = std::getenv("TAVROLIN_WINDOWS_BUILD");
+    if (!windowsBuild) {
+        state.SkipWithError("TAVROLIN_WINDOWS_BUILD names no Windows build; run bench/bench_wine.sh");
+        return;
+    }
+    Desktop desktop;
+    if (!desktop.ready(state)) return;
+    const ProgramFolder folder{0};
+    fs::copy_file(fs::path{windowsBuild} / "tavrolin.exe", folder.path() / "tavrolin.exe");
+    const std::string bare = (fs::path{windowsBuild} / "bench/reference_bare_win32_window.exe").string();
+    measureAgainst(state, "tavrolin_exe", "bare_win32", [&](bool ours) {
+        return msToWindowShown(desktop.display.get(), folder.path(), {"wine", ours ? "tavrolin.exe" : bare});
+    });
+}
+BENCHMARK(BM_WineWindowShownAgainstBareWin32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// -auto from start to exit with an empty list, against an autostart runner written in Python that
+// reads its empty list and exits.
+void BM_AutoEmptyListAgainstPython(benchmark::State& state) {
     if (!std::getenv("TAVROLIN")) {
         state.SkipWithError("TAVROLIN names no program; run bench/on_desktop.sh bench_startup");
         return;
     }
-    const std::unique_ptr<Display, DisplayCloser> display{XOpenDisplay(nullptr)};
-    if (!display) {
-        state.SkipWithError("no X display");
-        return;
-    }
-    XSelectInput(display.get(), DefaultRootWindow(display.get()), SubstructureNotifyMask);
-    const ProgramFolder folder{static_cast<int>(state.range(0))};
-    for (auto _ : state) {
-        XSync(display.get(), True);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t program = startProgram(folder.path());
-        const bool shown = waitForMappedWindow(display.get(), program);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        kill(program, SIGTERM);
-        waitpid(program, nullptr, 0);
-        if (!shown) {
-            state.SkipWithError("the program ended without showing its window");
-            return;
-        }
-    }
+    const ProgramFolder folder{0};
+    std::ofstream{folder.path() / "empty.list"};
+    const std::string runner = TAVROLIN_BENCH_REFERENCES "/popen_each.py";
+    measureAgainst(state, "tavrolin_auto", "python_runner", [&](bool ours) {
+        return ours ? msToExit(folder.path(), {"./tavrolin", "-auto"})
+                    : msToExit(folder.path(), {"python3", runner, "empty.list"});
+    });
 }
-BENCHMARK(BM_StartUpToWindowShown)->Arg(0)->Arg(kLongList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AutoEmptyListAgainstPython)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The long list loaded into, and saved from, the list box of the real window.
 class LongListFixture : public benchmark::Fixture {

@@ -1,5 +1,6 @@
-// Reads any text as a key sequence: it is read or refused with a reason, never a crash or a hang,
-// and plain text without the notation's special characters types itself character for character.
+// Reads any text as a key sequence: it is read or refused with a reason, never a crash or a hang;
+// checking gives the reading's refusal, the strokes come in bounded batches, and plain text without
+// the notation's special characters types itself character for character.
 #include "fuzz_input.h"
 #include "platform/key_notation.h"
 
@@ -24,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = asText(data, size);
     const KeySequence keys = parseKeys(text);
     FUZZ_CHECK(keys.ok() || keys.strokes.empty());
+    FUZZ_CHECK(checkKeys(text).reason() == keys.status.reason());
+    std::size_t streamed = 0;
+    readKeys(text, [&](std::span<const KeyStroke> batch) {
+        FUZZ_CHECK(!batch.empty() && batch.size() <= kKeyBatch);
+        streamed += batch.size();
+        return true;
+    });
+    FUZZ_CHECK(!keys.ok() || streamed == keys.strokes.size());
     const std::string characters = typed(keys);
     if (isPlain(text)) {
         FUZZ_CHECK(keys.ok());

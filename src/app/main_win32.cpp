@@ -1,9 +1,12 @@
-// Tavrolin on Windows: the Win32 window and desktop services wired to Form1.
+// Tavrolin on Windows: the command line, then the Win32 window and desktop services wired to Form1.
 #include <windows.h>
 #include <objbase.h>
 
 #include <exception>
+#include <string>
 
+#include "app/command_line.h"
+#include "platform/win32/console.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_window.h"
 #include "ui/form1.h"
@@ -25,20 +28,36 @@ private:
     bool initialized_;
 };
 
+const char* appTitle() { return tav::mainWindowDesign().appTitle.data(); }
+
+// The automatic mode keeps its hidden window: that is where the session's end (WM_ENDSESSION)
+// arrives, so that the close still runs at log-off.
+int runWindow(tav::win32::Win32Desktop& desktop, tav::ProgramMode mode, HINSTANCE instance, int showCommand) {
+    tav::win32::Win32Window window{tav::mainWindowDesign(), instance};
+    tav::Form1 form{window, desktop};
+    const bool automatic = mode == tav::ProgramMode::Automatic;
+    if (automatic)
+        form.echoLogTo([](const std::string& line) { tav::win32::writeToStandardHandle(STD_OUTPUT_HANDLE, line + "\n"); });
+    window.setEvents(form);
+    window.loadAndShow(showCommand);
+    window.runUntilClosed();
+    return automatic && !form.automaticModeSucceeded() ? 1 : 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const ComApartment com;
     try {
         tav::win32::Win32Desktop desktop;
-        tav::win32::Win32Window window{tav::mainWindowDesign(), instance};
-        tav::Form1 form{window, desktop};
-        window.setEvents(form);
-        window.loadAndShow(showCommand);
-        window.runUntilClosed();
-        return 0;
+        const tav::ProgramMode mode = tav::programModeOf(desktop.commandLine(), desktop.locale());
+        if (const auto answer = tav::answerTo(mode, desktop)) {
+            tav::win32::tellWhoStartedUs(answer->output, answer->errors, appTitle());
+            return answer->exitStatus;
+        }
+        return runWindow(desktop, mode, instance, showCommand);
     } catch (const std::exception& failure) {
-        MessageBoxA(nullptr, failure.what(), tav::mainWindowDesign().appTitle.data(), MB_OK);
+        MessageBoxA(nullptr, failure.what(), appTitle(), MB_OK);
         return 1;
     }
 }

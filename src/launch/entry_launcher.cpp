@@ -1,6 +1,7 @@
 #include "launch/entry_launcher.h"
 
 #include <optional>
+#include <span>
 
 #include "launch/launch_entry.h"
 #include "platform/locale_numbers.h"
@@ -21,6 +22,15 @@ std::string logLine(const std::string& path, const std::optional<std::string>& c
                     std::int32_t result) {
     if (!commandPart) return "Launching " + path + " with no commands... " + statusText(result);
     return "Launching " + path + " with commands [" + *commandPart + "]. " + statusText(result);
+}
+
+// Why an entry's keystroke commands are not typed at all; empty when they are.
+std::string whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string>& delayField,
+                                  const std::optional<std::int32_t>& delay) {
+    if (result != kShellOpenAccepted) return "the launch failed";
+    if (!delayField) return "no delay is given";
+    if (!delay) return "the delay \"" + *delayField + "\" is not a number";
+    return {};
 }
 
 // A command with double quotes is a key sequence; otherwise it names one key.
@@ -44,35 +54,75 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
 
     const std::int32_t result =
         desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
+    if (result != kShellOpenAccepted) allDone_ = false;
     if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
-    log_.append(logLine(path, commandPart, result));
+    log(logLine(path, commandPart, result));
+    if (!commandPart) return;
 
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
-    if (!commandPart || result != kShellOpenAccepted || !parts.delayField) return;
-    const std::optional<std::int32_t> delay = toInt32(*parts.delayField, desktop_.locale().numberFormat());
-    if (!delay) return;
-
+    const std::optional<std::int32_t> delay =
+        parts.delayField ? toInt32(*parts.delayField, desktop_.locale().numberFormat()) : std::nullopt;
+    if (const std::string skipped = whyCommandsAreSkipped(result, parts.delayField, delay); !skipped.empty()) {
+        if (parts.commandPieces.empty()) return;
+        allDone_ = false;
+        log("Commands [" + *commandPart + "] not typed: " + skipped);
+        return;
+    }
     Pause(*delay);
-    for (const std::string& piece : parts.commandPieces) {
-        if (window_.isClosed()) return;
-        SendCommand(piece);
+    sendCommands(parts.commandPieces);
+}
+
+void EntryLauncher::sendCommands(const std::vector<std::string>& pieces) {
+    for (const std::string& piece : pieces) {
+        if (window_.isClosed()) {
+            allDone_ = false;  // ended before its keys, which are no longer wanted
+            return;
+        }
+        if (const Status typed = SendCommand(piece); !typed) {
+            allDone_ = false;
+            if (window_.isClosed()) return;
+            log("Command " + trim(piece) + " not typed: " + typed.reason());
+        }
         Pause(kPauseAfterCommand);
     }
 }
 
-void EntryLauncher::SendCommand(std::string_view command) {
-    const KeySequence keys = parseKeys(keySequenceOf(command));
-    if (!keys.ok() || keys.strokes.empty()) return;
-    const Status sent = desktop_.sendKeys(keys.strokes);
-    if (sent || keyFailureReported_) return;
+// An empty command (",," or a trailing comma) asks for nothing, and nothing is missed.
+Status EntryLauncher::SendCommand(std::string_view command) {
+    if (trim(command).empty()) return Status::success();
+    const std::string sequence = keySequenceOf(command);
+    // Checked whole first, so a refused sequence sends nothing; then typed batch by batch as it is
+    // read, so memory stays small whatever the repeat counts.
+    if (const Status checked = checkKeys(sequence); !checked) return checked;
+    Status sent = Status::success();
+    readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+        sent = desktop_.sendKeys(batch);
+        if (!sent) return false;
+        // A close request or SIGTERM ends a long typing between two batches.
+        window_.pumpEvents();
+        return !window_.isClosed();
+    });
+    if (sent) return sent;
+    return Status::failure(keyRouteFailure(sent));
+}
+
+// The reason a key route cannot work is told once, on standard error and in the first line it stops.
+std::string EntryLauncher::keyRouteFailure(const Status& sent) {
+    if (keyFailureReported_) return "no key route";
     keyFailureReported_ = true;
     desktop_.writeStandardError("Cannot send keystrokes: " + sent.reason());
+    return "no key route: " + sent.reason();
+}
+
+void EntryLauncher::log(const std::string& line) {
+    log_.append(line);
+    if (echo_) echo_(line);
 }
 
 void EntryLauncher::Pause(std::int32_t milliseconds) {
     if (milliseconds <= 0) return;
     const auto deadline = desktop_.now() + std::chrono::milliseconds{milliseconds};
-    const auto remaining = [&] { return std::chrono::ceil<std::chrono::milliseconds>(deadline - desktop_.now()); };
+    const auto remaining = [&] { return std::chrono::ceil<std::chrono::microseconds>(deadline - desktop_.now()); };
     while (!window_.isClosed() && remaining().count() > 0) {
         window_.pumpEvents();
         if (window_.isClosed()) return;

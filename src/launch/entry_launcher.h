@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,16 +17,28 @@ public:
     EntryLauncher(Window& window, Desktop& desktop, const CheckBox& noCommands, ListBox& log);
 
     void LaunchEntry(const std::string& entry);
-    void SendCommand(std::string_view command);
+    // Types one keystroke command; the reason when it was not typed.
+    Status SendCommand(std::string_view command);
     // Waits while the window handles its events; returns at once when the window has closed.
     void Pause(std::int32_t milliseconds);
 
+    // Each log line is also handed here as it is logged.
+    void echoLogTo(std::function<void(const std::string&)> echo) { echo_ = std::move(echo); }
+    // Whether every launch so far was accepted and every keystroke command typed.
+    bool allDone() const { return allDone_; }
+
 private:
+    void log(const std::string& line);
+    void sendCommands(const std::vector<std::string>& pieces);
+    std::string keyRouteFailure(const Status& sent);
+
     Window& window_;
     Desktop& desktop_;
     const CheckBox& noCommands_;
     ListBox& log_;
+    std::function<void(const std::string&)> echo_;
     bool keyFailureReported_ = false;
+    bool allDone_ = true;
 };
 
 }  // namespace tav

@@ -15,15 +15,17 @@ LaunchRuns::LaunchRuns(Window& window, EntryLauncher& launcher, const ListBox& l
 
 // Launch All: the count is read once; entries deleted meanwhile leave positions past the end, which
 // are passed over. A window closed meanwhile ends the run.
-void LaunchRuns::LaunchAll() {
+bool LaunchRuns::LaunchAll() {
     const int count = launchList_.count();
     for (int position = 0; position < count; ++position) {
-        if (window_.isClosed()) return;
+        if (window_.isClosed()) return false;
         if (position >= launchList_.count()) continue;
         launcher_.LaunchEntry(launchList_.item(position));
         launcher_.Pause(kPauseBetweenEntries);
     }
-    if (!window_.isClosed() && exitAfterLaunch_.value() == 1) window_.close();
+    if (window_.isClosed()) return false;
+    if (exitAfterLaunch_.value() == 1) window_.close();
+    return true;
 }
 
 // Launch Selected: with nothing selected nothing happens.
@@ -31,9 +33,9 @@ void LaunchRuns::LaunchSelected() {
     if (const std::optional<int> position = launchList_.selected()) launcher_.LaunchEntry(launchList_.item(*position));
 }
 
-void LaunchRuns::RunAutoMode() {
+bool LaunchRuns::RunAutoMode() {
     exitAfterLaunch_.setValue(1);
-    LaunchAll();
+    return LaunchAll();
 }
 
 }  // namespace tav

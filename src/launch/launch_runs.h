@@ -17,9 +17,10 @@ class LaunchRuns {
 public:
     LaunchRuns(Window& window, EntryLauncher& launcher, const ListBox& launchList, CheckBox& exitAfterLaunch);
 
-    void LaunchAll();
+    // True when the run reached its end, false when the window closed before.
+    bool LaunchAll();
     void LaunchSelected();
-    void RunAutoMode();
+    bool RunAutoMode();
 
 private:
     Window& window_;

@@ -73,15 +73,20 @@ struct Modifiers {
 // Reads one sequence from left to right; groups are kept on a stack, so no input can exhaust the call stack.
 class SequenceReader {
 public:
-    explicit SequenceReader(std::string_view text) : text_{text} {}
+    // Without `take` the sequence is only checked: no stroke is made.
+    SequenceReader(std::string_view text, const StrokeBatches* take) : text_{text}, take_{take} {
+        if (take_) batch_.reserve(kKeyBatch);
+    }
 
-    KeySequence read() {
+    Status read() {
         while (at_ < text_.size() && readItem()) {
         }
+        if (stopped_) return Status::success();
         if (refusal_.empty() && pending_.any()) refuse("a modifier with nothing after it");
         if (refusal_.empty() && groups_.size() > 1) refuse("unbalanced parentheses: a \"(\" is not closed");
-        if (refusal_.empty()) return {std::move(strokes_), Status::success()};
-        return {{}, Status::failure(std::move(refusal_))};
+        if (!refusal_.empty()) return Status::failure(std::move(refusal_));
+        if (!batch_.empty()) handOver();
+        return Status::success();
     }
 
 private:
@@ -162,9 +167,18 @@ private:
     bool press(Key key, std::string_view character, int count) {
         const Modifiers modifiers = held();
         pending_ = {};
-        for (int i = 0; i < count; ++i)
-            strokes_.push_back({key, std::string{character}, modifiers.shift, modifiers.control, modifiers.alt});
+        if (!take_) return true;
+        for (int i = 0; i < count; ++i) {
+            batch_.push_back({key, std::string{character}, modifiers.shift, modifiers.control, modifiers.alt});
+            if (batch_.size() == kKeyBatch && !handOver()) return false;
+        }
         return true;
+    }
+
+    bool handOver() {
+        stopped_ = !(*take_)(batch_);
+        batch_.clear();
+        return !stopped_;
     }
 
     Modifiers held() const { return groups_.back().with(pending_); }
@@ -178,12 +192,28 @@ private:
     std::size_t at_ = 0;
     std::vector<Modifiers> groups_{Modifiers{}};  // the modifiers each open group holds; the bottom one is none
     Modifiers pending_;                          // for the next key or group
-    std::vector<KeyStroke> strokes_;
+    const StrokeBatches* take_;
+    std::vector<KeyStroke> batch_;
+    bool stopped_ = false;
     std::string refusal_;
 };
 
 }  // namespace
 
-KeySequence parseKeys(std::string_view sequence) { return SequenceReader{sequence}.read(); }
+Status readKeys(std::string_view sequence, const StrokeBatches& take) {
+    return SequenceReader{sequence, &take}.read();
+}
+
+Status checkKeys(std::string_view sequence) { return SequenceReader{sequence, nullptr}.read(); }
+
+KeySequence parseKeys(std::string_view sequence) {
+    KeySequence keys;
+    keys.status = readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+        keys.strokes.insert(keys.strokes.end(), batch.begin(), batch.end());
+        return true;
+    });
+    if (!keys.ok()) keys.strokes.clear();
+    return keys;
+}
 
 }  // namespace tav

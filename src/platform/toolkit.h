@@ -112,8 +112,9 @@ public:
     // Handles every pending event, each to its end, and returns.
     virtual void pumpEvents() = 0;
     // Blocks until an event is pending or the time has passed, or for less: callers that wait for a
-    // deadline call it again until the deadline has come.
-    virtual void waitForEvents(std::chrono::milliseconds timeout) = 0;
+    // deadline call it again until the deadline has come. Finer than a millisecond, so that a wait
+    // need not round its end up to the next one.
+    virtual void waitForEvents(std::chrono::microseconds timeout) = 0;
 
     // Fires the close request, then destroys the window; allowed during the load.
     virtual void close() = 0;

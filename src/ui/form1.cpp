@@ -2,6 +2,7 @@
 
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
+#include "platform/data_folder.h"
 #include "platform/path.h"
 #include "platform/text.h"
 #include "settings/window_position.h"
@@ -26,15 +27,23 @@ Form1::Form1(Window& window, Desktop& desktop)
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
 
-    const std::string folder = desktop_.programFolder();
-    if (const Status changed = desktop_.setCurrentFolder(folder); !changed)
-        report("Cannot make " + folder + " the current folder: " + changed.reason());
+    const DataFolder data = openDataFolder(desktop_);
+    if (!data.status)
+        report(data.status.reason());
+    else if (const Status changed = desktop_.setCurrentFolder(data.path); !changed)
+        report("Cannot make " + data.path + " the current folder: " + changed.reason());
     const char separator = desktop_.folderSeparator();
-    listFile_ = joinPath(folder, "autostart.cfg", separator);
-    settingsFile_ = joinPath(folder, "Tavrolin.cfg", separator);
+    listFile_ = joinPath(data.path, kListFileName, separator);
+    settingsFile_ = joinPath(data.path, kSettingsFileName, separator);
 
-    if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded)
-        report(loaded.reason());
+    // A folder that could not be made holds no list to load and takes no new one; its message said so.
+    listUnread_ = !data.status;
+    if (data.status) {
+        if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded) {
+            listUnread_ = true;
+            report(loaded.reason());
+        }
+    }
 
     // Closed during a start-up message: the settings were never read, so they are not written.
     if (window_.isClosed()) return;
@@ -45,7 +54,7 @@ void Form1::load() {
                ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
 
-    if (autoMode_) runs_.RunAutoMode();
+    if (autoMode_) autoRunFinished_ = runs_.RunAutoMode();
 }
 
 void Form1::closeRequest() {

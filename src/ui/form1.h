@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ public:
     void click(std::string_view control) override;
     void doubleClick(std::string_view control) override;
 
+    // Each log line is also handed here as it is logged.
+    void echoLogTo(std::function<void(const std::string&)> echo) { launcher_.echoLogTo(std::move(echo)); }
+    // Whether the automatic mode read its list, launched every entry with success and typed every
+    // keystroke command, to its end.
+    bool automaticModeSucceeded() const { return autoMode_ && !listUnread_ && autoRunFinished_ && launcher_.allDone(); }
+
     const std::string& ListFile() const { return listFile_; }
     const std::string& SettingsFile() const { return settingsFile_; }
 
@@ -45,6 +52,8 @@ private:
     EntryLauncher launcher_;
     LaunchRuns runs_;
     bool autoMode_ = false;
+    bool listUnread_ = false;
+    bool autoRunFinished_ = false;
     bool settingsRead_ = false;
     std::string listFile_;
     std::string settingsFile_;

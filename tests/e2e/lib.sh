@@ -171,23 +171,26 @@ folder_state() {
     find . -mindepth 1 -type f -exec sha256sum {} + 2>/dev/null | sort) || true
 }
 
-# Waits for the program started by start_program to end and expects a zero exit status.
-expect_clean_exit() {
+# Waits for the program started by start_program to end and expects this exit status.
+# Usage: expect_exit_status STATUS [FILE SHOWN ON FAILURE]
+expect_exit_status() {
+  local expected=$1 status=0
   wait_exit "$PROGRAM_PID"
-  local status=0
   wait "$PROGRAM_PID" || status=$?
-  [ $status -eq 0 ] || fail "the program ended with status $status: $(tail -n5 "${1:-/dev/null}")"
+  [ $status -eq "$expected" ] || fail "the program ended with status $status, not $expected: $(tail -n5 "${2:-/dev/null}")"
 }
 
-# Runs the program of FOLDER with -auto to its clean end, and fails if any window was mapped
-# meanwhile (the root's substructure events are watched from before the start).
+expect_clean_exit() { expect_exit_status 0 "${1:-/dev/null}"; }
+
+# Runs the program of FOLDER with -auto to its end with STATUS (0 unless given), and fails if any
+# window was mapped meanwhile (the root's substructure events are watched from before the start).
 run_auto_without_window() {
-  local folder=$1 maps="$E2E_DIR/maps-$RANDOM"
+  local folder=$1 status=${2:-0} maps="$E2E_DIR/maps-$RANDOM"
   xev -root -event substructure >"$maps" 2>/dev/null &
   E2E_PIDS+=($!)
   sleep 0.3
   start_program "$folder" -auto
-  expect_clean_exit "$folder/stderr"
+  expect_exit_status "$status" "$folder/stderr"
   sleep 0.3
-  if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window"; fi
+  if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window: $(grep -A2 'MapNotify\|MapRequest' "$maps")"; fi
 }

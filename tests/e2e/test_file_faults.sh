@@ -48,7 +48,9 @@ startup_fault() {
   before=$(list_state "$folder")
 
   start_as "$user" "$folder" unlimited -auto
-  wait "$pid" || fail "$setup: -auto ended with status $?"
+  local status=0
+  wait "$pid" || status=$?
+  [ $status -eq 1 ] || fail "$setup: -auto ended with status $status, not 1"
   grep -Fxq "$(message_in "$folder" "$start_message")" "$stderr" ||
     fail "$setup: standard error holds '$(cat "$stderr")', expected '$(message_in "$folder" "$start_message")'"
   [ "$(list_state "$folder")" = "$before" ] || fail "$setup: -auto changed the folder"
@@ -65,6 +67,12 @@ startup_fault() {
 
 # The folder and all it holds, as root's are to the other user.
 read_only_folder() { chmod -R a-w "$1"; }
+# A read-only folder without a list sends the files to the user's own folder: here one that
+# cannot be made.
+read_only_folder_and_user_folder() {
+  export XDG_CONFIG_HOME="$1/config"
+  read_only_folder "$1"
+}
 # The folder is the other user's, so that only the list file refuses it.
 unreadable_list() {
   chown "$(other_user):" "$1"
@@ -76,9 +84,10 @@ folder_as_list() {
   touch "$1/autostart.cfg/inside"
 }
 
-startup_fault other read_only_folder \
-  "Cannot create the launch list file @/autostart.cfg: Permission denied." \
-  "Cannot save the launch list file @/autostart.cfg: Permission denied."
+startup_fault other read_only_folder_and_user_folder \
+  "Cannot create the folder @/config/tavrolin: Permission denied." \
+  "Cannot save the launch list file @/config/tavrolin/autostart.cfg: No such file or directory."
+unset XDG_CONFIG_HOME
 startup_fault other unreadable_list \
   "Cannot read the launch list file @/autostart.cfg: Permission denied." \
   "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: Permission denied. The list was not saved."

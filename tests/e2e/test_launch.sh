@@ -67,12 +67,29 @@ expect_clean_exit "$folder/stderr"
 expect_run "Launch All"
 echo "Launch All: the run opened every entry in order and ended the program"
 
-# The automatic mode: the same run, and no window is ever mapped.
+# The automatic mode: the same run, and no window is ever mapped; the missing path makes its
+# status 1.
 rm -f "$record"
 folder=$(program_folder)
 list >"$folder/autostart.cfg"
-run_auto_without_window "$folder"
+run_auto_without_window "$folder" 1
 expect_run "-auto"
 echo "-auto: the run opened every entry in order without a window"
+
+# What -auto starts keeps neither its reader waiting nor its errors to itself: `tavrolin -auto | cat`
+# ends while the program runs on, and that program's standard error is ours.
+folder=$(program_folder)
+printf '#!/bin/sh\necho $$ >"%s"\necho "lingering says hello" >&2\nexec sleep 60\n' "$E2E_DIR/lingering.pid" \
+  >"$programs/lingering"
+chmod +x "$programs/lingering"
+printf '%s\r\n' "$programs/lingering" >"$folder/autostart.cfg"
+(cd "$folder" && ./tavrolin -auto 2>"$folder/stderr" | cat >"$folder/stdout") &
+pipeline=$!
+wait_exit "$pipeline" 15
+until [ -s "$E2E_DIR/lingering.pid" ]; do sleep 0.05; done
+E2E_PIDS+=("$(cat "$E2E_DIR/lingering.pid")")
+kill -0 "$(cat "$E2E_DIR/lingering.pid")" || fail "-auto | cat: the launched program is not running"
+grep -q "lingering says hello" "$folder/stderr" || fail "-auto: the launched program's standard error is not ours"
+echo "-auto | cat: ended while its program runs on, whose errors went to its standard error"
 
 echo "PASS: launch"

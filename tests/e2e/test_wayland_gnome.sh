@@ -62,7 +62,7 @@ folder=$(program_folder)
 printf '%s,2500|"H+ello","é","w+(or)ld 42"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
 start_auto_in_session "$folder" wayland-tavrolin
 answer_consent typed ff09 20 ff09 ff09 ff09 ff0d  # Tab, space, Tab, Tab, Tab, Return: allow
-expect_clean_exit "$folder/stderr"
+expect_exit_status 1 "$folder/stderr"  # a command was not typed
 wait_bytes "$received" 'HEllowORld 42' 20 "$folder/stderr"
 grep -q 'Cannot send keystrokes: the compositor.s keyboard layout has no key for "é", and the RemoteDesktop portal' \
   "$folder/stderr" || fail "a character off the layout was not refused with the reason: $(cat "$folder/stderr")"
@@ -75,7 +75,7 @@ folder=$(program_folder)
 printf '%s,500|"abc","def"\r\n%s,0\r\n' "$E2E_DIR/stamp" "$E2E_DIR/stamp" >"$folder/autostart.cfg"
 start_auto_in_session "$folder" wayland-tavrolin
 answer_consent ended ff09 ff1b  # Tab into the dialog, Escape: refuse
-expect_clean_exit "$folder/stderr"
+expect_exit_status 1 "$folder/stderr"  # a command was not typed
 [ "$(cat "$stamps")" = $'started\nstarted' ] || fail "after the refused consent the run did not go on"
 [ "$(grep -c 'Cannot send keystrokes' "$folder/stderr")" = 1 ] || fail "the refusal was not written once: $(cat "$folder/stderr")"
 grep -qx 'Cannot send keystrokes: the user refused to let Tavrolin type keys (RemoteDesktop portal)' "$folder/stderr" ||

@@ -34,7 +34,7 @@ echo "kwin: the keys arrived through KWin's fake input, the first character incl
 
 folder=$(program_folder)
 printf '%s,2500|"a中",  "b"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
-run_auto_in_session "$folder" "$socket"
+run_auto_in_session "$folder" "$socket" 1
 wait_bytes "$received" 'b' 20 "$folder/stderr"
 [ "$(grep -c 'Cannot send keystrokes' "$folder/stderr")" = 1 ] || fail "the refusal was not written once: $(cat "$folder/stderr")"
 grep -q 'Cannot send keystrokes: the compositor.s keyboard layout has no key for "中", and KWin.s fake input' "$folder/stderr" ||

@@ -20,7 +20,7 @@ write_foot_recorder "$E2E_DIR/recorder" "$received"
 folder=$(program_folder)
 printf '%s,1500|"H+ello",ENTER,"w+(or)ld",TAB 2,"é€ß",ESC,"{(}x{)}~",NOSUCHKEY,"end"\r\n' "$E2E_DIR/recorder" \
   >"$folder/autostart.cfg"
-run_auto_in_session "$folder" "$socket"
+run_auto_in_session "$folder" "$socket" 1  # NOSUCHKEY is not typed
 wait_bytes "$received" 'HEllo\rwORld\t\t\xc3\xa9\xe2\x82\xac\xc3\x9f\x1b(x)\rend' 20 "$folder/stderr"
 if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
 echo "sway: every command arrived through the virtual keyboard, the first character included"

@@ -58,10 +58,10 @@ start_auto_in_session() {
   E2E_PIDS+=("$PROGRAM_PID")
 }
 
-# The same, to its clean end.
+# The same, to its end with STATUS (0 unless given: 1 when a keystroke command was not typed).
 run_auto_in_session() {
-  start_auto_in_session "$@"
-  expect_clean_exit "$1/stderr"
+  start_auto_in_session "$1" "$2"
+  expect_exit_status "${3:-0}" "$1/stderr"
 }
 
 # Waits until the compositor has made its socket in the runtime folder; prints its name.

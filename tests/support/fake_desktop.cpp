@@ -11,6 +11,10 @@ std::int32_t FakeDesktop::shellOpen(WindowHandle owner, const std::string& file,
 
 Status FakeDesktop::sendKeys(std::span<const KeyStroke> strokes) {
     if (!keyResult) return keyResult;
+    if (onKeys) {
+        onKeys(strokes);
+        return Status::success();
+    }
     keys.push_back({{strokes.begin(), strokes.end()}, clock_.now});
     return Status::success();
 }

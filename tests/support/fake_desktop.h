@@ -59,6 +59,7 @@ public:
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
     Status keyResult = Status::success();
+    std::function<void(std::span<const KeyStroke>)> onKeys;  // when set, takes the strokes in place of `keys`
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;
     std::vector<std::string> standardError;

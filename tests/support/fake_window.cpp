@@ -6,14 +6,7 @@
 
 namespace tav::test {
 
-FakeWindow::FakeWindow(VirtualClock& clock) : clock_{clock} {
-    for (const ControlDesign& control : mainWindowDesign().controls) {
-        const std::string name{control.name};
-        if (control.kind == ControlKind::List) lists[name];
-        if (control.kind == ControlKind::TextBox) texts[name].value = std::string{control.caption};
-        if (control.kind == ControlKind::CheckBox) checks[name].state = control.checked ? 1 : 0;
-    }
-}
+FakeWindow::FakeWindow(VirtualClock& clock) : controls{mainWindowDesign()}, clock_{clock} {}
 
 std::int32_t FakeWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) {
     return fileDialog ? fileDialog(kind, record) : 0;
@@ -54,7 +47,7 @@ void FakeWindow::pumpEvents() {
     }
 }
 
-void FakeWindow::waitForEvents(std::chrono::milliseconds timeout) {
+void FakeWindow::waitForEvents(std::chrono::microseconds timeout) {
     auto until = clock_.now + timeout;
     for (const Scheduled& event : scheduled_) until = std::min(until, std::max(event.due, clock_.now));
     clock_.now = until;

@@ -8,44 +8,15 @@
 #include <vector>
 
 #include "platform/file_dialog_record.h"
+#include "platform/memory_controls.h"
 #include "platform/toolkit.h"
 #include "virtual_clock.h"
 
 namespace tav::test {
 
-class FakeListBox : public ListBox {
-public:
-    int count() const override { return static_cast<int>(items.size()); }
-    std::string item(int position) const override { return items.at(static_cast<std::size_t>(position)); }
-    std::optional<int> selected() const override { return selection; }
-    void append(const std::string& text) override { items.push_back(text); }
-    void removeAt(int position) override {
-        if (position < 0 || position >= count()) return;
-        items.erase(items.begin() + position);
-        selection.reset();
-    }
-    void clear() override {
-        items.clear();
-        selection.reset();
-    }
-
-    std::vector<std::string> items;
-    std::optional<int> selection;
-};
-
-class FakeTextBox : public TextBox {
-public:
-    std::string text() const override { return value; }
-    void setText(const std::string& text) override { value = text; }
-    std::string value;
-};
-
-class FakeCheckBox : public CheckBox {
-public:
-    int value() const override { return state; }
-    void setValue(int value) override { state = value; }
-    int state = 0;
-};
+using FakeListBox = MemoryListBox;
+using FakeTextBox = MemoryTextBox;
+using FakeCheckBox = MemoryCheckBox;
 
 struct TwipRect {
     float left, top, width, height;
@@ -57,12 +28,12 @@ class FakeWindow : public Window {
 public:
     explicit FakeWindow(VirtualClock& clock);
 
-    ListBox& listBox(std::string_view name) override { return lists.at(std::string{name}); }
-    TextBox& textBox(std::string_view name) override { return texts.at(std::string{name}); }
-    CheckBox& checkBox(std::string_view name) override { return checks.at(std::string{name}); }
-    FakeListBox& list(std::string_view name) { return lists.at(std::string{name}); }
-    FakeTextBox& text(std::string_view name) { return texts.at(std::string{name}); }
-    FakeCheckBox& check(std::string_view name) { return checks.at(std::string{name}); }
+    ListBox& listBox(std::string_view name) override { return list(name); }
+    TextBox& textBox(std::string_view name) override { return text(name); }
+    CheckBox& checkBox(std::string_view name) override { return check(name); }
+    FakeListBox& list(std::string_view name) { return controls.lists.at(std::string{name}); }
+    FakeTextBox& text(std::string_view name) { return controls.texts.at(std::string{name}); }
+    FakeCheckBox& check(std::string_view name) { return controls.checks.at(std::string{name}); }
 
     WindowHandle handle() const override { return 0x1234; }
     TwipPoint place() const override { return where; }
@@ -72,7 +43,7 @@ public:
     void messageBox(const std::string& text) override;
     std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
-    void waitForEvents(std::chrono::milliseconds timeout) override;
+    void waitForEvents(std::chrono::microseconds timeout) override;
     void close() override;
     bool isClosed() const override { return closed; }
 
@@ -82,9 +53,7 @@ public:
     void runEventLoop();
 
     WindowEvents* events = nullptr;
-    std::map<std::string, FakeListBox, std::less<>> lists;
-    std::map<std::string, FakeTextBox, std::less<>> texts;
-    std::map<std::string, FakeCheckBox, std::less<>> checks;
+    MemoryControls controls;
     TwipPoint where{8220, 3810};
     bool refuseMoves = false;
     float frameWidth = 12465;  // twips, frame included

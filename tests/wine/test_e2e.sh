@@ -35,7 +35,7 @@ eventually() {
 }
 
 start_tavrolin() {
-  "$WINE" "$app/tavrolin.exe" "$@" >"$work/stderr.txt" 2>&1 &
+  "$WINE" "$app/tavrolin.exe" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" &
   tavrolin_pid=$!
   pids+=("$tavrolin_pid")
 }
@@ -117,4 +117,29 @@ while kill -0 "$tavrolin_pid" 2>/dev/null; do
 done
 wait "$tavrolin_pid" || fail "the automatic mode ended with status $?: $(cat "$work/stderr.txt")"
 eventually 20 '[ -f "$app/marker.txt" ]' || fail "the automatic mode launched nothing"
+[ "$(tr -d '\r' <"$work/stdout.txt")" = "Launching $win_app\marker.bat with no commands... OK" ] ||
+  fail "the automatic mode's output: $(cat "$work/stdout.txt")"
+
+echo "-auto: a refused launch and a command not typed are logged, and the status is 1"
+printf '%s\r\n' "$win_app\marker.bat,0|ENTR" "$win_app\missing.exe" >"$app/autostart.cfg"
+start_tavrolin -auto
+status=0
+wait "$tavrolin_pid" || status=$?
+[ $status = 1 ] || fail "the automatic mode ended with status $status, not 1"
+expected="Launching $win_app\marker.bat with commands [ENTR]. OK
+Command ENTR not typed: unknown key name \"ENTR\"
+Launching $win_app\missing.exe with no commands... Error 2"
+[ "$(tr -d '\r' <"$work/stdout.txt")" = "$expected" ] || fail "the automatic mode's output: $(cat "$work/stdout.txt")"
+
+echo "--version and --help: printed, nothing touched"
+cp "$app/autostart.cfg" "$work/list-before"
+start_tavrolin --version
+wait "$tavrolin_pid" || fail "--version ended with status $?"
+[ "$(tr -d '\r' <"$work/stdout.txt")" = "Tavrolin 1.0.0" ] || fail "--version printed: $(cat "$work/stdout.txt")"
+start_tavrolin --help
+wait "$tavrolin_pid" || fail "--help ended with status $?"
+grep -q '^Usage: tavrolin ' "$work/stdout.txt" || fail "--help printed: $(cat "$work/stdout.txt")"
+grep -qF "Files, in $win_app:" <(tr -d '\r' <"$work/stdout.txt") || fail "--help names no folder: $(cat "$work/stdout.txt")"
+cmp -s "$work/list-before" "$app/autostart.cfg" || fail "a switch changed the list file"
+! window_shown || fail "a switch showed the window"
 echo "PASS"

@@ -58,16 +58,18 @@ GObjectPtr<GAppLaunchContext> launchContext(std::span<const std::string> environ
     return context;
 }
 
-// Starts the application detached, with standard input from /dev/null; GLib reaps what it starts.
+// Starts the application detached, with standard input and output on /dev/null and our standard
+// error shared, as a program of ours is started; GLib reaps what it starts.
 std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std::span<const std::string> environment) {
     const GObjectPtr<GAppLaunchContext> context = launchContext(environment);
     GError* rawError = nullptr;
     gboolean started;
     if (G_IS_DESKTOP_APP_INFO(application)) {
         const FileDescriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
+        const FileDescriptor output{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
         started = g_desktop_app_info_launch_uris_as_manager_with_fds(
             G_DESKTOP_APP_INFO(application), uris, context.get(), G_SPAWN_SEARCH_PATH, detachIntoFolder,
-            const_cast<char*>(folder), nullptr, nullptr, input.get(), -1, -1, &rawError);
+            const_cast<char*>(folder), nullptr, nullptr, input.get(), output.get(), -1, &rawError);
     } else {
         started = g_app_info_launch_uris(application, uris, context.get(), &rawError);
     }

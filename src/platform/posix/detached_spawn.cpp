@@ -1,114 +1,102 @@
 #include "platform/posix/detached_spawn.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/file_descriptor.h"
+#include "platform/posix/child_reaper.h"
+
+extern char** environ;
 
 namespace tav {
 
 namespace {
 
-// Everything from here to execve runs between fork and exec: async-signal-safe calls only.
-[[noreturn]] void failChild(int reportFd) {
-    const int error = errno;
-    [[maybe_unused]] const auto written = ::write(reportFd, &error, sizeof error);
-    ::_exit(127);
-}
+// Owns one of posix_spawn's attribute or file-action objects from its init to its destroy.
+template <class Object, int (*init)(Object*), int (*destroy)(Object*)>
+class SpawnObject {
+public:
+    SpawnObject() : error_{init(&object_)} {}
+    ~SpawnObject() {
+        if (error_ == 0) destroy(&object_);
+    }
+    SpawnObject(const SpawnObject&) = delete;
+    SpawnObject& operator=(const SpawnObject&) = delete;
 
-void closeDescriptorsExcept(int keep) {
-    // The report pipe is closed by exec itself (close-on-exec).
-    if (keep > 3) ::close_range(3, static_cast<unsigned>(keep) - 1, 0);
-    ::close_range(static_cast<unsigned>(keep) + 1, ~0U, 0);
-}
+    int error() const { return error_; }
+    Object* get() { return &object_; }
 
-void restoreDefaultSignals() {
-    sigset_t none;
+private:
+    Object object_;
+    int error_;
+};
+
+using SpawnAttributes = SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
+using FileActions =
+    SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init, posix_spawn_file_actions_destroy>;
+
+// A session of its own; every signal at its default and none blocked: ignored signals would
+// survive exec, and the program's own choices are not the child's.
+int detach(SpawnAttributes& attributes) {
+    if (attributes.error() != 0) return attributes.error();
+    sigset_t all, none;
+    sigfillset(&all);
     sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction standard{};
-    standard.sa_handler = SIG_DFL;
-    // Ignored signals survive exec; the program's own choices are not the child's.
-    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
+    if (const int error = ::posix_spawnattr_setsigdefault(attributes.get(), &all)) return error;
+    if (const int error = ::posix_spawnattr_setsigmask(attributes.get(), &none)) return error;
+    return ::posix_spawnattr_setflags(attributes.get(),
+                                      POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 }
 
-[[noreturn]] void execChild(const char* path, const char* folder, char* const* environment, int reportFd) {
-    // Keep the report pipe clear of standard input, which may have been closed in the parent.
-    reportFd = ::fcntl(reportFd, F_DUPFD_CLOEXEC, 3);
-    if (reportFd < 0) ::_exit(127);
-    restoreDefaultSignals();
-    const int nullInput = ::open("/dev/null", O_RDONLY);
-    if (nullInput < 0 || ::dup2(nullInput, STDIN_FILENO) < 0) failChild(reportFd);
-    closeDescriptorsExcept(reportFd);
-    if (folder && ::chdir(folder) != 0) failChild(reportFd);
-    char* const argv[] = {const_cast<char*>(path), nullptr};
-    ::execve(path, argv, environment);
-    failChild(reportFd);
+// Nothing to read, nowhere to write but our standard error (so `tavrolin -auto | tee` ends when we
+// do), no other descriptor of ours, and the working folder entered.
+int prepare(FileActions& actions, const std::string& workingFolder) {
+    if (actions.error() != 0) return actions.error();
+    if (const int error = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0))
+        return error;
+    if (const int error = ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0))
+        return error;
+    if (const int error = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1)) return error;
+    if (workingFolder.empty()) return 0;
+    return ::posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str());
 }
 
-[[noreturn]] void runIntermediate(const char* path, const char* folder, char* const* environment, int reportFd) {
-    ::setsid();
-    const pid_t child = ::fork();
-    if (child == 0) execChild(path, folder, environment, reportFd);
-    if (child < 0) failChild(reportFd);
-    ::_exit(0);
-}
+std::string_view nameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
-void reap(pid_t process) {
-    while (::waitpid(process, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
-// Blocks until the child has exec'd (the pipe closes empty) or reported why it could not.
-int readChildError(int reportFd) {
-    int error = 0;
-    ssize_t got;
-    while ((got = ::read(reportFd, &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
-}
-
-// Our environment with the extra entries in place of those of their names, made before the fork.
-std::vector<char*> childEnvironment(std::span<const std::string> extra) {
+// Our environment with each added entry in the place of any of the same name.
+std::vector<char*> environmentWith(std::span<const std::string> added) {
     std::vector<char*> entries;
     for (char** entry = environ; *entry; ++entry) {
-        const std::string_view own{*entry};
-        const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& added) {
-            const std::size_t equals = added.find('=');
-            return equals != std::string::npos && own.substr(0, equals + 1) == std::string_view{added}.substr(0, equals + 1);
-        });
+        bool replaced = false;
+        for (const std::string& addition : added) replaced = replaced || nameOf(*entry) == nameOf(addition);
         if (!replaced) entries.push_back(*entry);
     }
-    for (const std::string& added : extra) entries.push_back(const_cast<char*>(added.c_str()));
+    for (const std::string& addition : added) entries.push_back(const_cast<char*>(addition.c_str()));
     entries.push_back(nullptr);
     return entries;
 }
 
 }  // namespace
 
-int spawnDetached(const std::string& path, const std::string& workingFolder, std::span<const std::string> extraEnvironment) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
-    FileDescriptor reportRead{ends[0]};
-    FileDescriptor reportWrite{ends[1]};
-    const char* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
-    const std::vector<char*> environment = childEnvironment(extraEnvironment);
-
-    const pid_t intermediate = ::fork();
-    if (intermediate < 0) return errno;
-    if (intermediate == 0) runIntermediate(path.c_str(), folder, environment.data(), reportWrite.get());
-
-    reportWrite.reset();
-    const int error = readChildError(reportRead.get());
-    reap(intermediate);
-    return error;
+int spawnDetached(const std::string& path, const std::string& workingFolder,
+                  std::span<const std::string> extraEnvironment) {
+    SpawnAttributes attributes;
+    FileActions actions;
+    if (const int error = detach(attributes)) return error;
+    if (const int error = prepare(actions, workingFolder)) return error;
+    std::vector<char*> environment = environmentWith(extraEnvironment);
+    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t child = 0;
+    // posix_spawn shares our memory until exec rather than copying a large process's page tables,
+    // and returns the error of any step up to exec; it never falls back to a shell.
+    if (const int error = ::posix_spawn(&child, path.c_str(), actions.get(), attributes.get(), argv, environment.data()))
+        return error;
+    reapWhenEnded(child);
+    return 0;
 }
 
 }  // namespace tav

@@ -6,7 +6,9 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/path.h"
@@ -15,17 +17,27 @@
 #include "platform/posix/shell_open.h"
 #include "platform/posix/launch_activation.h"
 #include "platform/posix/shell_open.h"
+#include "platform/posix/start_at_login.h"
+#include "platform/posix/xdg_folders.h"
 
 namespace tav {
 
 namespace {
 
 // Without /proc, the name the program was started by is the best guess left.
-std::string folderOfExecutable(const char* startedAs) {
+std::string executablePath(const char* startedAs) {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    path = length > 0 ? path.substr(0, static_cast<std::size_t>(length)) : std::string{startedAs ? startedAs : ""};
-    return folderOf(path, '/');
+    if (length > 0) return path.substr(0, static_cast<std::size_t>(length));
+    if (!startedAs) return {};
+    const std::unique_ptr<char, decltype(&std::free)> resolved{::realpath(startedAs, nullptr), &std::free};
+    return resolved ? resolved.get() : startedAs;
+}
+
+// A name in the user's configuration folder; empty when there is none.
+std::string inConfigHome(std::string_view name) {
+    const std::string folder = configHome();
+    return folder.empty() ? std::string{} : joinPath(folder, name, '/');
 }
 
 std::string argumentsAfterName(int argc, char** argv) {
@@ -40,7 +52,9 @@ std::string argumentsAfterName(int argc, char** argv) {
 }  // namespace
 
 PosixDesktop::PosixDesktop(int argc, char** argv)
-    : programFolder_{folderOfExecutable(argc > 0 ? argv[0] : nullptr)}, commandLine_{argumentsAfterName(argc, argv)} {
+    : executable_{executablePath(argc > 0 ? argv[0] : nullptr)},
+      programFolder_{folderOf(executable_, '/')},
+      commandLine_{argumentsAfterName(argc, argv)} {
     // A save beyond the file-size limit must fail with EFBIG and leave the old file whole.
     std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -69,11 +83,14 @@ void PosixDesktop::writeStandardError(std::string_view line) {
     std::fflush(stderr);
 }
 
-// Stubs until the POSIX side of the user's folder and of starting at login is built.
-std::string PosixDesktop::userDataFolder() const { return {}; }
+std::string PosixDesktop::userDataFolder() const { return inConfigHome("tavrolin"); }
 
-std::string PosixDesktop::startAtLoginPlace() const { return {}; }
+std::string PosixDesktop::startAtLoginPlace() const { return inConfigHome("autostart/tavrolin.desktop"); }
 
-Status PosixDesktop::setStartAtLogin(bool) { return Status::failure("not available yet"); }
+Status PosixDesktop::setStartAtLogin(bool enabled) {
+    const std::string place = startAtLoginPlace();
+    if (place.empty()) return Status::failure("no home folder is known");
+    return enabled ? writeAutostartEntry(files_, place, executable_) : removeAutostartEntry(place);
+}
 
 }  // namespace tav

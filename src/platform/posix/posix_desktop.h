@@ -35,6 +35,8 @@ public:
 private:
     UserLocale locale_;
     PosixFileSystem files_;
+    // Resolved, so that what starts at login is this program wherever it was started from.
+    std::string executable_;
     std::string programFolder_;
     std::string commandLine_;
     // Chosen at the first keys, so that a program that never types connects to no display.

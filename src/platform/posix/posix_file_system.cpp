@@ -244,9 +244,22 @@ Status PosixFileSystem::replaceWith(const std::string& path, std::string_view by
     return replaceFile(target.path, bytes, &info, mode);
 }
 
-// Stubs until the POSIX side of the user's folder is built: the program's folder, as always.
-bool PosixFileSystem::canCreateFileIn(const std::string&) { return true; }
+bool PosixFileSystem::canCreateFileIn(const std::string& folder) {
+    return TemporaryFile{folder + "/.tavrolin-probe.XXXXXX"}.valid();
+}
 
-Status PosixFileSystem::createFolder(const std::string&) { return Status::failure("not available yet"); }
+Status PosixFileSystem::createFolder(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? Status::success() : systemFailure(EEXIST);
+    if (errno != ENOENT) return systemFailure(errno);
+    const std::string parent = folderOf(folder, '/');
+    if (parent != folder && parent != ".") {
+        if (Status made = createFolder(parent); !made) return made;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST ? Status::success() : systemFailure(errno);
+    // The umask may have taken rights from the owner; the folder is the user's alone, but wholly.
+    if (::chmod(folder.c_str(), 0700) != 0) return systemFailure(errno);
+    return Status::success();
+}
 
 }  // namespace tav

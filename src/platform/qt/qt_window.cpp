@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/qt/caption_font.h"
 #include "platform/qt/frame_extents.h"
@@ -230,14 +231,21 @@ void QtWindow::pumpEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpBudgetMs);
 }
 
-void QtWindow::waitForEvents(std::chrono::milliseconds timeout) {
+void QtWindow::waitForEvents(std::chrono::microseconds timeout) {
     if (closed_ || timeout.count() <= 0) return;
+    // Qt's timers count whole milliseconds. Rounding a wait's end up to the next one made every
+    // wait end some 0.5 ms late; the part of a millisecond left at the end is slept instead.
+    const auto whole = std::chrono::floor<std::chrono::milliseconds>(timeout);
+    if (whole.count() == 0) {
+        std::this_thread::sleep_for(timeout);
+        return;
+    }
     // The timer's own event ends the wait when nothing else comes first. Linux lets a poll wake up
     // late by a thousandth of its timeout, 5 ms in 5 s: short slices keep a long wait on time.
     QTimer due;
     due.setSingleShot(true);
     due.setTimerType(Qt::PreciseTimer);
-    due.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout.count(), kLongestWaitSliceMs)));
+    due.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(whole.count(), kLongestWaitSliceMs)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -1,29 +1,22 @@
 #pragma once
 
 #include <QSocketNotifier>
-#include <array>
-#include <csignal>
 #include <functional>
 #include <memory>
 
+#include "platform/posix/termination_pipe.h"
+
 namespace tav::qt {
 
-// Turns SIGTERM, SIGHUP and SIGINT into a call on the user-interface thread: the handler only
-// writes a byte to a pipe, which the event loop then reads. The previous handlers come back when
-// this object goes. One at a time.
+// SIGTERM, SIGHUP and SIGINT as a call on the user-interface thread, from the event loop.
 class TerminationSignals {
 public:
     explicit TerminationSignals(std::function<void()> onSignal);
-    ~TerminationSignals();
-    TerminationSignals(const TerminationSignals&) = delete;
-    TerminationSignals& operator=(const TerminationSignals&) = delete;
 
 private:
-    void drain();
-
     std::function<void()> onSignal_;
+    TerminationPipe pipe_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::array<struct sigaction, 3> previous_{};
 };
 
 }  // namespace tav::qt

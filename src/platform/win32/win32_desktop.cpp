@@ -8,6 +8,7 @@
 
 #include "platform/path.h"
 #include "platform/win32/command_line.h"
+#include "platform/win32/console.h"
 #include "platform/win32/input_round_trip.h"
 #include "platform/win32/key_input.h"
 #include "platform/win32/run_key.h"
@@ -74,11 +75,7 @@ Status Win32Desktop::setCurrentFolder(const std::string& folder) {
 std::string Win32Desktop::commandLine() const { return argumentsAfterProgramName(GetCommandLineA()); }
 
 void Win32Desktop::writeStandardError(std::string_view line) {
-    const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
-    if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) return;
-    const std::string text = std::string{line} + "\r\n";
-    DWORD written = 0;
-    WriteFile(standardError, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    writeToStandardHandle(STD_ERROR_HANDLE, std::string{line} + "\n");
 }
 
 std::string Win32Desktop::userDataFolder() const {

@@ -257,8 +257,10 @@ void Win32Window::pumpEvents() {
     }
 }
 
-void Win32Window::waitForEvents(std::chrono::milliseconds timeout) {
-    const auto bounded = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INFINITE - 1);
+void Win32Window::waitForEvents(std::chrono::microseconds timeout) {
+    // The system waits in whole milliseconds: rounded up, so a wait never ends before its time.
+    const auto bounded = std::clamp<std::chrono::milliseconds::rep>(
+        std::chrono::ceil<std::chrono::milliseconds>(timeout).count(), 0, INFINITE - 1);
     waitForInput(static_cast<DWORD>(bounded));
 }
 

@@ -47,7 +47,7 @@ public:
     void messageBox(const std::string& text) override;
     std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
-    void waitForEvents(std::chrono::milliseconds timeout) override;
+    void waitForEvents(std::chrono::microseconds timeout) override;
     void close() override;
     bool isClosed() const override { return closeRequested_; }
 

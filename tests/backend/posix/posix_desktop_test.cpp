@@ -1,12 +1,18 @@
 // The Linux desktop services that need no display.
 #include "platform/posix/posix_desktop.h"
+#include "platform/posix/start_at_login.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +53,103 @@ TEST(PosixDesktop, SetCurrentFolderChangesItOrGivesTheReason) {
     std::filesystem::current_path(previous);
     EXPECT_EQ(desktop.setCurrentFolder("/no/such/folder").reason(), "No such file or directory");
     EXPECT_EQ(desktop.setCurrentFolder("/proc/self/exe").reason(), "Not a directory");
+}
+
+// An environment variable set or unset for one scope, restored after it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_{name} {
+        if (const char* previous = std::getenv(name)) previous_ = previous;
+        set(value);
+    }
+    ~ScopedVariable() { set(previous_ ? previous_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const char* value) {
+        if (value) ::setenv(name_.c_str(), value, 1);
+        else ::unsetenv(name_.c_str());
+    }
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+TEST(PosixDesktop, UsersFoldersAreInTheXdgConfigHome) {
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string fromPasswd = std::string{user->pw_dir} + "/.config";
+    struct Case {
+        const char* configHome;
+        const char* home;
+        std::string folder;
+    };
+    const std::vector<Case> cases{
+        {"/x/cfg", "/home/u", "/x/cfg"},
+        {"/x/cfg//", "/home/u", "/x/cfg"},
+        {"relative/cfg", "/home/u", "/home/u/.config"},
+        {"", "/home/u/", "/home/u/.config"},
+        {nullptr, "/", "/.config"},
+        {nullptr, nullptr, fromPasswd},
+        {nullptr, "", fromPasswd},
+    };
+    const PosixDesktop desktop = desktopStartedWith({"tavrolin"});
+    for (const Case& c : cases) {
+        const ScopedVariable configHome{"XDG_CONFIG_HOME", c.configHome};
+        const ScopedVariable home{"HOME", c.home};
+        EXPECT_EQ(desktop.userDataFolder(), c.folder + "/tavrolin") << c.folder;
+        EXPECT_EQ(desktop.startAtLoginPlace(), c.folder + "/autostart/tavrolin.desktop") << c.folder;
+    }
+}
+
+class StartAtLogin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrolin-login-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        configHome_.emplace("XDG_CONFIG_HOME", (folder_ / "config").c_str());
+    }
+    void TearDown() override {
+        configHome_.reset();
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::filesystem::path folder_;
+    std::optional<ScopedVariable> configHome_;
+    PosixDesktop desktop_ = desktopStartedWith({"tavrolin"});
+};
+
+TEST_F(StartAtLogin, WritesAnEntryThatStartsThisProgramWithAutoAndRemovesIt) {
+    const std::filesystem::path place = folder_ / "config/autostart/tavrolin.desktop";
+    ASSERT_EQ(desktop_.startAtLoginPlace(), place.string());
+
+    const Status registered = desktop_.setStartAtLogin(true);
+    ASSERT_TRUE(registered) << registered.reason();
+    std::ifstream in{place};
+    const std::string entry{std::istreambuf_iterator<char>{in}, {}};
+    EXPECT_EQ(entry, autostartEntry(std::filesystem::read_symlink("/proc/self/exe").string()));
+    EXPECT_EQ(std::filesystem::status(place.parent_path()).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(desktop_.setStartAtLogin(true)) << "registering twice keeps one entry";
+
+    EXPECT_TRUE(desktop_.setStartAtLogin(false));
+    EXPECT_FALSE(std::filesystem::exists(place));
+    EXPECT_TRUE(desktop_.setStartAtLogin(false)) << "an entry that is not there is removed already";
+    EXPECT_TRUE(std::filesystem::is_directory(place.parent_path())) << "the autostart folder is the desktop's";
+}
+
+TEST_F(StartAtLogin, FailuresGiveTheReasonAndNameTheFolderAtFault) {
+    std::ofstream{folder_ / "config"} << "a file where the folder belongs";
+
+    EXPECT_EQ(desktop_.setStartAtLogin(true).reason(),
+              "Cannot create the folder " + (folder_ / "config/autostart").string() + ": Not a directory");
+    EXPECT_EQ(desktop_.setStartAtLogin(false).reason(), "Not a directory");
+
+    std::filesystem::remove(folder_ / "config");
+    std::filesystem::create_directories(folder_ / "config/autostart/tavrolin.desktop");
+    EXPECT_EQ(desktop_.setStartAtLogin(true).reason(), "Is a directory");
+    EXPECT_EQ(desktop_.setStartAtLogin(false).reason(), "Is a directory");
 }
 
 }  // namespace

@@ -366,5 +366,45 @@ TEST_F(PosixFileSystemTest, CopyThatFailsLeavesTheDestinationAsItWas) {
     EXPECT_THAT(names(), UnorderedElementsAreArray({"list", "backup", "read-only-backup"}));
 }
 
+TEST_F(PosixFileSystemTest, CanCreateFileInIsFoundByTryingAndLeavesNothing) {
+    fs::create_directory(path("locked"));
+    fs::permissions(path("locked"), fs::perms(0555));
+    const auto asStatus = [](bool yes) { return yes ? Status::success() : Status::failure("refused"); };
+
+    EXPECT_TRUE(files_.canCreateFileIn(folder_.string()));
+    EXPECT_FALSE(files_.canCreateFileIn(path("missing")));
+    EXPECT_FALSE(files_.canCreateFileIn("/proc"));
+    EXPECT_FALSE(asUnprivilegedUser([&] { return asStatus(files_.canCreateFileIn(path("locked"))); }));
+    EXPECT_THAT(names(), ElementsAre("locked"));
+}
+
+TEST_F(PosixFileSystemTest, CreateFolderMakesMissingParentsPrivateWhateverTheUmask) {
+    const mode_t previous = ::umask(0277);
+    const Status made = files_.createFolder(path("config/tavrolin"));
+    const Status again = files_.createFolder(path("config/tavrolin"));
+    ::umask(previous);
+
+    ASSERT_TRUE(made) << made.reason();
+    EXPECT_TRUE(again) << "an existing folder is kept";
+    EXPECT_EQ(modeOf("config"), 0700u);
+    EXPECT_EQ(modeOf("config/tavrolin"), 0700u);
+}
+
+TEST_F(PosixFileSystemTest, CreateFolderKeepsAnExistingFoldersModeAndGivesTheReasonWhenItCannot) {
+    fs::create_directory(path("shared"));
+    fs::permissions(path("shared"), fs::perms(0755));
+    put("file", "x");
+    fs::create_directory(path("locked"));
+    fs::permissions(path("locked"), fs::perms(0555));
+
+    EXPECT_TRUE(files_.createFolder(path("shared")));
+    EXPECT_EQ(modeOf("shared"), 0755u);
+    EXPECT_EQ(files_.createFolder(path("file")).reason(), "File exists");
+    EXPECT_EQ(files_.createFolder(path("file/below")).reason(), "Not a directory");
+    EXPECT_EQ(asUnprivilegedUser([&] { return files_.createFolder(path("locked/new/deeper")); }).reason(),
+              "Permission denied");
+    EXPECT_FALSE(fs::exists(path("locked/new")));
+}
+
 }  // namespace
 }  // namespace tav

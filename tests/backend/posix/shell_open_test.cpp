@@ -1,7 +1,9 @@
 // Real opens in a temporary folder, with a private GIO registry whose one application records how it
 // was started; needs no display.
+#include "platform/posix/detached_spawn.h"
 #include "platform/posix/shell_open.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One line per start: argv[0] | arguments | current folder | standard input | session | blocked signals
-// | activation token.
+// One line per start: argv[0] | arguments | current folder | standard input | session | blocked signals |
+// standard output | standard error | every open descriptor's target | the TAVTEST_ variables.
 constexpr const char* kRecorderBody =
-    "PATH=/usr/bin:/bin\nprintf '%s|%s|%s|%s|%s|%s|%s\\n' \"$0\" \"$*\" \"$(pwd)\" \"$(readlink /proc/$$/fd/0)\" "
-    "\"$(cut -d' ' -f6 /proc/$$/stat)\" \"$(sed -n 's/^SigBlk:\\t//p' /proc/$$/status)\" "
-    "\"$(env | grep -c '^XDG_ACTIVATION_TOKEN=')x$XDG_ACTIVATION_TOKEN\" >> ";
+    "PATH=/usr/bin:/bin\nprintf '%s|%s|%s|%s|%s|%s|%s|%s|%s|%s\\n' \"$0\" \"$*\" \"$(pwd)\" \"$(readlink /proc/$$/fd/0)\" "
+    "\"$(cut -d' ' -f6 /proc/$$/stat)\" \"$(sed -n 's/^SigBlk:\\t//p' /proc/$$/status)\" \"$(readlink /proc/$$/fd/1)\" "
+    "\"$(readlink /proc/$$/fd/2)\" \"$(find /proc/$$/fd -mindepth 1 -exec readlink {} + | tr '\\n' ' ')\" "
+    "\"$(env | grep ^TAVTEST_ | sort | tr '\\n' ' ')\" >> ";
 
 struct Start {
     std::string program;
@@ -36,7 +39,10 @@ struct Start {
     std::string input;
     std::string session;
     std::string blockedSignals;
-    std::string token;  // how many XDG_ACTIVATION_TOKEN entries, "x", the value
+    std::string output;
+    std::string error;
+    std::string descriptors;
+    std::string variables;
 };
 
 class ShellOpenTest : public ::testing::Test {
@@ -87,9 +93,10 @@ protected:
                 std::vector<std::string> fields;
                 std::stringstream pieces{line};
                 for (std::string field; std::getline(pieces, field, '|');) fields.push_back(field);
-                fields.resize(7);
+                fields.resize(10);
                 if (fields[0] == key || fields[1] == key)
-                    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
+                    return {fields[0], fields[1], fields[2], fields[3], fields[4],
+                            fields[5], fields[6], fields[7], fields[8], fields[9]};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds{10});
         }
@@ -103,6 +110,26 @@ protected:
 
 fs::path ShellOpenTest::root_;
 
+// Our standard error pointed at a file of the test's own, and a descriptor left open across exec.
+class StandardErrorAndStrayDescriptor {
+public:
+    StandardErrorAndStrayDescriptor(const fs::path& errors, const fs::path& stray)
+        : saved_{::dup(STDERR_FILENO)}, stray_{::open(stray.c_str(), O_CREAT | O_WRONLY, 0600)} {
+        const int file = ::open(errors.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StandardErrorAndStrayDescriptor() {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        ::close(stray_);
+    }
+
+private:
+    int saved_;
+    int stray_;
+};
+
 TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDetachedInTheirWorkingFolder) {
     writeRecorder(root_ / "work/sub/tool");
     // A blocked signal in the program must not stay blocked in what it starts.
@@ -110,15 +137,54 @@ TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDetachedInTheirWorkingFolder) {
     sigemptyset(&terminate);
     sigaddset(&terminate, SIGTERM);
     ::sigprocmask(SIG_BLOCK, &terminate, &previous);
-    ASSERT_EQ(openWithShell("sub/tool", "sub"), 42);
+    {
+        const StandardErrorAndStrayDescriptor descriptors{root_ / "errors", root_ / "stray"};
+        ASSERT_EQ(openWithShell("sub/tool", "sub"), 42);
+    }
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 
     const Start start = startOf((root_ / "work/sub/tool").string());
     EXPECT_EQ(start.arguments, "");
     EXPECT_EQ(start.folder, (root_ / "work/sub").string());
     EXPECT_EQ(start.input, "/dev/null");
+    // A pipe reader of our output must not wait for what we started.
+    EXPECT_EQ(start.output, "/dev/null");
+    EXPECT_EQ(start.error, (root_ / "errors").string());
+    EXPECT_EQ(start.descriptors.find((root_ / "stray").string()), std::string::npos) << start.descriptors;
     EXPECT_NE(start.session, std::to_string(::getsid(0)));
     EXPECT_EQ(start.blockedSignals, "0000000000000000");
+}
+
+TEST_F(ShellOpenTest, AddedVariablesReachTheProgramInThePlaceOfOurs) {
+    writeRecorder(root_ / "work/tool");
+    ::setenv("TAVTEST_REPLACED", "ours", 1);
+    ::setenv("TAVTEST_KEPT", "ours", 1);
+    const std::vector<std::string> added{"TAVTEST_ADDED=a=b", "TAVTEST_REPLACED=theirs"};
+    ASSERT_EQ(spawnDetached((root_ / "work/tool").string(), "", added), 0);
+    EXPECT_EQ(startOf((root_ / "work/tool").string()).variables,
+              "TAVTEST_ADDED=a=b TAVTEST_KEPT=ours TAVTEST_REPLACED=theirs ");
+    ::unsetenv("TAVTEST_REPLACED");
+    ::unsetenv("TAVTEST_KEPT");
+}
+
+// The launch's own entries (an activation token) reach what is started directly and what GIO starts.
+TEST_F(ShellOpenTest, TheLaunchEnvironmentReachesWhatIsStarted) {
+    writeRecorder(root_ / "work/tool");
+    writeFile(root_ / "work/notes.txt", "plain text\n");
+    const std::string viewer = (root_ / "bin/viewer").string();
+    writeFile(root_ / "work/marked.desktop", "[Desktop Entry]\nType=Application\nName=Marked\nExec=" + viewer + " marked\n");
+    ::setenv("TAVTEST_TOKEN", "stale", 1);
+    const std::vector<std::string> environment{"TAVTEST_TOKEN=fresh-1"};
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"./tool", (root_ / "work/tool").string()},
+        {"./notes.txt", (root_ / "work/notes.txt").string()},  // its default application
+        {"./marked.desktop", "marked"},
+    };
+    for (const auto& [file, key] : cases) {
+        ASSERT_EQ(openWithShell(file, "", environment), 42) << file;
+        EXPECT_EQ(startOf(key).variables, "TAVTEST_TOKEN=fresh-1 ") << file;
+    }
+    ::unsetenv("TAVTEST_TOKEN");
 }
 
 TEST_F(ShellOpenTest, NamesAreResolvedAgainstOurFolderAndPath) {
@@ -211,38 +277,14 @@ TEST_F(ShellOpenTest, EverythingElseGoesToItsDefaultApplication) {
         EXPECT_EQ(start.arguments, c.handedOver);
         EXPECT_EQ(start.folder, c.startedIn);
         EXPECT_EQ(start.input, "/dev/null");
+        EXPECT_EQ(start.output, "/dev/null");
     }
     EXPECT_FALSE(fs::exists(sub + "/marker"));
 }
 
-TEST_F(ShellOpenTest, TheLaunchEnvironmentReachesWhatIsStarted) {
-    writeRecorder(root_ / "work/tool");
-    writeFile(root_ / "work/notes.txt", "plain text\n");
-    const std::string viewer = (root_ / "bin/viewer").string();
-    writeFile(root_ / "work/marked.desktop", "[Desktop Entry]\nType=Application\nName=Marked\nExec=" + viewer + " marked\n");
-    // Ours holds a stale token: the launch's replaces it instead of coming beside it.
-    ::setenv("XDG_ACTIVATION_TOKEN", "stale", 1);
-    const std::vector<std::string> environment{"XDG_ACTIVATION_TOKEN=fresh-1"};
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"./tool", (root_ / "work/tool").string()},               // started directly
-        {"./notes.txt", (root_ / "work/notes.txt").string()},     // its default application, through GIO
-        {"./marked.desktop", "marked"},                             // a .desktop file, through GIO
-    };
-    for (const auto& [file, key] : cases) {
-        ASSERT_EQ(openWithShell(file, "", environment), 42) << file;
-        EXPECT_EQ(startOf(key).token, "1xfresh-1") << file;
-    }
-    ::unsetenv("XDG_ACTIVATION_TOKEN");
-}
-
-TEST_F(ShellOpenTest, LeavesNoZombie) {
-    writeRecorder(root_ / "work/quick");
-    writeFile(root_ / "work/readme.txt", "plain text\n");
-    ASSERT_EQ(openWithShell("./quick", ""), 42);
-    ASSERT_EQ(openWithShell("./readme.txt", ""), 42);
-    startOf((root_ / "work/quick").string());
-    startOf((root_ / "work/readme.txt").string());
-    std::this_thread::sleep_for(std::chrono::milliseconds{200});
+// Our children, with their states ("Z" for a zombie).
+std::vector<std::string> statesOfOurChildren() {
+    std::vector<std::string> states;
     for (const auto& process : fs::directory_iterator{"/proc"}) {
         std::ifstream stat{process.path() / "stat"};
         std::string line;
@@ -251,8 +293,26 @@ TEST_F(ShellOpenTest, LeavesNoZombie) {
         std::string state;
         pid_t parent = 0;
         fields >> state >> parent;
-        EXPECT_FALSE(parent == ::getpid()) << "child " << process.path() << " in state " << state;
+        if (parent == ::getpid()) states.push_back(process.path().filename().string() + " " + state);
     }
+    return states;
+}
+
+// No event loop runs here: the children must be reaped all the same, also when they end at once
+// and their signals merge into one.
+TEST_F(ShellOpenTest, LeavesNoZombie) {
+    writeRecorder(root_ / "work/quick");
+    writeFile(root_ / "work/readme.txt", "plain text\n");
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(openWithShell("./quick", ""), 42);
+    ASSERT_EQ(openWithShell("./readme.txt", ""), 42);
+    startOf((root_ / "work/readme.txt").string());
+    std::vector<std::string> left;
+    for (int tries = 0; tries < 500; ++tries) {
+        left = statesOfOurChildren();
+        if (left.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    }
+    EXPECT_TRUE(left.empty()) << "still children of ours: " << ::testing::PrintToString(left);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_desktop.h"
@@ -14,7 +17,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 KeyStroke keyOf(Key key) { return {key, {}}; }
@@ -68,46 +70,48 @@ TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
     struct Case {
         std::string entry;
         std::int32_t shellResult;
-        std::string logLine;
+        std::vector<std::string> log;
         std::vector<TimedKeys> keys;
         int duration;
+        bool allDone = true;  // every launch accepted, every command typed
     };
     const auto tab = keyOf(Key::Tab);
     const auto enter = keyOf(Key::Enter);
     const std::vector<Case> cases{
-        {"v", 42, "Launching v with no commands... OK", {}, 0},
-        {"v,600", 42, "Launching v with no commands... OK", {}, 0},
-        {"v,600|ENTER|TAB", 42, "Launching v with no commands... OK", {}, 0},
-        {"v,600|", 42, "Launching v with commands []. OK", {}, 600},
-        {"  v , 600 | TAB ,  ENTER ", 42, "Launching v with commands [ TAB ,  ENTER ]. OK",
+        {"v", 42, {"Launching v with no commands... OK"}, {}, 0},
+        {"v,600", 42, {"Launching v with no commands... OK"}, {}, 0},
+        {"v,600|ENTER|TAB", 42, {"Launching v with no commands... OK"}, {}, 0},
+        {"v,600|", 42, {"Launching v with commands []. OK"}, {}, 600},
+        {"  v , 600 | TAB ,  ENTER ", 42, {"Launching v with commands [ TAB ,  ENTER ]. OK"},
          {{600, {tab}}, {700, {enter}}}, 800},
         // A refused open sends no keys into whatever window has the focus.
-        {"v,600|TAB", 2, "Launching v with commands [TAB]. Error 2", {}, 0},
-        {"v,600|TAB", 33, "Launching v with commands [TAB]. Error 33", {}, 0},
-        {"v,600|TAB", -1, "Launching v with commands [TAB]. Error -1", {}, 0},
-        {"v", 0, "Launching v with no commands... Error 0", {}, 0},
+        {"v,600|TAB", 2, {"Launching v with commands [TAB]. Error 2", "Commands [TAB] not typed: the launch failed"}, {}, 0, false},
+        {"v,600|TAB", 33, {"Launching v with commands [TAB]. Error 33", "Commands [TAB] not typed: the launch failed"}, {}, 0, false},
+        {"v,600|TAB", -1, {"Launching v with commands [TAB]. Error -1", "Commands [TAB] not typed: the launch failed"}, {}, 0, false},
+        {"v", 0, {"Launching v with no commands... Error 0"}, {}, 0, false},
         // The delay: none for zero or less, rounded halves to even, skipped with the keys when unreadable.
-        {"v,0|TAB", 42, "Launching v with commands [TAB]. OK", {{0, {tab}}}, 100},
-        {"v,-5|TAB", 42, "Launching v with commands [TAB]. OK", {{0, {tab}}}, 100},
-        {"v,1.5|TAB", 42, "Launching v with commands [TAB]. OK", {{2, {tab}}}, 102},
-        {"v,2.5|TAB", 42, "Launching v with commands [TAB]. OK", {{2, {tab}}}, 102},
-        {"v|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
-        {"v,abc|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
-        {"v,1e10|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
-        {"v,|TAB", 42, "Launching v with commands [TAB]. OK", {}, 0},
-        // Commands: a repeat, quoted sequences, and refused ones skipped with their pause kept.
-        {"v,0|TAB 3", 42, "Launching v with commands [TAB 3]. OK", {{0, {tab, tab, tab}}}, 100},
-        {"v,0|\"ab\"", 42, "Launching v with commands [\"ab\"]. OK",
+        {"v,0|TAB", 42, {"Launching v with commands [TAB]. OK"}, {{0, {tab}}}, 100},
+        {"v,-5|TAB", 42, {"Launching v with commands [TAB]. OK"}, {{0, {tab}}}, 100},
+        {"v,1.5|TAB", 42, {"Launching v with commands [TAB]. OK"}, {{2, {tab}}}, 102},
+        {"v,2.5|TAB", 42, {"Launching v with commands [TAB]. OK"}, {{2, {tab}}}, 102},
+        {"v|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: no delay is given"}, {}, 0, false},
+        {"v,abc|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"abc\" is not a number"}, {}, 0, false},
+        {"v,1e10|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"1e10\" is not a number"}, {}, 0, false},
+        {"v,|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"\" is not a number"}, {}, 0, false},
+        // Commands: a repeat, quoted sequences, empty ones that ask for nothing, and refused ones
+        // skipped with their pause kept and a line naming each.
+        {"v,0|TAB 3", 42, {"Launching v with commands [TAB 3]. OK"}, {{0, {tab, tab, tab}}}, 100},
+        {"v,0|\"ab\"", 42, {"Launching v with commands [\"ab\"]. OK"},
          {{0, {characterOf("a"), characterOf("b")}}}, 100},
-        {"v,0| \"x\"{ENTER}", 42, "Launching v with commands [ \"x\"{ENTER}]. OK",
+        {"v,0| \"x\"{ENTER}", 42, {"Launching v with commands [ \"x\"{ENTER}]. OK"},
          {{0, {characterOf("x"), enter}}}, 100},
-        {"v,0|a\"+b\"c", 42, "Launching v with commands [a\"+b\"c]. OK",
+        {"v,0|a\"+b\"c", 42, {"Launching v with commands [a\"+b\"c]. OK"},
          {{0, {characterOf("a"), {Key::Character, "b", true}, characterOf("c")}}}, 100},
-        {"v,0|\"\"", 42, "Launching v with commands [\"\"]. OK", {}, 100},
-        {"v,0|,TAB,", 42, "Launching v with commands [,TAB,]. OK", {{100, {tab}}}, 300},
-        {"v,0|TABB,ENTER", 42, "Launching v with commands [TABB,ENTER]. OK", {{100, {enter}}}, 200},
-        {"v,0|{TAB},TAB", 42, "Launching v with commands [{TAB},TAB]. OK", {{100, {tab}}}, 200},
-        {",0|ENTER", 42, "Launching  with commands [ENTER]. OK", {{0, {enter}}}, 100},
+        {"v,0|\"\"", 42, {"Launching v with commands [\"\"]. OK"}, {}, 100},
+        {"v,0|,TAB,", 42, {"Launching v with commands [,TAB,]. OK"}, {{100, {tab}}}, 300},
+        {"v,0|TABB,ENTER", 42, {"Launching v with commands [TABB,ENTER]. OK", "Command TABB not typed: unknown key name \"TABB\""}, {{100, {enter}}}, 200, false},
+        {"v,0|{TAB},TAB", 42, {"Launching v with commands [{TAB},TAB]. OK", "Command {TAB} not typed: unknown key name \"{TAB\""}, {{100, {tab}}}, 200, false},
+        {",0|ENTER", 42, {"Launching  with commands [ENTER]. OK"}, {{0, {enter}}}, 100},
     };
     for (const Case& c : cases) {
         Launching launch;
@@ -115,7 +119,8 @@ TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
         launch.launcher.LaunchEntry(c.entry);
 
         EXPECT_EQ(launch.desktop.opened.size(), 1u) << c.entry;
-        EXPECT_THAT(launch.log(), ElementsAre(c.logLine)) << c.entry;
+        EXPECT_EQ(launch.log(), c.log) << c.entry;
+        EXPECT_EQ(launch.launcher.allDone(), c.allDone) << c.entry;
         EXPECT_EQ(launch.keys(), c.keys) << c.entry;
         EXPECT_EQ(launch.elapsed(), c.duration) << c.entry;
     }
@@ -160,10 +165,82 @@ TEST_F(EntryLauncherTest, AKeyBackendThatCannotWorkIsReportedOnceAndTheLaunchGoe
     launcher.LaunchEntry("v,0|TAB,ENTER");
     launcher.LaunchEntry("w,0|TAB");
 
-    ASSERT_EQ(desktop.standardError.size(), 1u);
-    EXPECT_THAT(desktop.standardError[0], HasSubstr("no X display"));
-    EXPECT_EQ(log().size(), 2u);
+    EXPECT_THAT(desktop.standardError, ElementsAre("Cannot send keystrokes: no X display"));
+    EXPECT_THAT(log(), ElementsAre("Launching v with commands [TAB,ENTER]. OK",
+                                   "Command TAB not typed: no key route: no X display",
+                                   "Command ENTER not typed: no key route", "Launching w with commands [TAB]. OK",
+                                   "Command TAB not typed: no key route"));
+    EXPECT_FALSE(launcher.allDone());
     EXPECT_EQ(elapsed(), 300);
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Strokes counted as they arrive, none kept, as a flood would not fit in memory.
+struct StrokeCount {
+    std::size_t strokes = 0;
+    std::size_t batches = 0;
+    std::size_t largestBatch = 0;
+    std::string characters;  // the distinct characters typed, in their first order
+
+    void take(std::span<const KeyStroke> batch) {
+        strokes += batch.size();
+        ++batches;
+        largestBatch = std::max(largestBatch, batch.size());
+        for (const KeyStroke& stroke : batch)
+            if (characters.find(stroke.character) == std::string::npos) characters += stroke.character;
+    }
+};
+
+TEST_F(EntryLauncherTest, AFloodOfStrokesIsTypedInBatchesOfBoundedSize) {
+    struct Case {
+        std::string name;
+        std::string command;
+        std::size_t strokes;
+        std::string characters;
+    };
+    const std::vector<Case> cases{
+        {"repeats", "\"" + repeated("{a 10000}", 100) + "\"", 1'000'000, "a"},
+        {"a long text", "\"" + repeated("xy", 500'000) + "\"", 1'000'000, "xy"},
+        {"one key repeated", "TAB 10000", 10'000, ""},
+    };
+    for (const Case& c : cases) {
+        Launching launch;
+        StrokeCount count;
+        launch.desktop.onKeys = [&](std::span<const KeyStroke> batch) { count.take(batch); };
+        launch.launcher.LaunchEntry("v,0|" + c.command + ",ENTER");
+
+        EXPECT_EQ(count.strokes, c.strokes + 1) << c.name;
+        EXPECT_EQ(count.largestBatch, kKeyBatch) << c.name;
+        EXPECT_EQ(count.characters, c.characters) << c.name;
+        EXPECT_EQ(launch.elapsed(), 200) << c.name;
+    }
+}
+
+TEST_F(EntryLauncherTest, ASequenceRefusedAfterAFloodSendsNothing) {
+    StrokeCount count;
+    desktop.onKeys = [&](std::span<const KeyStroke> batch) { count.take(batch); };
+    launcher.LaunchEntry("v,0|\"" + repeated("{a 10000}", 10) + "(\",ENTER");
+    EXPECT_EQ(count.strokes, 1u) << "only the ENTER after it";
+    EXPECT_EQ(elapsed(), 200);
+}
+
+TEST_F(EntryLauncherTest, TheWindowClosingEndsALongTypingBetweenBatches) {
+    StrokeCount count;
+    // Each batch takes a millisecond; the close request comes 5 ms into the typing.
+    desktop.onKeys = [&](std::span<const KeyStroke> batch) {
+        count.take(batch);
+        clock.now += milliseconds{1};
+    };
+    window.schedule(milliseconds{5}, [&] { window.close(); });
+    launcher.LaunchEntry("v,0|\"" + repeated("{a 10000}", 1000) + "\",ENTER");
+
+    EXPECT_EQ(count.batches, 5u);
+    EXPECT_EQ(elapsed(), 5);
 }
 
 TEST_F(EntryLauncherTest, ALaunchDuringAnothersWaitRunsToItsEndFirst) {

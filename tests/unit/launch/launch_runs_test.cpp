@@ -109,7 +109,8 @@ TEST_F(LaunchRunsTest, ARefusedLaunchDoesNotStopTheRun) {
     desktop.shellResults["a"] = 2;
     runs.LaunchAll();
 
-    EXPECT_THAT(log(), ElementsAre("Launching a with commands [TAB]. Error 2", "Launching b with no commands... OK"));
+    EXPECT_THAT(log(), ElementsAre("Launching a with commands [TAB]. Error 2", "Commands [TAB] not typed: the launch failed",
+                                   "Launching b with no commands... OK"));
     EXPECT_THAT(opens(), ElementsAre(TimedOpen{"a", 0}, TimedOpen{"b", 1000}));
     EXPECT_TRUE(window.closed);
 }

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tav {
@@ -75,6 +77,7 @@ TEST(KeyNotation, ReadsAcceptedSequences) {
         const KeySequence keys = parseKeys(c.sequence);
         EXPECT_TRUE(keys.ok()) << c.sequence << ": " << keys.status.reason();
         EXPECT_EQ(keys.strokes, c.strokes) << c.sequence;
+        EXPECT_TRUE(checkKeys(c.sequence).ok()) << c.sequence;
     }
 }
 
@@ -113,6 +116,37 @@ TEST(KeyNotation, RefusesUnreadableSequencesWithTheReason) {
         EXPECT_FALSE(keys.ok()) << c.sequence;
         EXPECT_THAT(keys.status.reason(), HasSubstr(c.reason)) << c.sequence;
         EXPECT_THAT(keys.strokes, IsEmpty()) << c.sequence;
+        EXPECT_EQ(checkKeys(c.sequence).reason(), keys.status.reason()) << c.sequence;
+    }
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(KeyNotation, StrokesComeInBatchesAsTheyAreReadUntilTheTakerStops) {
+    struct Case {
+        std::string sequence;
+        std::size_t stopAfter;  // batches
+        std::vector<std::size_t> batches;
+    };
+    const std::vector<Case> cases{
+        {"{a 300}b", 1000, {kKeyBatch, 45}},
+        {std::string(kKeyBatch, 'a'), 1000, {kKeyBatch}},
+        {repeated("{a 10000}", 1000), 3, {kKeyBatch, kKeyBatch, kKeyBatch}},
+        {"+(ab)", 1000, {2}},
+        {"", 1000, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::size_t> batches;
+        const Status read = readKeys(c.sequence, [&](std::span<const KeyStroke> batch) {
+            batches.push_back(batch.size());
+            return batches.size() < c.stopAfter;
+        });
+        EXPECT_TRUE(read.ok()) << c.sequence.substr(0, 40);
+        EXPECT_EQ(batches, c.batches) << c.sequence.substr(0, 40);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,42 @@ TEST(Form1StartUp, MakesTheProgramFolderCurrentAndJoinsFileNamesWithOneSeparator
     }
 }
 
+TEST_F(Form1Test, AProgramFolderThatRefusesNewFilesLeavesAllThreeFilesToTheUsersFolder) {
+    const std::string userFolder = desktop.userFolder;
+    files.lockedFolders.insert("/opt/tavrolin");
+    files.files[userFolder + "/Tavrolin.cfg"] = "left=150\r\ntop=300\r\n";
+
+    form.load();
+    window.list("List1").items.push_back("a.exe");
+    form.click("Command4");
+    window.list("List1").items.push_back("b.exe");
+    form.click("Command4");
+    window.close();
+
+    EXPECT_TRUE(files.folders.contains(userFolder));
+    EXPECT_EQ(desktop.currentFolder, userFolder);
+    EXPECT_EQ(form.ListFile(), userFolder + "/autostart.cfg");
+    EXPECT_EQ(form.SettingsFile(), userFolder + "/Tavrolin.cfg");
+    EXPECT_THAT(window.messages, ElementsAre("List saved!", "List saved!"));
+    EXPECT_EQ(files.files.at(userFolder + "/autostart.cfg"), "a.exe\r\nb.exe\r\n");
+    EXPECT_EQ(files.files.at(userFolder + "/autostart.bak"), "a.exe\r\n");
+    EXPECT_THAT(files.files.at(userFolder + "/Tavrolin.cfg"), HasSubstr("left=150"));
+    for (const auto& [path, bytes] : files.files) EXPECT_FALSE(path.starts_with("/opt/")) << path;
+}
+
+TEST_F(Form1Test, AUsersFolderThatCannotBeMadeIsShownOnceAndTheWindowStartsEmpty) {
+    files.lockedFolders.insert("/opt/tavrolin");
+    files.fail(Op::CreateFolder, desktop.userFolder, "Permission denied");
+
+    form.load();
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_THAT(window.messages[0], AllOf(HasSubstr(desktop.userFolder), HasSubstr("Permission denied")));
+    EXPECT_THAT(window.list("List1").items, IsEmpty());
+    EXPECT_THAT(files.files, IsEmpty());
+    EXPECT_FALSE(window.isClosed());
+}
+
 TEST_F(Form1Test, StartUpLoadsTheListInOrderWithNothingSelected) {
     files.files[kListFile] = "b.exe,600|~\r\n  a.exe  \r\n\r\nb.exe,600|~\r\n";
 
@@ -120,6 +157,64 @@ TEST_F(Form1Test, InAutomaticModeAListFileFailureGoesToStandardErrorInstead) {
     EXPECT_THAT(window.messages, IsEmpty());
     ASSERT_EQ(desktop.standardError.size(), 1u);
     EXPECT_THAT(desktop.standardError[0], AllOf(HasSubstr(kListFile), HasSubstr("Read-only file system")));
+}
+
+// The automatic mode's outcome, which becomes its exit status, with every log line echoed.
+TEST(Form1AutomaticMode, SucceedsOnlyWhenTheListWasReadAndEveryLaunchAndKeystrokeCommandWent) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> listFile;  // none: the file is missing and gets created
+        std::function<void(FakeDesktop&, FakeWindow&)> setUp;
+        bool succeeded;
+        std::vector<std::string> echoed;
+    };
+    const auto none = [](FakeDesktop&, FakeWindow&) {};
+    const std::vector<Case> cases{
+        {"an empty list, created", std::nullopt, none, true, {}},
+        {"launches and keys that went", "a\r\nb,0|TAB\r\n", none, true,
+         {"Launching a with no commands... OK", "Launching b with commands [TAB]. OK"}},
+        {"a refused launch", "a\r\nb\r\n", [](FakeDesktop& d, FakeWindow&) { d.shellResults["a"] = 2; }, false,
+         {"Launching a with no commands... Error 2", "Launching b with no commands... OK"}},
+        {"a command the notation refuses", "a,0|ENTR\r\n", none, false,
+         {"Launching a with commands [ENTR]. OK", "Command ENTR not typed: unknown key name \"ENTR\""}},
+        {"no key route", "a,0|TAB\r\n",
+         [](FakeDesktop& d, FakeWindow&) { d.keyResult = Status::failure("there is no X display"); }, false,
+         {"Launching a with commands [TAB]. OK", "Command TAB not typed: no key route: there is no X display"}},
+        {"a list file that cannot be created", std::nullopt,
+         [](FakeDesktop& d, FakeWindow&) { d.fileSystem.fail(Op::Create, kListFile, "Read-only file system"); }, false,
+         {}},
+        // The settings file says nothing about the run: its failure is told, and the run succeeds.
+        {"a settings file that is a device", "a\r\n",
+         [](FakeDesktop& d, FakeWindow&) { d.fileSystem.others["/opt/tavrolin/Tavrolin.cfg"] = NotAFile::Device; },
+         true, {"Launching a with no commands... OK"}},
+        {"a close request during the run", "a\r\nb\r\n",
+         [](FakeDesktop&, FakeWindow& w) { w.schedule(std::chrono::milliseconds{500}, [&w] { w.close(); }); }, false,
+         {"Launching a with no commands... OK"}},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock;
+        FakeWindow window{clock};
+        FakeDesktop desktop{clock};
+        desktop.arguments = "-auto";
+        if (c.listFile) desktop.fileSystem.files[kListFile] = *c.listFile;
+        c.setUp(desktop, window);
+        Form1 form{window, desktop};
+        window.events = &form;
+        std::vector<std::string> echoed;
+        form.echoLogTo([&](const std::string& line) { echoed.push_back(line); });
+
+        form.load();
+
+        EXPECT_EQ(form.automaticModeSucceeded(), c.succeeded) << c.name;
+        EXPECT_EQ(echoed, c.echoed) << c.name;
+        EXPECT_EQ(window.list("List2").items, c.echoed) << c.name;
+        EXPECT_TRUE(window.closed) << c.name;
+    }
+}
+
+TEST_F(Form1Test, TheWindowModeNeverCountsAsAnAutomaticSuccess) {
+    form.load();
+    EXPECT_FALSE(form.automaticModeSucceeded());
 }
 
 TEST_F(Form1Test, SaveLauncherListWritesTheListAndSaysSo) {

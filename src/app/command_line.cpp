@@ -1,0 +1,67 @@
+#include "app/command_line.h"
+
+#include "launch/launch_runs.h"
+#include "platform/data_folder.h"
+#include "version.h"
+
+namespace tav {
+
+namespace {
+
+// The folder named is the one the program would use now; finding it makes nothing.
+std::string helpText(Desktop& desktop) {
+    return "Usage: tavrolin [-auto | --start-at-login | --no-start-at-login | --version | --help]\n"
+           "\n"
+           "Tavrolin starts a list of programs one after another, waits, and types keystroke\n"
+           "commands into them. Without an argument it shows its window, where the list is\n"
+           "kept and launched.\n"
+           "\n"
+           "  -auto                 launch the whole list without a window, then end: each log\n"
+           "                        line goes to standard output, failures to standard error;\n"
+           "                        the exit status is 0 when every launch was accepted and\n"
+           "                        every keystroke command typed, 1 otherwise\n"
+           "  --start-at-login      start \"tavrolin -auto\" at each login\n"
+           "  --no-start-at-login   no longer start it at login\n"
+           "  --version             print the version\n"
+           "  -h, --help            print this help\n"
+           "\n"
+           "Files, in " + chooseDataFolder(desktop) + ":\n"
+           "  autostart.cfg   the launch list, one entry a line: path[,delay][|command,...]\n"
+           "  autostart.bak   the list as it was before the last save\n"
+           "  Tavrolin.cfg    the window's place\n";
+}
+
+Answer startAtLogin(Desktop& desktop, bool enabled) {
+    const std::string place = desktop.startAtLoginPlace();
+    if (const Status changed = desktop.setStartAtLogin(enabled); !changed) {
+        const std::string what = enabled ? "Cannot register the start at login in " : "Cannot remove the start at login from ";
+        return {1, {}, what + place + ": " + changed.reason() + "\n"};
+    }
+    if (enabled) return {0, "Tavrolin will start with -auto at login: " + place + "\n", {}};
+    return {0, "Tavrolin will no longer start at login: " + place + " removed\n", {}};
+}
+
+}  // namespace
+
+ProgramMode programModeOf(std::string_view argumentText, const Locale& locale) {
+    if (IsAutoMode(argumentText, locale)) return ProgramMode::Automatic;
+    if (argumentText == "--help" || argumentText == "-h") return ProgramMode::Help;
+    if (argumentText == "--version") return ProgramMode::Version;
+    if (argumentText == "--start-at-login") return ProgramMode::StartAtLogin;
+    if (argumentText == "--no-start-at-login") return ProgramMode::NoStartAtLogin;
+    return ProgramMode::Window;
+}
+
+std::optional<Answer> answerTo(ProgramMode mode, Desktop& desktop) {
+    switch (mode) {
+        case ProgramMode::Help: return Answer{0, helpText(desktop), {}};
+        case ProgramMode::Version: return Answer{0, "Tavrolin " TAVROLIN_VERSION "\n", {}};
+        case ProgramMode::StartAtLogin: return startAtLogin(desktop, true);
+        case ProgramMode::NoStartAtLogin: return startAtLogin(desktop, false);
+        case ProgramMode::Window:
+        case ProgramMode::Automatic: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tav

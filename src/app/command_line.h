@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/desktop.h"
+
+namespace tav {
+
+enum class ProgramMode { Window, Automatic, Help, Version, StartAtLogin, NoStartAtLogin };
+
+// The mode the program's own arguments ask for: "-auto" alone in any letter case is the automatic
+// mode; --help, -h, --version, --start-at-login and --no-start-at-login alone their own; anything
+// else the window.
+ProgramMode programModeOf(std::string_view argumentText, const Locale& locale);
+
+// What a mode that only answers prints, and its exit status.
+struct Answer {
+    int exitStatus = 0;
+    std::string output;  // lines, each ended by "\n"
+    std::string errors;
+};
+
+// The answer of the help, the version and the start-at-login switches; none for the window and
+// the automatic mode. None of them touches the launch list.
+std::optional<Answer> answerTo(ProgramMode mode, Desktop& desktop);
+
+}  // namespace tav

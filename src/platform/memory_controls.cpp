@@ -1,0 +1,25 @@
+#include "platform/memory_controls.h"
+
+namespace tav {
+
+void MemoryListBox::removeAt(int position) {
+    if (position < 0 || position >= count()) return;
+    items.erase(items.begin() + position);
+    selection.reset();
+}
+
+void MemoryListBox::clear() {
+    items.clear();
+    selection.reset();
+}
+
+MemoryControls::MemoryControls(const WindowDesign& design) {
+    for (const ControlDesign& control : design.controls) {
+        const std::string name{control.name};
+        if (control.kind == ControlKind::List) lists[name];
+        if (control.kind == ControlKind::TextBox) texts[name].value = std::string{control.caption};
+        if (control.kind == ControlKind::CheckBox) checks[name].state = control.checked ? 1 : 0;
+    }
+}
+
+}  // namespace tav

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <csignal>
+
+#include "platform/windowless_window.h"
+
+namespace tav {
+
+// Turns SIGTERM, SIGHUP and SIGINT into a byte on a pipe, read on the user-interface thread: the
+// handler only writes the byte. The previous handlers come back when this object goes. One at a time.
+class TerminationPipe : public TerminationRequests {
+public:
+    TerminationPipe();
+    ~TerminationPipe() override;
+    TerminationPipe(const TerminationPipe&) = delete;
+    TerminationPipe& operator=(const TerminationPipe&) = delete;
+
+    // Readable once a signal has come.
+    int readEnd() const;
+    // Empties the pipe; true when a signal had come.
+    bool drain();
+    // Polls in slices of at most 100 ms: Linux lets a long poll wake a thousandth of its timeout late.
+    bool waitFor(std::chrono::microseconds timeout) override;
+
+private:
+    std::array<struct sigaction, 3> previous_{};
+};
+
+}  // namespace tav

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace tav::win32 {
+
+// Writes the text to a standard handle (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE), each "\n" as CR LF;
+// false when the handle leads nowhere, as a program started from Explorer has none.
+bool writeToStandardHandle(DWORD which, std::string_view text);
+
+// Text for the person who started the program: to the standard handles where they lead somewhere
+// (a pipe, a file), else to the console the program was started from, else in a message box.
+void tellWhoStartedUs(std::string_view output, std::string_view errors, const char* title);
+
+}  // namespace tav::win32

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The command line through the real program: -auto's output and exit status with a display, with
+# none at all and with one that nobody serves (which -auto never connects to); --help and --version
+# touching nothing; the window without a display failing with its reason; toolkit options never
+# applied; SIGTERM ending an automatic run through the close.
+source "$(dirname "$0")/lib.sh"
+
+start_desktop
+
+# A display number that no server answers.
+dead_display=99
+while [ -e "/tmp/.X11-unix/X$dead_display" ] || [ -e "/tmp/.X$dead_display-lock" ]; do dead_display=$((dead_display + 1)); done
+
+# The environment's variables for env: xvfb (the test's X server), none (no display at all) or
+# dead (a display nobody serves); never a chosen Qt platform. A ",C" after it reads the system's
+# reasons in English.
+environment_of() {
+  case ${1%,C} in
+    xvfb) echo "-u QT_QPA_PLATFORM" ;;
+    none) echo "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY" ;;
+    dead) echo "-u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:$dead_display" ;;
+  esac
+  [ "${1%,C}" = "$1" ] || echo "LC_ALL=C"
+}
+
+# The names in the program's folder besides the program and the run's own records.
+files_beside() { (cd "$1" && LC_ALL=C ls -A | grep -vx 'tavrolin\|stdout\|stderr' | tr '\n' ' ') || true; }
+
+# One case: NAME ENVIRONMENT LIST STATUS STDOUT STDERR FILES [ARGUMENT ...]
+# LIST is a printf format for autostart.cfg, "-" for no list file, "folder" for a folder in its
+# place. STDOUT and STDERR are the exact output (printf formats; @ stands for the program's
+# folder). FILES: what is left beside the program: "untouched" (nothing), "created" (the list
+# and settings files), "any".
+expect_run() {
+  local name=$1 environment=$2 list=$3 status=$4 out=$5 err=$6 files=$7 folder actual=0
+  shift 7
+  folder=$(program_folder)
+  case $list in
+    -) ;;
+    folder) mkdir "$folder/autostart.cfg" ;;
+    *) printf "$list" >"$folder/autostart.cfg" ;;
+  esac
+  # shellcheck disable=SC2046
+  (cd "$folder" && exec env $(environment_of "$environment") timeout 60 ./tavrolin "$@") \
+    >"$folder/stdout" 2>"$folder/stderr" || actual=$?
+  [ "$actual" = "$status" ] || fail "$name: status $actual, expected $status; stderr: $(cat "$folder/stderr")"
+  cmp -s "$folder/stdout" <(printf "${out//@/$folder}") ||
+    fail "$name: standard output holds '$(cat "$folder/stdout")', expected '$(printf "${out//@/$folder}")'"
+  cmp -s "$folder/stderr" <(printf "${err//@/$folder}") ||
+    fail "$name: standard error holds '$(cat "$folder/stderr")', expected '$(printf "${err//@/$folder}")'"
+  case $files in
+    untouched) [ -z "$(files_beside "$folder")" ] || fail "$name: the run left $(files_beside "$folder")" ;;
+    created) [ "$(files_beside "$folder")" = "Tavrolin.cfg autostart.cfg " ] ||
+      fail "$name: the folder holds $(files_beside "$folder")" ;;
+  esac
+  echo "ok: $name"
+}
+
+no_x='there is no X display (DISPLAY is not set)'
+
+expect_run "--version" xvfb - 0 'Tavrolin 1.0.0\n' '' untouched --version
+expect_run "--version without a display" none - 0 'Tavrolin 1.0.0\n' '' untouched --version
+expect_run "-auto, empty list" xvfb - 0 '' '' created -auto
+expect_run "-AUTO, no display" none - 0 '' '' created -AUTO
+expect_run "-auto never connects to the display" dead '/bin/true\r\n' 0 \
+  'Launching /bin/true with no commands... OK\n' '' created -auto
+expect_run "-auto, a missing path" none '/nonexistent/x\r\n/bin/true\r\n' 1 \
+  'Launching /nonexistent/x with no commands... Error 3\nLaunching /bin/true with no commands... OK\n' '' created -auto
+expect_run "-auto, commands not typed" xvfb \
+  '/bin/true,0|ENTR,"{TAB",F55\r\n/bin/true,abc|TAB\r\n/bin/true|TAB\r\n' 1 \
+  'Launching /bin/true with commands [ENTR,"{TAB",F55]. OK
+Command ENTR not typed: unknown key name "ENTR"
+Command "{TAB" not typed: unbalanced braces: a "{" is not closed
+Command F55 not typed: unknown key name "F55"
+Launching /bin/true with commands [TAB]. OK
+Commands [TAB] not typed: the delay "abc" is not a number
+Launching /bin/true with commands [TAB]. OK
+Commands [TAB] not typed: no delay is given\n' '' created -auto
+expect_run "-auto, keys typed" xvfb '/bin/true,0|"x",ESC\r\n' 0 \
+  'Launching /bin/true with commands ["x",ESC]. OK\n' '' created -auto
+expect_run "-auto, keys without a display" none '/bin/true,0|ENTER,TAB\r\n/nonexistent,0|TAB\r\n' 1 \
+  "Launching /bin/true with commands [ENTER,TAB]. OK
+Command ENTER not typed: no key route: $no_x
+Command TAB not typed: no key route
+Launching /nonexistent with commands [TAB]. Error 2
+Commands [TAB] not typed: the launch failed\n" "Cannot send keystrokes: $no_x\n" created -auto
+expect_run "-auto, a list file that cannot be created" none,C folder 1 '' \
+  'Cannot create the launch list file @/autostart.cfg: Is a directory.\n' any -auto
+expect_run "the window without a display" none - 1 '' \
+  'Cannot open the window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n' untouched
+expect_run "the window without a display, with arguments" none - 1 '' \
+  'Cannot open the window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n' untouched -auto x
+
+# --help and -h: the usage, the options and the folder of the files; nothing touched.
+for help in --help -h; do
+  folder=$(program_folder)
+  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin "$help") >"$folder/stdout" 2>"$folder/stderr" ||
+    fail "$help: status $?"
+  for line in 'Usage: tavrolin \[-auto | --start-at-login | --no-start-at-login | --version | --help\]' \
+    "Files, in $folder:" '  -auto .*' '  --start-at-login .*' '  --no-start-at-login .*' '  --version .*' '  -h, --help .*'; do
+    grep -qxe "$line" "$folder/stdout" || fail "$help: no line '$line' in: $(cat "$folder/stdout")"
+  done
+  [ ! -s "$folder/stderr" ] || fail "$help wrote to standard error: $(cat "$folder/stderr")"
+  [ -z "$(files_beside "$folder")" ] || fail "$help left $(files_beside "$folder")"
+done
+echo "ok: --help and -h"
+
+# The start-at-login switches say what they did, on standard output with status 0 or on standard
+# error with status 1, and touch no list file.
+for switch in --start-at-login --no-start-at-login; do
+  folder=$(program_folder)
+  status=0
+  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin "$switch") >"$folder/stdout" 2>"$folder/stderr" ||
+    status=$?
+  case $status in
+    0) [ "$(wc -l <"$folder/stdout")" = 1 ] && [ ! -s "$folder/stderr" ] ;;
+    1) [ "$(wc -l <"$folder/stderr")" = 1 ] && [ ! -s "$folder/stdout" ] ;;
+    *) false ;;
+  esac || fail "$switch: status $status, stdout '$(cat "$folder/stdout")', stderr '$(cat "$folder/stderr")'"
+  [ -z "$(files_beside "$folder")" ] || fail "$switch left $(files_beside "$folder")"
+done
+echo "ok: the start-at-login switches"
+
+# The window on a display that nobody serves: the reason, status 1, no abort.
+folder=$(program_folder)
+status=0
+(cd "$folder" && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:$dead_display ./tavrolin) \
+  >"$folder/stdout" 2>"$folder/stderr" || status=$?
+[ $status = 1 ] || fail "the window on a dead display ended with status $status"
+[ "$(tail -n1 "$folder/stderr")" = "Cannot open the window: could not connect to display :$dead_display" ] ||
+  fail "the window on a dead display says: $(cat "$folder/stderr")"
+[ -z "$(files_beside "$folder")" ] || fail "the window on a dead display left $(files_beside "$folder")"
+echo "ok: the window on a display nobody serves"
+
+# The toolkit sees none of the arguments: -auto beside a toolkit option shows the window, and the
+# toolkit's options for the title and the place change nothing.
+for arguments in "-auto -reverse" "-style Fusion -auto" "-platform xcb -auto" "-session x -auto" \
+  "-qwindowtitle Foo" "-qwindowgeometry 400x300+500+400"; do
+  folder=$(program_folder)
+  printf 'left=1500\r\ntop=1500\r\n' >"$folder/Tavrolin.cfg"
+  # shellcheck disable=SC2086
+  start_program "$folder" $arguments
+  id=$(wait_window "Quellmar Tavrolin")
+  left=$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print $4}')
+  [ "$left" -lt 200 ] || fail "$arguments: the window is at x=$left, not at its stored place"
+  kill -TERM "$PROGRAM_PID"
+  expect_clean_exit "$folder/stderr"
+  grep -q '^left=1500' "$folder/Tavrolin.cfg" || fail "$arguments: the stored place changed: $(cat "$folder/Tavrolin.cfg")"
+done
+echo "ok: toolkit options are never applied"
+
+# SIGTERM during an automatic run's wait: the close stores the place and the program ends at once,
+# with status 1 (the run did not reach its end).
+folder=$(program_folder)
+printf '/bin/true,30000|ENTER\r\n' >"$folder/autostart.cfg"
+(cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+until [ -s "$folder/stdout" ]; do sleep 0.05; done
+kill -TERM "$PROGRAM_PID"
+started=$SECONDS
+expect_exit_status 1 "$folder/stderr"
+[ $((SECONDS - started)) -le 2 ] || fail "SIGTERM took $((SECONDS - started)) s to end the run"
+grep -q '^left=' "$folder/Tavrolin.cfg" || fail "SIGTERM did not store the place"
+[ "$(cat "$folder/stdout")" = 'Launching /bin/true with commands [ENTER]. OK' ] ||
+  fail "the interrupted run logged: $(cat "$folder/stdout")"
+echo "ok: SIGTERM ends an automatic run through the close"
+
+# A reader of the log that goes away early does not end the run.
+folder=$(program_folder)
+printf '/bin/true\r\n/bin/true\r\n' >"$folder/autostart.cfg"
+first=$( (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin -auto; echo "status $?" >"$folder/status") | head -n1)
+[ "$first" = 'Launching /bin/true with no commands... OK' ] || fail "the first line read: $first"
+[ "$(cat "$folder/status")" = "status 0" ] || fail "without its reader -auto ended with $(cat "$folder/status")"
+grep -q '^left=' "$folder/Tavrolin.cfg" || fail "without its reader -auto did not reach its close"
+echo "ok: -auto outlives the reader of its log"
+
+echo "PASS: command line"

@@ -1,0 +1,97 @@
+#include "app/command_line.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_desktop.h"
+
+namespace tav {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+TEST(ProgramMode, OnlyAnArgumentTextOfOneSwitchAloneIsThatSwitch) {
+    struct Case {
+        std::string arguments;
+        ProgramMode mode;
+    };
+    const std::vector<Case> cases{
+        {"", ProgramMode::Window},
+        {"-auto", ProgramMode::Automatic},
+        {"-AUTO", ProgramMode::Automatic},
+        {"-auto -reverse", ProgramMode::Window},
+        {"-style Fusion -auto", ProgramMode::Window},
+        {"--help", ProgramMode::Help},
+        {"-h", ProgramMode::Help},
+        {"--HELP", ProgramMode::Window},
+        {"--help -auto", ProgramMode::Window},
+        {"--version", ProgramMode::Version},
+        {"-version", ProgramMode::Window},
+        {"--start-at-login", ProgramMode::StartAtLogin},
+        {"--no-start-at-login", ProgramMode::NoStartAtLogin},
+        {"--start-at-login -auto", ProgramMode::Window},
+    };
+    const test::FixedLocale locale;
+    for (const Case& c : cases) EXPECT_EQ(programModeOf(c.arguments, locale), c.mode) << c.arguments;
+}
+
+class AnswerTest : public ::testing::Test {
+protected:
+    test::VirtualClock clock;
+    test::FakeDesktop desktop{clock};
+};
+
+TEST_F(AnswerTest, TheWindowAndTheAutomaticModeAreNotAnswered) {
+    EXPECT_FALSE(answerTo(ProgramMode::Window, desktop));
+    EXPECT_FALSE(answerTo(ProgramMode::Automatic, desktop));
+}
+
+TEST_F(AnswerTest, HelpAndVersionPrintAndTouchNoFile) {
+    const auto help = answerTo(ProgramMode::Help, desktop);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->exitStatus, 0);
+    EXPECT_THAT(help->output, HasSubstr("Files, in /opt/tavrolin:\n"));
+    EXPECT_THAT(help->errors, IsEmpty());
+
+    const auto version = answerTo(ProgramMode::Version, desktop);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->exitStatus, 0);
+    EXPECT_THAT(version->output, ::testing::AllOf(::testing::StartsWith("Tavrolin "), ::testing::EndsWith("\n")));
+    EXPECT_THAT(desktop.fileSystem.files, IsEmpty());
+}
+
+TEST_F(AnswerTest, TheStartAtLoginSwitchesSayWhatWasDoneOrWhyNot) {
+    struct Case {
+        ProgramMode mode;
+        Status result;
+        int exitStatus;
+        std::string output, errors;
+    };
+    const std::string place = desktop.loginPlace;
+    const std::vector<Case> cases{
+        {ProgramMode::StartAtLogin, Status::success(), 0, "Tavrolin will start with -auto at login: " + place + "\n", ""},
+        {ProgramMode::NoStartAtLogin, Status::success(), 0, "Tavrolin will no longer start at login: " + place + " removed\n", ""},
+        {ProgramMode::StartAtLogin, Status::failure("Permission denied"), 1, "",
+         "Cannot register the start at login in " + place + ": Permission denied\n"},
+        {ProgramMode::NoStartAtLogin, Status::failure("Read-only file system"), 1, "",
+         "Cannot remove the start at login from " + place + ": Read-only file system\n"},
+    };
+    for (const Case& c : cases) {
+        desktop.startAtLoginResult = c.result;
+        desktop.startsAtLogin.reset();
+        const auto answer = answerTo(c.mode, desktop);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->exitStatus, c.exitStatus) << c.output << c.errors;
+        EXPECT_EQ(answer->output, c.output);
+        EXPECT_EQ(answer->errors, c.errors);
+        if (c.result) EXPECT_EQ(desktop.startsAtLogin, c.mode == ProgramMode::StartAtLogin);
+        else EXPECT_FALSE(desktop.startsAtLogin);
+    }
+}
+
+}  // namespace
+}  // namespace tav

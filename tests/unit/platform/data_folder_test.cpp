@@ -1,0 +1,68 @@
+#include "platform/data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_desktop.h"
+
+namespace tav {
+namespace {
+
+using test::FakeDesktop;
+using test::MemoryFileSystem;
+using test::VirtualClock;
+
+TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMadeWhenMissing) {
+    struct Case {
+        std::string name;
+        std::string programFolder;
+        char separator;
+        bool programFolderLocked;
+        bool holdsList;
+        std::string userFolder;
+        std::string userFolderFailure;
+        std::string folder;
+        std::string failure;
+        bool userFolderMade;
+    };
+    const std::vector<Case> cases{
+        {"portable: the folder takes new files", "/home/u/apps/tavrolin", '/', false, false,
+         "/home/u/.config/tavrolin", "", "/home/u/apps/tavrolin", "", false},
+        {"portable: a locked folder that already holds the list", "/media/stick", '/', true, true,
+         "/home/u/.config/tavrolin", "", "/media/stick", "", false},
+        {"installed", "/usr/bin", '/', true, false, "/home/u/.config/tavrolin", "", "/home/u/.config/tavrolin", "",
+         true},
+        {"installed on Windows", "C:\\Program Files\\Tavrolin", '\\', true, false,
+         "C:\\Users\\u\\AppData\\Roaming\\Tavrolin", "", "C:\\Users\\u\\AppData\\Roaming\\Tavrolin", "", true},
+        {"the user's folder cannot be made", "/usr/bin", '/', true, false, "/home/u/.config/tavrolin",
+         "Permission denied", "/home/u/.config/tavrolin",
+         "Cannot create the folder /home/u/.config/tavrolin: Permission denied.", false},
+        {"no home folder", "/usr/bin", '/', true, false, "", "", "/usr/bin",
+         "Cannot create a file in /usr/bin, and no home folder is known to hold the program's files instead.", false},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock;
+        FakeDesktop desktop{clock};
+        MemoryFileSystem& files = desktop.fileSystem;
+        desktop.folder = c.programFolder;
+        desktop.separator = c.separator;
+        desktop.userFolder = c.userFolder;
+        if (c.programFolderLocked) files.lockedFolders.insert(c.programFolder);
+        const std::string list = c.programFolder + c.separator + "autostart.cfg";
+        if (c.holdsList) files.files[list] = "a\r\n";
+        if (!c.userFolderFailure.empty()) files.fail(MemoryFileSystem::Op::CreateFolder, c.userFolder, c.userFolderFailure);
+
+        EXPECT_EQ(chooseDataFolder(desktop), c.folder) << c.name;
+        EXPECT_TRUE(files.folders.empty()) << c.name << ": choosing makes nothing";
+
+        const DataFolder opened = openDataFolder(desktop);
+        EXPECT_EQ(opened.path, c.folder) << c.name;
+        EXPECT_EQ(opened.status.reason(), c.failure) << c.name;
+        EXPECT_EQ(files.folders.contains(c.userFolder), c.userFolderMade) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tav
