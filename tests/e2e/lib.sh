@@ -66,17 +66,20 @@ wait_window() {
 # Waits until a process has ended, failing after the timeout.
 wait_exit() {
   local pid=$1 timeout=${2:-20}
-  local deadline=$((SECONDS + timeout))
-  while kill -0 "$pid" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "process $pid still running after ${timeout}s"
-    sleep 0.1
-  done
+  ended_within "$pid" "$timeout" || fail "process $pid still running after ${timeout}s"
 }
 
 # Expects a file to hold exactly these bytes (printf format).
 expect_bytes() {
   local file=$1 format=$2
   cmp -s "$file" <(printf "$format") || fail "$file holds $(od -c "$file" | head -n5), expected $(printf "$format" | od -c | head -n5)"
+}
+
+# Waits until a file holds exactly these bytes (printf format), failing as expect_bytes after 10s.
+wait_bytes() {
+  local file=$1 format=$2 deadline=$((SECONDS + 10))
+  until cmp -s "$file" <(printf "$format") || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+  expect_bytes "$file" "$format"
 }
 
 # Starts the program from its folder in the background; its pid is in PROGRAM_PID.
@@ -109,12 +112,61 @@ answer_message_box() {
 # "Save Launcher List", at its place in the control table.
 click_save_button() { click_twips "$1" 10620 3165 1560 390; }
 
-# Alt+F4 through the window manager, then waits for the program to end.
+# Alt+F4 through the window manager, then waits for the program to end. Under load the window
+# manager's grab can miss the key, which then reaches the window itself (openbox, just after the
+# window moved): only then, seen in the window's own key events, is the key sent again.
 close_window() {
-  local id=$1 pid=$2
-  xdotool windowactivate --sync "$id"
-  xdotool key --clearmodifiers alt+F4
+  local id=$1 pid=$2 keys="$E2E_DIR/keys-$1-$RANDOM" sends=0
+  watch_window_events "$id" "$keys" keyboard
+  while :; do
+    : >"$keys"
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+    sends=$((sends + 1))
+    ended_within "$pid" 5 && break
+    [ $sends -lt 3 ] && grep -q 'keysym 0xffc1, F4)' "$keys" || break
+  done
   wait_exit "$pid"
+  kill "$WATCH_PID" 2>/dev/null || true
+}
+
+# Writes a window's events of the given xev kinds to a file from now on, by xev, whose pid is in
+# WATCH_PID. A property change made here, which the program ignores, shows that xev watches.
+watch_window_events() {
+  local id=$1 file=$2 kind deadline=$((SECONDS + 10)) kinds=(-event property)
+  shift 2
+  for kind in "$@"; do kinds+=(-event "$kind"); done
+  xev -id "$id" "${kinds[@]}" >>"$file" 2>/dev/null &
+  WATCH_PID=$!
+  E2E_PIDS+=("$WATCH_PID")
+  until grep -q _TAVROLIN_TEST_WATCH "$file" 2>/dev/null; do
+    mark_window "$id" || return 0
+    [ $SECONDS -lt $deadline ] || fail "xev did not start watching window $id"
+    sleep 0.05
+  done
+}
+
+# Waits until the watcher of watch_window_events has written every event so far: events come in
+# order, so once it shows a property change made now.
+sync_window_events() {
+  local id=$1 file=$2 seen deadline=$((SECONDS + 10))
+  seen=$(grep -c _TAVROLIN_TEST_WATCH "$file" || true)
+  mark_window "$id" || return 0
+  until [ "$(grep -c _TAVROLIN_TEST_WATCH "$file" || true)" -gt "$seen" ]; do
+    [ $SECONDS -lt $deadline ] || fail "xev did not catch up with window $id"
+    sleep 0.05
+  done
+}
+
+mark_window() { xprop -id "$1" -f _TAVROLIN_TEST_WATCH 8s -set _TAVROLIN_TEST_WATCH 1 2>/dev/null; }
+
+# Whether a process ends within this many seconds.
+ended_within() {
+  local pid=$1 deadline=$((SECONDS + $2))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
 }
 
 # The text a window shows, read from its picture by OCR, with all white space removed.
@@ -185,12 +237,12 @@ expect_clean_exit() { expect_exit_status 0 "${1:-/dev/null}"; }
 # Runs the program of FOLDER with -auto to its end with STATUS (0 unless given), and fails if any
 # window was mapped meanwhile (the root's substructure events are watched from before the start).
 run_auto_without_window() {
-  local folder=$1 status=${2:-0} maps="$E2E_DIR/maps-$RANDOM"
-  xev -root -event substructure >"$maps" 2>/dev/null &
-  E2E_PIDS+=($!)
-  sleep 0.3
+  local folder=$1 status=${2:-0} maps="$E2E_DIR/maps-$RANDOM" root
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  watch_window_events "$root" "$maps" substructure
   start_program "$folder" -auto
   expect_exit_status "$status" "$folder/stderr"
-  sleep 0.3
+  sync_window_events "$root" "$maps"
+  kill "$WATCH_PID"
   if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "the automatic mode mapped a window: $(grep -A2 'MapNotify\|MapRequest' "$maps")"; fi
 }

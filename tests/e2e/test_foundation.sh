@@ -13,7 +13,7 @@ save_list() {
 }
 
 close_by_alt_f4() {
-  xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+  close_window "$1" "$PROGRAM_PID"
   expect_clean_exit "$folder/stderr"
 }
 

@@ -59,7 +59,7 @@ save_and_close() {
     box=$(window_while_alive Tavrolin "$pid")
     if [ -n "$box" ]; then
       answer_message_box Tavrolin
-      xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null || true
+      close_window "$id" "$pid"
     fi
   fi
   wait_exit "$pid"

@@ -19,9 +19,9 @@ printf '%s,1500|"hello",ENTER,"wo+rld",TAB 2,"é€ß",  ESC  ,"{(}x{)}^g~",NOSU
   >"$folder/autostart.cfg"
 start_program "$folder" -auto
 expect_exit_status 1 "$folder/stderr"
-sleep 0.5
 # An unknown key name is skipped, with a line that says so, and the commands after it still follow.
-expect_bytes "$received" 'hello\nwoRld\t\t\xc3\xa9\xe2\x82\xac\xc3\x9f\x1b(x)\x07\nend'
+# The terminal may still be passing the last keys on.
+wait_bytes "$received" 'hello\nwoRld\t\t\xc3\xa9\xe2\x82\xac\xc3\x9f\x1b(x)\x07\nend'
 grep -qx 'Command NOSUCHKEY not typed: unknown key name "NOSUCHKEY"' "$folder/stdout" ||
   fail "the unknown key name was not logged: $(cat "$folder/stdout")"
 if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi

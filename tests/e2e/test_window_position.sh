@@ -67,24 +67,18 @@ reopen() {
   id=$(wait_window "Quellmar Tavrolin")
 }
 
-close_by_alt_f4() {
-  xdotool windowactivate --sync "$id"
-  xdotool key --clearmodifiers alt+F4
-  wait_exit "$pid"
-}
-
 # A stored place opens there; the place at the close goes back in twips, other entries kept.
 start_with_settings '// saved by hand\r\nother=keep me\r\nleft=3000\r\ntop=1500\r\n'
 wait_frame_corner "$id" "$((3000 / twips_per_pixel)) $((1500 / twips_per_pixel))"
 xdotool windowmove "$id" 400 300
 read -r left top <<<"$(wait_frame_moved_from "$id" "200 100")"
-close_by_alt_f4
+close_window "$id" "$pid"
 expect_bytes "$settings" "other=keep me\r\nleft=$((left * twips_per_pixel))\r\ntop=$((top * twips_per_pixel))\r\n"
 
 # A place beyond every screen opens at the primary screen's corner instead.
 start_with_settings 'left=300000\r\ntop=450\r\n'
 wait_frame_corner "$id" "0 0"
-close_by_alt_f4
+close_window "$id" "$pid"
 expect_bytes "$settings" 'left=0\r\ntop=0\r\n'
 
 # A negative edge leaves that edge at the designed place, the client area's (8220, 3810 twips),
@@ -104,7 +98,7 @@ negative_edge() {
     if [ "${edge[${left_expected% *}_left]}" = "${left_expected#* }" ] &&
       [ "${edge[${top_expected% *}_top]}" = "${top_expected#* }" ]; then
       sleep 0.3
-      close_by_alt_f4
+      close_window "$id" "$pid"
       expect_bytes "$settings" "left=$(((x - frame_left) * twips_per_pixel))\r\ntop=$(((y - frame_top) * twips_per_pixel))\r\n"
       return 0
     fi
@@ -121,11 +115,11 @@ export QT_FONT_DPI=120
 start_with_settings ''
 xdotool windowmove "$id" 333 77
 wait_frame_corner "$id" "333 77"
-close_by_alt_f4
+close_window "$id" "$pid"
 expect_bytes "$settings" 'left=3996\r\ntop=924\r\n'
 reopen
 wait_frame_corner "$id" "333 77"
-close_by_alt_f4
+close_window "$id" "$pid"
 expect_bytes "$settings" 'left=3996\r\ntop=924\r\n'
 unset QT_FONT_DPI
 
