@@ -10,9 +10,8 @@ source "$(dirname "$0")/wayland_lib.sh"
 command -v mutter >/dev/null || skip "mutter is not installed"
 command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
 [ -x /usr/libexec/xdg-desktop-portal-gnome ] || skip "xdg-desktop-portal-gnome is not installed"
-helpers="${TAVROLIN_BUILD:?the build folder}/e2e-helpers"
-[ -x "$helpers/line_edit_recorder" ] && [ -x "$helpers/mutter_keys" ] || fail "no helpers in $helpers: build them first"
 wayland_session_setup
+helpers=$(shared_e2e_helpers line_edit_recorder mutter_keys)
 
 # The session: its bus, mutter on it, and the portals activated with the display in their environment.
 cat >"$E2E_DIR/session.sh" <<'SESSION'

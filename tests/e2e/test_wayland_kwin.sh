@@ -7,9 +7,8 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 
 command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
-recorder_program="${TAVROLIN_BUILD:?the build folder}/e2e-helpers/line_edit_recorder"
-[ -x "$recorder_program" ] || fail "no $recorder_program: build it first"
 wayland_session_setup
+recorder_program="$(shared_e2e_helpers line_edit_recorder)/line_edit_recorder"
 
 # /usr/bin/kwin_wayland carries a file capability that a container's bounding set may lack; a copy
 # under the same name runs without it.

@@ -19,6 +19,18 @@ wayland_session_setup() {
   chown "$WAYLAND_USER:" "$WAYLAND_RUNTIME"
 }
 
+# Copies the test helpers built beside the program (TAVROLIN_BUILD/e2e-helpers) where that user
+# can run them, and prints the folder: the build folder may be inside a private checkout.
+shared_e2e_helpers() {
+  local built="${TAVROLIN_BUILD:?the build folder}/e2e-helpers" name
+  mkdir -p -m 755 "$E2E_DIR/helpers"
+  for name in "$@"; do
+    [ -x "$built/$name" ] || fail "no $built/$name: build it first"
+    install -m 755 "$built/$name" "$E2E_DIR/helpers/$name"
+  done
+  echo "$E2E_DIR/helpers"
+}
+
 # Starts the compositor (a command) as that user with its output in LOG, in a process group of its
 # own, which the end of the test ends whole: the compositor, its helpers and what runs on it.
 WAYLAND_GROUPS=()
