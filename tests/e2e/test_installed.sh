@@ -20,7 +20,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does 
 installed_package=false
 restore_machine() {
   if $installed_package; then
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y -qq tavrolin >/dev/null ||
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=240 purge -y -qq tavrolin >/dev/null ||
       echo "the package tavrolin could not be removed" >&2
   fi
   if [ -d "$E2E_DIR/prefix" ]; then chmod -R u+w "$E2E_DIR/prefix"; fi
@@ -30,11 +30,12 @@ trap 'exit 143' TERM INT HUP
 
 # The machine is left as it was: a tavrolin that is there already is neither replaced nor removed.
 if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W tavrolin >/dev/null 2>&1 && [ ! -e /usr/bin/tavrolin ]; then
-  # Runs at once take turns with the one package.
+  # Runs at once take turns with the one package. Every wait is bounded so that the test's own
+  # time limit, whose kill would skip the removal, is never reached (see CMakeLists.txt).
   exec 9>/var/lock/tavrolin-e2e-package.lock
-  flock 9
+  flock -w 150 9 || fail "another run held the package for 150 s"
   installed_package=true
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends \
     "$deb" >"$E2E_DIR/apt.log" 2>&1 || fail "apt-get install failed: $(tail -n5 "$E2E_DIR/apt.log")"
   prefix=/usr
 else
@@ -82,6 +83,7 @@ run_as_user "$program" -auto >"$E2E_DIR/auto.out" 2>&1 || fail "the first -auto 
 expect_bytes "$data/autostart.cfg" '\r\n'
 [ "$(stat -c %a "$data")" = 700 ] || fail "$data has mode $(stat -c %a "$data"), not 700"
 expect_nothing_beside_program "the first -auto"
+run_as_user "$program" --help | grep -qxF "Files, in $data:" || fail "--help does not name $data"
 
 # A list there is launched; the entry without a folder is found in the data folder, the current one.
 printf '#!/bin/sh\ntouch "%s"\n' "$home/launched" >"$data/launched.sh"
