@@ -97,14 +97,3 @@ write_foot_recorder() {
     "$received" >"$recorder"
   chmod 755 "$recorder"
 }
-
-# Waits until the file holds exactly these bytes (printf format), failing after the timeout with
-# what the program wrote to its LOG.
-wait_bytes() {
-  local file=$1 format=$2 deadline=$((SECONDS + ${3:-20})) log=${4:-/dev/null}
-  until cmp -s "$file" <(printf "$format"); do
-    [ $SECONDS -lt $deadline ] ||
-      fail "$file holds $(od -c "$file" 2>/dev/null | head -n5), expected $(printf "$format" | od -c | head -n5); the program wrote: $(cat "$log")"
-    sleep 0.1
-  done
-}
