@@ -1,6 +1,6 @@
 ; The Windows installer: Tavrolin per machine in Program Files\Tavrolin, a Start-menu shortcut and
 ; an entry in "Apps & features". makensis -DVERSION=1.0.0 -DVERSION_QUAD=1.0.0.0
-;   -DPROGRAM=path\to\tavrolin.exe -DOUTFILE=tavrolin-1.0.0-setup.exe tavrolin.nsi
+;   -DPROGRAM=path\to\tavrolin.exe -DICON=path\to\tavrolin.ico -DOUTFILE=tavrolin-1.0.0-setup.exe tavrolin.nsi
 ; "/S" installs and uninstalls silently. The user's own files (%APPDATA%\Tavrolin) are never touched.
 Unicode true
 ; A 64-bit setup like the program: a 32-bit one cannot run where only 64-bit Windows code runs.
@@ -32,8 +32,8 @@ VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=1033 "CompanyName" ""
 VIAddVersionKey /LANG=1033 "LegalCopyright" ""
 
-!define MUI_ICON "${__FILEDIR__}/tavrolin.ico"
-!define MUI_UNICON "${__FILEDIR__}/tavrolin.ico"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 ; No "Run Tavrolin" on the finish page: started elevated from here, the program could write its list
 ; into Program Files, where every user would then find one they cannot save.
 !insertmacro MUI_PAGE_DIRECTORY
