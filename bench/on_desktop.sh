@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs one of the Google Benchmark programs that need the real window (bench_startup,
-# bench_launching) under its own Xvfb and openbox.
+# Runs one of the Google Benchmark programs that need an X server (bench_startup, bench_launching,
+# bench_typing) under its own Xvfb and openbox.
 # Usage: bench/on_desktop.sh BENCHMARK [BUILD_FOLDER] [Google Benchmark options]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,12 @@ inline std::vector<std::string> fields(std::string_view text, std::size_t count)
     return result;
 }
 
-// Stops the fuzzer on a broken invariant, with the reason.
-#define FUZZ_CHECK(condition)                                                    \
-    do {                                                                         \
-        if (!(condition)) {                                                      \
-            __builtin_printf("invariant broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            __builtin_trap();                                                    \
-        }                                                                        \
+// Stops the fuzzer on a broken invariant, with the reason: on standard error, which is not
+// buffered, or the trap would lose it whenever the output goes to a file.
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "invariant broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            __builtin_trap();                                                                      \
+        }                                                                                          \
     } while (false)

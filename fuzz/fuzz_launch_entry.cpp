@@ -1,5 +1,6 @@
 // Takes an entry apart, builds entries from three inputs, and launches the entry against the test
-// doubles: whatever the text, the launch ends, logs at most one line, and never touches a closed window.
+// doubles: whatever the text, the launch ends, logs its launch and each command not typed, and never
+// touches a closed window.
 #include <algorithm>
 #include <optional>
 
@@ -35,6 +36,15 @@ void checkBuilders(const EntryInputs& inputs, const NumberFormat& format) {
     if (trim(inputs.commands).empty()) FUZZ_CHECK(added.entry == app && !added.invalidDelay);
 }
 
+// One line for the launch, then at most one line for each command that was not typed.
+void checkLog(const std::vector<std::string>& log, std::size_t commands) {
+    if (log.empty()) return;
+    FUZZ_CHECK(log.front().starts_with("Launching "));
+    FUZZ_CHECK(log.size() - 1 <= std::max<std::size_t>(1, commands));
+    for (std::size_t i = 1; i < log.size(); ++i)
+        FUZZ_CHECK(log[i].starts_with("Command") && log[i].find(" not typed: ") != std::string::npos);
+}
+
 void checkLaunch(const std::string& entry, bool noCommands, bool closeDuringWait) {
     test::VirtualClock clock;
     test::FakeWindow window{clock};
@@ -49,9 +59,9 @@ void checkLaunch(const std::string& entry, bool noCommands, bool closeDuringWait
     EntryLauncher launcher{window, desktop, window.check("Check1"), window.list("List2")};
     launcher.LaunchEntry(entry);
     const auto& log = window.list("List2").items;
-    FUZZ_CHECK(log.size() <= 1);
-    FUZZ_CHECK(desktop.opened.size() == log.size());
-    for (const std::string& line : log) FUZZ_CHECK(line.starts_with("Launching "));
+    FUZZ_CHECK(desktop.opened.size() <= 1);
+    FUZZ_CHECK(log.empty() == desktop.opened.empty());
+    checkLog(log, takeEntryApart(entry).commandPieces.size());
     if (closedAt)
         for (const auto& keys : desktop.keys) FUZZ_CHECK(keys.at <= *closedAt);
 }

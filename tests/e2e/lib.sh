@@ -75,11 +75,15 @@ expect_bytes() {
   cmp -s "$file" <(printf "$format") || fail "$file holds $(od -c "$file" | head -n5), expected $(printf "$format" | od -c | head -n5)"
 }
 
-# Waits until a file holds exactly these bytes (printf format), failing as expect_bytes after 10s.
+# Waits until the file holds exactly these bytes (printf format), failing after the timeout with
+# what the program wrote to its LOG.
 wait_bytes() {
-  local file=$1 format=$2 deadline=$((SECONDS + 10))
-  until cmp -s "$file" <(printf "$format") || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-  expect_bytes "$file" "$format"
+  local file=$1 format=$2 deadline=$((SECONDS + ${3:-20})) log=${4:-/dev/null}
+  until cmp -s "$file" <(printf "$format"); do
+    [ $SECONDS -lt $deadline ] ||
+      fail "$file holds $(od -c "$file" 2>/dev/null | head -n5), expected $(printf "$format" | od -c | head -n5); the program wrote: $(cat "$log")"
+    sleep 0.1
+  done
 }
 
 # Starts the program from its folder in the background; its pid is in PROGRAM_PID.

@@ -9,27 +9,12 @@
 
 #include "platform/desktop.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/glib_handles.h"
 #include "platform/posix/shell_codes.h"
 
 namespace tav {
 
 namespace {
-
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
-
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-struct Free {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-using TextPtr = std::unique_ptr<gchar, Free>;
 
 // Runs in the application's process before exec: async-signal-safe calls only.
 void detachIntoFolder(gpointer folder) {
@@ -62,19 +47,31 @@ std::int32_t codeForMissingHandler(const GError* error) {
     return shell_code::kNoAssociation;
 }
 
+// The launch context that adds NAME=VALUE entries to the application's environment.
+GObjectPtr<GAppLaunchContext> launchContext(std::span<const std::string> environment) {
+    GObjectPtr<GAppLaunchContext> context{g_app_launch_context_new()};
+    for (const std::string& entry : environment) {
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string::npos) continue;
+        g_app_launch_context_setenv(context.get(), entry.substr(0, equals).c_str(), entry.c_str() + equals + 1);
+    }
+    return context;
+}
+
 // Starts the application detached, with standard input and output on /dev/null and our standard
 // error shared, as a program of ours is started; GLib reaps what it starts.
-std::int32_t launch(GAppInfo* application, GList* uris, const char* folder) {
+std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std::span<const std::string> environment) {
+    const GObjectPtr<GAppLaunchContext> context = launchContext(environment);
     GError* rawError = nullptr;
     gboolean started;
     if (G_IS_DESKTOP_APP_INFO(application)) {
         const FileDescriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
         const FileDescriptor output{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
         started = g_desktop_app_info_launch_uris_as_manager_with_fds(
-            G_DESKTOP_APP_INFO(application), uris, nullptr, G_SPAWN_SEARCH_PATH, detachIntoFolder,
+            G_DESKTOP_APP_INFO(application), uris, context.get(), G_SPAWN_SEARCH_PATH, detachIntoFolder,
             const_cast<char*>(folder), nullptr, nullptr, input.get(), output.get(), -1, &rawError);
     } else {
-        started = g_app_info_launch_uris(application, uris, nullptr, &rawError);
+        started = g_app_info_launch_uris(application, uris, context.get(), &rawError);
     }
     const ErrorPtr error{rawError};
     if (started) return kShellOpenAccepted;
@@ -83,7 +80,8 @@ std::int32_t launch(GAppInfo* application, GList* uris, const char* folder) {
 
 }  // namespace
 
-std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder) {
+std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder,
+                                        std::span<const std::string> extraEnvironment) {
     const GObjectPtr<GFile> file{isUri ? g_file_new_for_uri(pathOrUri.c_str()) : g_file_new_for_path(pathOrUri.c_str())};
     GError* rawError = nullptr;
     const GObjectPtr<GAppInfo> application{g_file_query_default_handler(file.get(), nullptr, &rawError)};
@@ -92,17 +90,18 @@ std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri
 
     const TextPtr uri{g_file_get_uri(file.get())};
     GList uris{uri.get(), nullptr, nullptr};
-    return launch(application.get(), &uris, workingFolder.empty() ? nullptr : workingFolder.c_str());
+    return launch(application.get(), &uris, workingFolder.empty() ? nullptr : workingFolder.c_str(), extraEnvironment);
 }
 
-std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder) {
+std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
+                               std::span<const std::string> extraEnvironment) {
     const GObjectPtr<GDesktopAppInfo> application{g_desktop_app_info_new_from_filename(path.c_str())};
     if (!application) return shell_code::kBadFormat;
     // GLib enters the entry's own Path= before our setup runs, which must then not leave it.
     const TextPtr ownFolder{g_desktop_app_info_get_string(application.get(), G_KEY_FILE_DESKTOP_KEY_PATH)};
     const bool useOwn = ownFolder && *ownFolder.get() != '\0';
     return launch(G_APP_INFO(application.get()), nullptr,
-                  useOwn || workingFolder.empty() ? nullptr : workingFolder.c_str());
+                  useOwn || workingFolder.empty() ? nullptr : workingFolder.c_str(), extraEnvironment);
 }
 
 }  // namespace tav

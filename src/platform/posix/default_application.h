@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tav {
@@ -8,10 +9,12 @@ namespace tav {
 // Hands an absolute path or a URI to the application registered for its type or scheme, through GIO.
 // A nonempty workingFolder becomes the application's current folder. Returns 42 or the Windows code
 // of the refusal (31 when nothing is registered).
-std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder);
+std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder,
+                                        std::span<const std::string> extraEnvironment);
 
 // Starts the application that a .desktop file describes, in its own Path key's folder, or else in
 // workingFolder (the .desktop file's, as for every entry); an empty one means ours.
-std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder);
+std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
+                               std::span<const std::string> extraEnvironment);
 
 }  // namespace tav

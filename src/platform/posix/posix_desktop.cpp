@@ -12,6 +12,10 @@
 #include <utility>
 
 #include "platform/path.h"
+#include "platform/posix/keys/key_route_choice.h"
+#include "platform/posix/launch_activation.h"
+#include "platform/posix/shell_open.h"
+#include "platform/posix/launch_activation.h"
 #include "platform/posix/shell_open.h"
 #include "platform/posix/start_at_login.h"
 #include "platform/posix/xdg_folders.h"
@@ -56,11 +60,13 @@ PosixDesktop::PosixDesktop(int argc, char** argv)
 }
 
 std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, const std::string& workingFolder) {
-    return openWithShell(file, workingFolder);
+    if (!activation_) activation_ = std::make_unique<LaunchActivation>();
+    const std::vector<std::string> environment = activation_->environmentForLaunch();
+    return openWithShell(file, workingFolder, environment);
 }
 
 Status PosixDesktop::sendKeys(std::span<const KeyStroke> strokes) {
-    if (!keyboard_) keyboard_ = std::make_unique<XTestKeyboard>();
+    if (!keyboard_) keyboard_ = chooseKeyRoute();
     return keyboard_->send(strokes);
 }
 

@@ -6,7 +6,8 @@
 
 #include "platform/desktop.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/xtest_keyboard.h"
+#include "platform/posix/keys/key_route.h"
+#include "platform/posix/launch_activation.h"
 #include "platform/posix/user_locale.h"
 
 namespace tav {
@@ -38,8 +39,10 @@ private:
     std::string executable_;
     std::string programFolder_;
     std::string commandLine_;
-    // Made on the first keys, so that a program that never types needs no X connection.
-    std::unique_ptr<XTestKeyboard> keyboard_;
+    // Chosen at the first keys, so that a program that never types connects to no display.
+    std::unique_ptr<KeyRoute> keyboard_;
+    // Made at the first launch, which may then reach the compositor for a token.
+    std::unique_ptr<LaunchActivation> activation_;
 };
 
 }  // namespace tav

@@ -87,32 +87,35 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-std::int32_t startProgram(const std::string& path, const std::string& folder) {
-    const int error = spawnDetached(path, folder);
+std::int32_t startProgram(const std::string& path, const std::string& folder, std::span<const std::string> environment) {
+    const int error = spawnDetached(path, folder, environment);
     return error == 0 ? kShellOpenAccepted : shell_code::fromErrno(error);
 }
 
-std::int32_t openExisting(const std::string& path, const struct stat& info, const std::string& folder) {
+std::int32_t openExisting(const std::string& path, const struct stat& info, const std::string& folder,
+                          std::span<const std::string> environment) {
     const std::string absolute = absolutePath(path);
     if (S_ISREG(info.st_mode)) {
-        if (path.ends_with(".desktop")) return launchDesktopFile(absolute, folder);
-        if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return startProgram(absolute, folder);
+        if (path.ends_with(".desktop")) return launchDesktopFile(absolute, folder, environment);
+        if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path))
+            return startProgram(absolute, folder, environment);
     }
-    return openWithDefaultApplication(absolute, false, folder);
+    return openWithDefaultApplication(absolute, false, folder, environment);
 }
 
 }  // namespace
 
-std::int32_t openWithShell(const std::string& file, const std::string& workingFolder) {
+std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
+                           std::span<const std::string> extraEnvironment) {
     if (file.empty()) return shell_code::kFileNotFound;
     const bool bareName = file.find('/') == std::string::npos;
     const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
     // A working folder that is none (the host part of a URL) leaves the child in ours.
     const std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
 
-    if (const auto info = statusOf(path)) return openExisting(path, *info, folder);
+    if (const auto info = statusOf(path)) return openExisting(path, *info, folder, extraEnvironment);
     const int error = errno;
-    if (hasUriScheme(file)) return openWithDefaultApplication(file, true, folder);
+    if (hasUriScheme(file)) return openWithDefaultApplication(file, true, folder, extraEnvironment);
     return bareName ? shell_code::kFileNotFound : codeForMissing(path, error);
 }
 

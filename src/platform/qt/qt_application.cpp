@@ -4,16 +4,27 @@ namespace tav::qt {
 
 namespace {
 
-constexpr const char* kScalingVariable = "QT_ENABLE_HIGHDPI_SCALING";
+const char* platformForSession() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return nullptr;
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb;wayland";
+}
 
 }  // namespace
 
-QtApplication::ScalingSwitch::ScalingSwitch() : setHere{!qEnvironmentVariableIsSet(kScalingVariable)} {
-    if (setHere) qputenv(kScalingVariable, "0");
+QtApplication::StartVariable::StartVariable(const char* name, const char* value)
+    : name{name}, setHere{value && !qEnvironmentVariableIsSet(name)} {
+    if (setHere) qputenv(name, value);
 }
 
-QtApplication::QtApplication(int& argc, char** argv) : application_{argc, argv} {
-    if (scaling_.setHere) qunsetenv(kScalingVariable);
+void QtApplication::StartVariable::drop() const {
+    if (setHere) qunsetenv(name);
+}
+
+QtApplication::QtApplication(int& argc, char** argv)
+    : scaling_{"QT_ENABLE_HIGHDPI_SCALING", "0"}, platform_{"QT_QPA_PLATFORM", platformForSession()},
+      application_{argc, argv} {
+    scaling_.drop();
+    platform_.drop();
 }
 
 }  // namespace tav::qt

@@ -167,6 +167,26 @@ TEST_F(ShellOpenTest, AddedVariablesReachTheProgramInThePlaceOfOurs) {
     ::unsetenv("TAVTEST_KEPT");
 }
 
+// The launch's own entries (an activation token) reach what is started directly and what GIO starts.
+TEST_F(ShellOpenTest, TheLaunchEnvironmentReachesWhatIsStarted) {
+    writeRecorder(root_ / "work/tool");
+    writeFile(root_ / "work/notes.txt", "plain text\n");
+    const std::string viewer = (root_ / "bin/viewer").string();
+    writeFile(root_ / "work/marked.desktop", "[Desktop Entry]\nType=Application\nName=Marked\nExec=" + viewer + " marked\n");
+    ::setenv("TAVTEST_TOKEN", "stale", 1);
+    const std::vector<std::string> environment{"TAVTEST_TOKEN=fresh-1"};
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"./tool", (root_ / "work/tool").string()},
+        {"./notes.txt", (root_ / "work/notes.txt").string()},  // its default application
+        {"./marked.desktop", "marked"},
+    };
+    for (const auto& [file, key] : cases) {
+        ASSERT_EQ(openWithShell(file, "", environment), 42) << file;
+        EXPECT_EQ(startOf(key).variables, "TAVTEST_TOKEN=fresh-1 ") << file;
+    }
+    ::unsetenv("TAVTEST_TOKEN");
+}
+
 TEST_F(ShellOpenTest, NamesAreResolvedAgainstOurFolderAndPath) {
     writeRecorder(root_ / "work/sub/tool");
     writeRecorder(root_ / "bin/tool");

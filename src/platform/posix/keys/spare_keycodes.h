@@ -21,6 +21,9 @@ public:
     // A keycode that types the keysym with or without Shift; nothing when the map has no empty keycode.
     std::optional<KeyCode> lend(KeySym keysym);
 
+    // How often a keycode was bound to another keysym: each is a keymap change that every client reads.
+    std::uint64_t changes() const { return changes_; }
+
 private:
     struct Loan {
         KeyCode code;
@@ -34,6 +37,7 @@ private:
     Display* display_;
     std::vector<Loan> loans_;
     std::uint64_t uses_ = 0;
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace tav

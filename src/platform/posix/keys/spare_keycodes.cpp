@@ -1,4 +1,4 @@
-#include "platform/posix/spare_keycodes.h"
+#include "platform/posix/keys/spare_keycodes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +50,7 @@ std::optional<KeyCode> SpareKeycodes::lend(KeySym keysym) {
         }
         bind(loan.code, keysym);
         loan.keysym = keysym;
+        ++changes_;
     }
     loan.lastUse = ++uses_;
     return loan.code;

@@ -1,18 +1,18 @@
-#include "platform/posix/xtest_keyboard.h"
+#include "platform/posix/keys/xtest_keyboard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
-#include "platform/posix/key_symbols.h"
-#include "platform/posix/spare_keycodes.h"
+#include "platform/posix/keys/key_symbols.h"
+#include "platform/posix/keys/spare_keycodes.h"
 
 // Xlib's Status macro would hide ours.
 #undef Status
@@ -40,25 +40,9 @@ std::string_view environment(const char* name) {
     return value ? value : "";
 }
 
-std::optional<std::string> reasonWithoutDisplay() {
-    if (!environment("WAYLAND_DISPLAY").empty() && environment("XDG_SESSION_TYPE") == "wayland")
-        return "this is a Wayland session, whose windows XTest cannot reach";
-    if (environment("DISPLAY").empty()) return "there is no X display (DISPLAY is not set)";
-    return std::nullopt;
-}
-
-std::string describeBytes(std::string_view bytes) {
-    std::string text;
-    for (const char byte : bytes) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%s0x%02X", text.empty() ? "" : " ", static_cast<unsigned char>(byte));
-        text += hex;
-    }
-    return text;
-}
-
 // Where each keysym sits for the current group and locked modifiers (Caps Lock, Num Lock): the
-// keycode that types it, unshifted where it can.
+// keycode that types it, unshifted where it can. A key listed by a character's Unicode keysym is
+// found under the keysym that the character is typed as.
 KeyMap readKeyMap(Display* display) {
     XkbStateRec state{};
     XkbGetState(display, XkbUseCoreKbd, &state);
@@ -72,7 +56,7 @@ KeyMap readKeyMap(Display* display) {
             KeySym keysym = NoSymbol;
             unsigned int consumed = 0;
             if (XkbLookupKeySym(display, static_cast<KeyCode>(code), modifiers, &consumed, &keysym) && keysym != NoSymbol)
-                map.try_emplace(keysym, PlacedKey{static_cast<KeyCode>(code), shift});
+                map.try_emplace(canonicalKeysym(static_cast<std::uint32_t>(keysym)), PlacedKey{static_cast<KeyCode>(code), shift});
         }
     }
     return map;
@@ -95,11 +79,11 @@ struct XTestKeyboard::Connection {
     std::string refusal;
 
     Connection() {
-        if (const auto reason = reasonWithoutDisplay()) {
-            refusal = *reason;
+        const std::string name{environment("DISPLAY")};
+        if (name.empty()) {
+            refusal = "there is no X display (DISPLAY is not set)";
             return;
         }
-        const std::string name{environment("DISPLAY")};
         display.reset(XOpenDisplay(nullptr));
         if (!display) {
             refusal = "cannot open the X display \"" + name + "\"";
@@ -145,8 +129,9 @@ Status XTestKeyboard::send(std::span<const KeyStroke> strokes) {
     if (!connection_->display) return Status::failure(connection_->refusal);
     // Read every stroke first, so a sequence that cannot be typed types nothing.
     std::vector<KeySym> keysyms;
+    keysyms.reserve(strokes.size());
     for (const KeyStroke& stroke : strokes) {
-        const std::optional<unsigned long> keysym = keysymOf(stroke);
+        const std::optional<std::uint32_t> keysym = keysymOf(stroke);
         if (!keysym) return Status::failure("no key types the bytes " + describeBytes(stroke.character));
         keysyms.push_back(*keysym);
     }
@@ -159,5 +144,7 @@ Status XTestKeyboard::send(std::span<const KeyStroke> strokes) {
     XSync(display, False);
     return sent;
 }
+
+std::uint64_t XTestKeyboard::keymapChanges() const { return connection_->spares ? connection_->spares->changes() : 0; }
 
 }  // namespace tav

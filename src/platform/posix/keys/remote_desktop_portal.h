@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/posix/glib_handles.h"
+#include "platform/posix/keys/key_route.h"
+#include "platform/posix/keys/xkb_keys.h"
+
+namespace tav {
+
+// Types through the RemoteDesktop portal of the session bus (org.freedesktop.portal.RemoteDesktop,
+// GNOME and KDE): a keyboard-only session, started with the user's consent once per run, then each
+// key as its keysym. Where the portal can remember the consent, its restore token is kept in
+// $XDG_STATE_HOME/tavrolin, so that later runs do not ask again.
+class RemoteDesktopPortal : public KeyRoute {
+public:
+    // Nothing when the session has no such portal for keyboards (reason in `absence`); else the
+    // started session, or a route that refuses with the reason (the consent refused). The portal
+    // types keysyms in the compositor's layout and drops in silence those it lacks, so such
+    // characters are refused beforehand where `layout` tells the layout once the session has begun
+    // (a headless seat has its keyboard only then).
+    static std::unique_ptr<KeyRoute> create(std::string& absence, const std::function<std::unique_ptr<XkbKeys>()>& layout);
+    ~RemoteDesktopPortal() override;
+
+    Status send(std::span<const KeyStroke> strokes) override;
+
+private:
+    RemoteDesktopPortal(GObjectPtr<GDBusConnection> bus, GMainContext* context);
+    Status start(std::uint32_t version);
+    // Calls a method that answers through a Request object; the answer's results, or the reason.
+    Status request(const char* method, GVariant* parameters, const std::string& token, VariantPtr& results);
+    Status notifyKey(std::uint32_t keysym, bool pressed, bool wait);
+
+    GObjectPtr<GDBusConnection> bus_;
+    GMainContext* context_;
+    std::unique_ptr<XkbKeys> layout_;
+    std::string session_;
+    unsigned tokens_ = 0;
+};
+
+}  // namespace tav

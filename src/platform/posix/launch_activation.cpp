@@ -1,0 +1,65 @@
+#include "platform/posix/launch_activation.h"
+
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "platform/posix/wayland_connection.h"
+#include "xdg-activation-v1-client-protocol.h"
+
+namespace tav {
+
+namespace {
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void tokenDone(void* data, xdg_activation_token_v1*, const char* token) { *static_cast<std::string*>(data) = token; }
+
+}  // namespace
+
+LaunchActivation::LaunchActivation() = default;
+LaunchActivation::~LaunchActivation() = default;
+
+std::vector<std::string> LaunchActivation::environmentForLaunch() {
+    ++launches_;
+    if (!environment("WAYLAND_DISPLAY").empty() && environment("XDG_SESSION_TYPE") != "x11") {
+        const std::string token = waylandToken();
+        if (token.empty()) return {};
+        return {"XDG_ACTIVATION_TOKEN=" + token, "DESKTOP_STARTUP_ID=" + token};
+    }
+    if (environment("DISPLAY").empty()) return {};
+    // Without a server timestamp (no X connection is made for it) the id carries none, which window
+    // managers take as no reason to refuse the focus.
+    return {"DESKTOP_STARTUP_ID=tavrolin-" + std::to_string(::getpid()) + "-" + std::to_string(launches_) + "-" +
+            std::to_string(std::time(nullptr))};
+}
+
+std::string LaunchActivation::waylandToken() {
+    if (!waylandTried_) {
+        waylandTried_ = true;
+        std::string refusal;
+        wayland_ = WaylandConnection::open(refusal);
+        if (wayland_ && !wayland_->offers(xdg_activation_v1_interface)) wayland_.reset();
+    }
+    if (!wayland_) return {};
+    auto* activation = reinterpret_cast<xdg_activation_v1*>(wayland_->bind(xdg_activation_v1_interface, 1));
+    xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
+    std::string token;
+    static const xdg_activation_token_v1_listener listener{&tokenDone};
+    xdg_activation_token_v1_add_listener(request, &listener, &token);
+    xdg_activation_token_v1_set_app_id(request, "tavrolin");
+    xdg_activation_token_v1_commit(request);
+    const bool answered = wayland_->roundTrip().ok();
+    xdg_activation_token_v1_destroy(request);
+    xdg_activation_v1_destroy(activation);
+    if (!answered) wayland_.reset();
+    return token;
+}
+
+}  // namespace tav

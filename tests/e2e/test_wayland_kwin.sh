@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Keys on KWin: a virtual KWin session (its permission checks off, as the installed desktop entry's
+# X-KDE-Wayland-Interfaces would grant), a Qt line edit started by an entry records its text, and
+# the program types through KWin's fake input: the first character, Shift and layout characters
+# arrive; a character off KWin's layout is refused with the reason, written once.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland_lib.sh"
+
+command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
+wayland_session_setup
+recorder_program="$(shared_e2e_helpers line_edit_recorder)/line_edit_recorder"
+
+# /usr/bin/kwin_wayland carries a file capability that a container's bounding set may lack; a copy
+# under the same name runs without it.
+mkdir -p "$E2E_DIR/bin"
+cp "$(command -v kwin_wayland)" "$E2E_DIR/bin/kwin_wayland"
+chmod -R a+rX "$E2E_DIR/bin"
+start_compositor "$E2E_DIR/kwin.log" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM=offscreen \
+  dbus-run-session -- "$E2E_DIR/bin/kwin_wayland" --virtual --no-lockscreen --no-global-shortcuts \
+  --socket wayland-tavrolin --width 1024 --height 768
+socket=$(wait_wayland_socket "$E2E_DIR/kwin.log")
+
+received="$WAYLAND_HOME/received"
+printf '#!/bin/sh\nexec env QT_QPA_PLATFORM=wayland "%s" "%s"\n' "$recorder_program" "$received" >"$E2E_DIR/recorder"
+chmod 755 "$E2E_DIR/recorder"
+
+folder=$(program_folder)
+printf '%s,2500|"H+ello",  "w+(or)ld 42"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
+run_auto_in_session "$folder" "$socket"
+wait_bytes "$received" 'HEllowORld 42' 20 "$folder/stderr"
+if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
+echo "kwin: the keys arrived through KWin's fake input, the first character included"
+
+folder=$(program_folder)
+printf '%s,2500|"a中",  "b"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
+run_auto_in_session "$folder" "$socket" 1
+wait_bytes "$received" 'b' 20 "$folder/stderr"
+[ "$(grep -c 'Cannot send keystrokes' "$folder/stderr")" = 1 ] || fail "the refusal was not written once: $(cat "$folder/stderr")"
+grep -q 'Cannot send keystrokes: the compositor.s keyboard layout has no key for "中", and KWin.s fake input' "$folder/stderr" ||
+  fail "the refusal gives no reason: $(cat "$folder/stderr")"
+echo "kwin: a character off the layout is refused with the reason and types nothing of its command"
+echo "PASS: keys on KWin"

@@ -1,0 +1,99 @@
+# Shared by the tests of keys on Wayland: an unprivileged user of the test's own (or the user
+# running it), a private XDG_RUNTIME_DIR, and a compositor run headless in it. Source it after lib.sh.
+
+# Skips the test with the reason: a compositor that truly cannot run here.
+skip() {
+  echo "SKIP: $*"
+  exit 0
+}
+
+# The compositor and the program run as the other user of lib.sh (compositors such as sway refuse
+# root), with a home of their own (WAYLAND_HOME) and a private runtime folder (WAYLAND_RUNTIME).
+wayland_session_setup() {
+  WAYLAND_USER=$(other_user)
+  WAYLAND_HOME=$E2E_DIR/other-home
+  mkdir -p -m 700 "$WAYLAND_HOME"
+  as_other_user true  # where the tests run as root, that user's home
+  WAYLAND_RUNTIME=$(mktemp -d "$E2E_DIR/runtime.XXXXXX")
+  chmod 700 "$WAYLAND_RUNTIME"
+  chown "$WAYLAND_USER:" "$WAYLAND_RUNTIME"
+}
+
+# Copies the test helpers built beside the program (TAVROLIN_BUILD/e2e-helpers) where that user
+# can run them, and prints the folder: the build folder may be inside a private checkout.
+shared_e2e_helpers() {
+  local built="${TAVROLIN_BUILD:?the build folder}/e2e-helpers" name
+  mkdir -p -m 755 "$E2E_DIR/helpers"
+  for name in "$@"; do
+    [ -x "$built/$name" ] || fail "no $built/$name: build it first"
+    install -m 755 "$built/$name" "$E2E_DIR/helpers/$name"
+  done
+  echo "$E2E_DIR/helpers"
+}
+
+# Starts the compositor (a command) as that user with its output in LOG, in a process group of its
+# own, which the end of the test ends whole: the compositor, its helpers and what runs on it.
+WAYLAND_GROUPS=()
+start_compositor() {
+  local log=$1
+  shift
+  set -m
+  as_wayland_user "$@" >"$log" 2>&1 &
+  WAYLAND_GROUPS+=($!)
+  set +m
+}
+wayland_cleanup() {
+  local group
+  for group in "${WAYLAND_GROUPS[@]}"; do kill -- "-$group" 2>/dev/null || true; done
+  e2e_cleanup
+}
+trap wayland_cleanup EXIT
+
+# Runs a command as that user in the session's environment (no X display and no Qt platform unless
+# given).
+as_wayland_user() {
+  # Under the sanitizers, whole stacks: libwayland-client's allocations that Qt's Wayland platform
+  # keeps are told from ours only by the frames above them.
+  as_other_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" \
+    XDG_CACHE_HOME="$WAYLAND_HOME/.cache" XDG_CONFIG_HOME="$WAYLAND_HOME/.config" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$@"
+}
+
+# Starts the program of FOLDER with -auto as that user on the compositor's SOCKET (PROGRAM_PID).
+start_auto_in_session() {
+  local folder=$1 socket=$2
+  chmod -R a+rX "$folder"
+  chown -R "$WAYLAND_USER:" "$folder"
+  (cd "$folder" && as_wayland_user WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland ./tavrolin -auto) \
+    >"$folder/stdout" 2>"$folder/stderr" &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# The same, to its end with STATUS (0 unless given: 1 when a keystroke command was not typed).
+run_auto_in_session() {
+  start_auto_in_session "$1" "$2"
+  expect_exit_status "${3:-0}" "$1/stderr"
+}
+
+# Waits until the compositor has made its socket in the runtime folder; prints its name.
+wait_wayland_socket() {
+  local log=$1 deadline=$((SECONDS + ${2:-30})) socket
+  while [ $SECONDS -lt $deadline ]; do
+    socket=$(find "$WAYLAND_RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' 2>/dev/null | head -n1)
+    if [ -n "$socket" ]; then
+      echo "$socket"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the compositor made no Wayland socket: $(tail -n5 "$log")"
+}
+
+# A terminal recorder for foot: hands every byte it gets, raw, to the file.
+write_foot_recorder() {
+  local recorder=$1 received=$2
+  printf '#!/bin/sh\nexec foot -T recorder sh -c '\''stty raw -echo; exec dd of="%s" bs=1 status=none'\''\n' \
+    "$received" >"$recorder"
+  chmod 755 "$recorder"
+}
