@@ -20,7 +20,9 @@ echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus"
 export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
 mutter --headless --virtual-monitor 1024x768 --wayland --no-x11 --wayland-display wayland-tavrolin &
 while [ ! -S "$XDG_RUNTIME_DIR/wayland-tavrolin" ]; do sleep 0.1; done
-dbus-update-activation-environment WAYLAND_DISPLAY=wayland-tavrolin XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
+# The portals' Wayland traffic in the log shows when the consent dialog has the keyboard.
+dbus-update-activation-environment WAYLAND_DISPLAY=wayland-tavrolin XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
+  WAYLAND_DEBUG=client
 echo ready >"$1/ready"
 wait
 SESSION
@@ -40,18 +42,32 @@ received="$WAYLAND_HOME/received"
 printf '#!/bin/sh\nexec env QT_QPA_PLATFORM=wayland "%s" "%s"\n' "$helpers/line_edit_recorder" "$received" >"$E2E_DIR/recorder"
 chmod 755 "$E2E_DIR/recorder"
 
-# Answers the consent dialog with these keysyms once the program has asked the portal (its GNOME
-# part runs), and again every few seconds until the program has the answer (the dialog may map
-# late): until DONE (a command) succeeds, for at most 30 s.
+# One keyboard of mutter's own for the whole session, made before any window maps.
+# In a process group of its own, which the end of the test ends.
+set -m
+coproc KEYS { as_wayland_user "$helpers/mutter_keys"; }
+set +m
+WAYLAND_GROUPS+=("$KEYS_PID")
+read -r -t 30 reply <&"${KEYS[0]}" && [ "$reply" = ready ] || fail "mutter made no keyboard: $(tail -n5 "$E2E_DIR/session.log")"
+# The keyboard's comings and goings ("enter", "leave") on the portal's windows, and their count.
+keyboard_focus() { grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)(' "$E2E_DIR/session.log" | sed 's/.*\.//; s/(//'; }
+focused() { keyboard_focus | grep -c enter || true; }
+
+# Answers the consent dialog with these keysyms once it has the keyboard: the portal's GNOME part is
+# the only client here that logs its Wayland traffic, and its only window is the dialog, which takes
+# the keyboard's focus when it maps. Then waits until DONE (a command) succeeds, for at most 60 s.
 answer_consent() {
-  local done=$1 deadline=$((SECONDS + 30))
-  shift
-  until pgrep -u "$WAYLAND_USER" -f xdg-desktop-portal-gnome >/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "the program did not ask the portal: $(cat "$folder/stderr")"
+  local done=$1 before=$2 deadline=$((SECONDS + 60))
+  shift 2
+  until [ "$(focused)" -gt "$before" ] && [ "$(keyboard_focus | tail -n1)" = enter ]; do
+    [ $SECONDS -lt $deadline ] || fail "the consent dialog did not take the keyboard: $(cat "$folder/stderr")"
     sleep 0.2
   done
-  until sleep 2 && as_wayland_user "$helpers/mutter_keys" "$@" && sleep 2 && $done; do
+  echo "$*" >&"${KEYS[1]}"
+  read -r -t 30 reply <&"${KEYS[0]}" && [ "$reply" = sent ] || fail "mutter took no keys"
+  until $done; do
     [ $SECONDS -lt $deadline ] || fail "the consent dialog took no answer: $(cat "$folder/stderr")"
+    sleep 0.2
   done
 }
 typed() { [ -s "$received" ]; }
@@ -59,8 +75,10 @@ ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
 
 folder=$(program_folder)
 printf '%s,2500|"H+ello","é","w+(or)ld 42"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
+before=$(focused)
 start_auto_in_session "$folder" wayland-tavrolin
-answer_consent typed ff09 20 ff09 ff09 ff09 ff0d  # Tab, space, Tab, Tab, Tab, Return: allow
+# The dialog opens with the focus on its switch: space turns it on, and Alt+S is its Share button.
+answer_consent typed "$before" 20 ffe9+73
 expect_exit_status 1 "$folder/stderr"  # a command was not typed
 wait_bytes "$received" 'HEllowORld 42' 20 "$folder/stderr"
 grep -q 'Cannot send keystrokes: the compositor.s keyboard layout has no key for "é", and the RemoteDesktop portal' \
@@ -72,8 +90,9 @@ printf '#!/bin/sh\necho started >>"%s"\n' "$stamps" >"$E2E_DIR/stamp"
 chmod 755 "$E2E_DIR/stamp"
 folder=$(program_folder)
 printf '%s,500|"abc","def"\r\n%s,0\r\n' "$E2E_DIR/stamp" "$E2E_DIR/stamp" >"$folder/autostart.cfg"
+before=$(focused)
 start_auto_in_session "$folder" wayland-tavrolin
-answer_consent ended ff09 ff1b  # Tab into the dialog, Escape: refuse
+answer_consent ended "$before" ff1b  # Escape: refuse
 expect_exit_status 1 "$folder/stderr"  # a command was not typed
 [ "$(cat "$stamps")" = $'started\nstarted' ] || fail "after the refused consent the run did not go on"
 [ "$(grep -c 'Cannot send keystrokes' "$folder/stderr")" = 1 ] || fail "the refusal was not written once: $(cat "$folder/stderr")"
