@@ -20,9 +20,10 @@ echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus"
 export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
 mutter --headless --virtual-monitor 1024x768 --wayland --no-x11 --wayland-display wayland-tavrolin &
 while [ ! -S "$XDG_RUNTIME_DIR/wayland-tavrolin" ]; do sleep 0.1; done
-# The portals' Wayland traffic in the log shows when the consent dialog has the keyboard.
+# The portals' Wayland traffic in the log shows when the consent dialog has the keyboard, and the
+# dialog speaks one language whatever the test's locale, so that its Share button's key is Alt+S.
 dbus-update-activation-environment WAYLAND_DISPLAY=wayland-tavrolin XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
-  WAYLAND_DEBUG=client
+  WAYLAND_DEBUG=client LC_ALL=C.UTF-8
 echo ready >"$1/ready"
 wait
 SESSION
