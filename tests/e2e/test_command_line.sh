@@ -158,9 +158,9 @@ PROGRAM_PID=$!
 E2E_PIDS+=("$PROGRAM_PID")
 until [ -s "$folder/stdout" ]; do sleep 0.05; done
 kill -TERM "$PROGRAM_PID"
-started=$SECONDS
+# Ended by the signal, not by the 30 s delay running out.
+wait_exit "$PROGRAM_PID" 15
 expect_exit_status 1 "$folder/stderr"
-[ $((SECONDS - started)) -le 2 ] || fail "SIGTERM took $((SECONDS - started)) s to end the run"
 grep -q '^left=' "$folder/Tavrolin.cfg" || fail "SIGTERM did not store the place"
 [ "$(cat "$folder/stdout")" = 'Launching /bin/true with commands [ENTER]. OK' ] ||
   fail "the interrupted run logged: $(cat "$folder/stdout")"

@@ -43,8 +43,15 @@ start_compositor() {
   set +m
 }
 wayland_cleanup() {
-  local group
+  local group tries
   for group in "${WAYLAND_GROUPS[@]}"; do kill -- "-$group" 2>/dev/null || true; done
+  # What a compositor started (Xwayland, the portals) may still write into the test's folder as
+  # it ends: the folder is removed only once every group is gone.
+  for group in "${WAYLAND_GROUPS[@]}"; do
+    for tries in $(seq 50); do kill -0 -- "-$group" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$group" 2>/dev/null || true
+    for tries in $(seq 20); do kill -0 -- "-$group" 2>/dev/null || break; sleep 0.1; done
+  done
   e2e_cleanup
 }
 trap wayland_cleanup EXIT
