@@ -1,10 +1,10 @@
 // Types keys through mutter's own RemoteDesktop interface (org.gnome.Mutter.RemoteDesktop), which
 // answers no consent: the tests use it to answer the portal's consent dialog. Each line on stdin is
-// a list of keysyms in hex, or of keysyms held together joined by "+"; the keys are pressed and released in order, a moment apart, and "sent"
-// is written when the line is done. One session serves every line until stdin ends: headless mutter
-// makes the session's keyboard only at its first key, and a window that has the focus before it
-// exists, or while a client is still binding it, misses the first keys. So the keyboard is made at
-// the start with a Shift that nothing acts on.
+// a list of keysyms in hex (keys held together joined by "+"), pressed and released in order a
+// moment apart; "sent" is written when the line is done. One session serves every line until stdin
+// ends: headless mutter makes a session's keyboard only at its first key, and a window that has the
+// focus while its client is still binding that keyboard misses the first keys. So the keyboard is
+// made at the start, with a Shift that nothing acts on, before any window maps.
 #include <gio/gio.h>
 
 #include <chrono>
