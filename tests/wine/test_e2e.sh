@@ -20,19 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/wine_lib.sh"
 probe() { "$WINE" "$TAVROLIN_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
 winpath() { winepath -w "$1" 2>/dev/null; }
-
-# Polls a shell condition for up to N seconds.
-eventually() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until eval "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
 
 start_tavrolin() {
   "$WINE" "$app/tavrolin.exe" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" &

@@ -23,14 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-eventually() {
-  local deadline=$((SECONDS + $1)); shift
-  until eval "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "$0")/wine_lib.sh"
 wine_quiet() { "$WINE" "$@" 2>>"$work/wine.log"; }
 # A registry value as reg prints it: the text after its name and type.
 reg_value() { wine_quiet reg query "$1" /v "$2" | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
