@@ -2,7 +2,7 @@
 // checking gives the reading's refusal, the strokes come in bounded batches, and plain text without
 // the notation's special characters types itself character for character.
 #include "fuzz_input.h"
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 
 using namespace tav;
 

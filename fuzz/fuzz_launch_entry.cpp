@@ -9,7 +9,7 @@
 #include "fuzz_input.h"
 #include "launch/entry_launcher.h"
 #include "launch/launch_entry.h"
-#include "platform/text.h"
+#include "platform/portable/text.h"
 
 using namespace tav;
 

@@ -4,7 +4,7 @@
 #include "fuzz_input.h"
 #include "launch/launch_list_file.h"
 #include "memory_file_system.h"
-#include "platform/text.h"
+#include "platform/portable/text.h"
 
 using namespace tav;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz_input.h"
-#include "platform/locale_numbers.h"
+#include "platform/portable/locale_numbers.h"
 
 using namespace tav;
 

@@ -4,7 +4,7 @@
 #include "fixed_locale.h"
 #include "fuzz_input.h"
 #include "memory_file_system.h"
-#include "platform/text.h"
+#include "platform/portable/text.h"
 #include "settings/ez_cfg.h"
 
 using namespace tav;

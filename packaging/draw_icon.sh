@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the program's icon, src/platform/program_icon.xpm, as a Windows .ico or as an SVG.
+# Writes the program's icon, src/platform/portable/program_icon.xpm, as a Windows .ico or as an SVG.
 # Plain bash, so that it runs on any build host, the cross build's too.
 set -euo pipefail
 [ $# -eq 3 ] && [[ $1 == ico || $1 == svg ]] || { echo "usage: $0 ico|svg ICON.xpm OUTPUT" >&2; exit 2; }
@@ -49,7 +49,7 @@ write_ico() {
 write_svg() {
   local y x start row
   echo '<?xml version="1.0" encoding="UTF-8"?>'
-  echo "<!-- Made by packaging/draw_icon.sh from the program's icon, src/platform/program_icon.xpm. -->"
+  echo "<!-- Made by packaging/draw_icon.sh from the program's icon, src/platform/portable/program_icon.xpm. -->"
   echo '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32" shape-rendering="crispEdges">'
   for ((y = 0; y < 32; ++y)); do
     row=${rows[y]}

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/desktop.h"
-#include "platform/windowless_window.h"
+#include "platform/windowless/windowless_window.h"
 
 namespace tav {
 

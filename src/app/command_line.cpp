@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "launch/launch_runs.h"
-#include "platform/data_folder.h"
+#include "platform/portable/data_folder.h"
 #include "version.h"
 
 namespace tav {

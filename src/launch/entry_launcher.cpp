@@ -4,9 +4,9 @@
 #include <span>
 
 #include "launch/launch_entry.h"
-#include "platform/locale_numbers.h"
-#include "platform/path.h"
-#include "platform/text.h"
+#include "platform/portable/locale_numbers.h"
+#include "platform/portable/path.h"
+#include "platform/portable/text.h"
 
 namespace tav {
 

@@ -1,7 +1,7 @@
 #include "launch/launch_entry.h"
 
-#include "platform/locale_numbers.h"
-#include "platform/text.h"
+#include "platform/portable/locale_numbers.h"
+#include "platform/portable/text.h"
 
 namespace tav {
 

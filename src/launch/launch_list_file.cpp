@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/portable/text.h"
 
 namespace tav {
 

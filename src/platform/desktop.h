@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 #include "platform/locale.h"
 #include "platform/status.h"
 #include "platform/toolkit.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/not_a_file.h"
+#include "platform/portable/not_a_file.h"
 #include "platform/status.h"
 
 namespace tav {

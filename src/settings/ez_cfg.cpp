@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/locale_numbers.h"
-#include "platform/text.h"
+#include "platform/portable/locale_numbers.h"
+#include "platform/portable/text.h"
 #include "settings/leading_number.h"
 
 namespace tav {

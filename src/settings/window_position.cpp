@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/locale_numbers.h"
+#include "platform/portable/locale_numbers.h"
 
 namespace tav {
 namespace {

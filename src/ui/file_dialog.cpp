@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/text.h"
+#include "platform/portable/text.h"
 
 namespace tav {
 

@@ -2,9 +2,9 @@
 
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
-#include "platform/data_folder.h"
-#include "platform/path.h"
-#include "platform/text.h"
+#include "platform/portable/data_folder.h"
+#include "platform/portable/path.h"
+#include "platform/portable/text.h"
 #include "settings/window_position.h"
 
 namespace tav {

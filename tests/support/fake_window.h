@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file_dialog_record.h"
-#include "platform/memory_controls.h"
+#include "platform/windowless/memory_controls.h"
 #include "platform/toolkit.h"
 #include "virtual_clock.h"
 

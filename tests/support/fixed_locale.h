@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/locale.h"
-#include "platform/utf8.h"
+#include "platform/portable/utf8.h"
 
 namespace tav::test {
 

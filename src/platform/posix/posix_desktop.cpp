@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/path.h"
+#include "platform/portable/path.h"
 #include "platform/posix/keys/key_route_choice.h"
 #include "platform/posix/launch_activation.h"
 #include "platform/posix/shell_open.h"

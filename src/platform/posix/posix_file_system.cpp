@@ -11,8 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/not_a_file.h"
-#include "platform/path.h"
+#include "platform/portable/not_a_file.h"
+#include "platform/portable/path.h"
 #include "platform/posix/file_descriptor.h"
 
 namespace tav {

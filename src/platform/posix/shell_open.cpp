@@ -16,9 +16,9 @@
 #include "platform/posix/default_application.h"
 #include "platform/posix/detached_spawn.h"
 #include "platform/posix/file_descriptor.h"
-#include "platform/path.h"
+#include "platform/portable/path.h"
 #include "platform/posix/shell_codes.h"
-#include "platform/text.h"
+#include "platform/portable/text.h"
 
 namespace tav {
 

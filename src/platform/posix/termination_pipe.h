@@ -4,7 +4,7 @@
 #include <chrono>
 #include <csignal>
 
-#include "platform/windowless_window.h"
+#include "platform/windowless/windowless_window.h"
 
 namespace tav {
 

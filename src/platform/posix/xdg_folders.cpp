@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/path.h"
+#include "platform/portable/path.h"
 
 namespace tav {
 

@@ -3,7 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-#include "platform/caption_fitting.h"
+#include "platform/portable/caption_fitting.h"
 #include "platform/qt/qt_text.h"
 
 namespace tav::qt {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/qt/qt_text.h"
-#include "platform/text.h"
-#include "platform/utf8.h"
+#include "platform/portable/text.h"
+#include "platform/portable/utf8.h"
 
 namespace tav::qt {
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "platform/program_icon.xpm"
+#include "platform/portable/program_icon.xpm"
 
 namespace tav::qt {
 

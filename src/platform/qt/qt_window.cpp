@@ -19,7 +19,7 @@
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
-#include "platform/twips.h"
+#include "platform/portable/twips.h"
 
 namespace tav::qt {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/caption_fitting.h"
+#include "platform/portable/caption_fitting.h"
 #include "platform/win32/dpi.h"
 
 namespace tav::win32 {

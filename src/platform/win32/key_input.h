@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 
 namespace tav::win32 {
 

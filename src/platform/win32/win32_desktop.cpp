@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/path.h"
+#include "platform/portable/path.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/console.h"
 #include "platform/win32/input_round_trip.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/path.h"
+#include "platform/portable/path.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/caption_fitting.h"
-#include "platform/twips.h"
+#include "platform/portable/caption_fitting.h"
+#include "platform/portable/twips.h"
 #include "platform/win32/caption_font.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_dialog.h"

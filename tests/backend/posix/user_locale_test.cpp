@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/locale_numbers.h"
+#include "platform/portable/locale_numbers.h"
 
 namespace tav {
 namespace {

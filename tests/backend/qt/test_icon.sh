@@ -2,7 +2,7 @@
 # The Windows .ico and the installed SVG drawn from the Qt window's icon show its very pixels.
 set -euo pipefail
 : "${SOURCE:?the source tree}"
-xpm=$SOURCE/src/platform/program_icon.xpm draw=$SOURCE/packaging/draw_icon.sh
+xpm=$SOURCE/src/platform/portable/program_icon.xpm draw=$SOURCE/packaging/draw_icon.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/file_dialog_record.h"
-#include "platform/twips.h"
+#include "platform/portable/twips.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/win32_window.h"
 #include "ui/main_window_design.h"

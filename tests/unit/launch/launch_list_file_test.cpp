@@ -9,7 +9,7 @@
 
 #include "fake_window.h"
 #include "memory_file_system.h"
-#include "platform/text.h"
+#include "platform/portable/text.h"
 
 namespace tav {
 namespace {

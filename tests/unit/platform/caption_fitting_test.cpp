@@ -1,4 +1,4 @@
-#include "platform/caption_fitting.h"
+#include "platform/portable/caption_fitting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/locale_numbers.h"
+#include "platform/portable/locale_numbers.h"
 
 #include <gtest/gtest.h>
 

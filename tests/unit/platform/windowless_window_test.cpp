@@ -1,4 +1,4 @@
-#include "platform/windowless_window.h"
+#include "platform/windowless/windowless_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

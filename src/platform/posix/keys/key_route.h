@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 #include "platform/status.h"
 
 namespace tav {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/utf8.h"
+#include "platform/portable/utf8.h"
 
 namespace tav {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 
 namespace tav {
 

@@ -1,8 +1,8 @@
-#include "platform/data_folder.h"
+#include "platform/portable/data_folder.h"
 
 #include <utility>
 
-#include "platform/path.h"
+#include "platform/portable/path.h"
 
 namespace tav {
 

@@ -1,4 +1,4 @@
-#include "platform/path.h"
+#include "platform/portable/path.h"
 
 namespace tav {
 

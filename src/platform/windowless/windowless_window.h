@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/memory_controls.h"
+#include "platform/windowless/memory_controls.h"
 #include "platform/toolkit.h"
 
 namespace tav {

@@ -1,4 +1,4 @@
-#include "platform/twips.h"
+#include "platform/portable/twips.h"
 
 #include <cmath>
 #include <limits>

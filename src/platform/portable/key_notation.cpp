@@ -1,9 +1,9 @@
-#include "platform/key_notation.h"
+#include "platform/portable/key_notation.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "platform/utf8.h"
+#include "platform/portable/utf8.h"
 
 namespace tav {
 

@@ -1,8 +1,8 @@
-#include "platform/caption_fitting.h"
+#include "platform/portable/caption_fitting.h"
 
 #include <algorithm>
 
-#include "platform/twips.h"
+#include "platform/portable/twips.h"
 
 namespace tav {
 

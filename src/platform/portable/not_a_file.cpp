@@ -1,4 +1,4 @@
-#include "platform/not_a_file.h"
+#include "platform/portable/not_a_file.h"
 
 namespace tav {
 

@@ -1,4 +1,4 @@
-#include "platform/locale_numbers.h"
+#include "platform/portable/locale_numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/text.h"
+#include "platform/portable/text.h"
 
 namespace tav {
 

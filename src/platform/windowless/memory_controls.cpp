@@ -1,4 +1,4 @@
-#include "platform/memory_controls.h"
+#include "platform/windowless/memory_controls.h"
 
 namespace tav {
 
