@@ -33,6 +33,7 @@ public:
 
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
+    Status checkTypable(std::span<const KeyStroke>) override { return typableResult; }
     std::chrono::steady_clock::time_point now() const override { return clock_.now; }
     std::string programFolder() const override { return folder; }
     Status setCurrentFolder(const std::string& path) override;
@@ -59,6 +60,7 @@ public:
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
     Status keyResult = Status::success();
+    Status typableResult = Status::success();
     std::function<void(std::span<const KeyStroke>)> onKeys;  // when set, takes the strokes in place of `keys`
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;

@@ -15,8 +15,6 @@
 #include "platform/posix/keys/key_route_choice.h"
 #include "platform/posix/launch_activation.h"
 #include "platform/posix/shell_open.h"
-#include "platform/posix/launch_activation.h"
-#include "platform/posix/shell_open.h"
 #include "platform/posix/start_at_login.h"
 #include "platform/posix/xdg_folders.h"
 
@@ -65,10 +63,14 @@ std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, cons
     return openWithShell(file, workingFolder, environment);
 }
 
-Status PosixDesktop::sendKeys(std::span<const KeyStroke> strokes) {
+KeyRoute& PosixDesktop::keyboard() {
     if (!keyboard_) keyboard_ = chooseKeyRoute();
-    return keyboard_->send(strokes);
+    return *keyboard_;
 }
+
+Status PosixDesktop::sendKeys(std::span<const KeyStroke> strokes) { return keyboard().send(strokes); }
+
+Status PosixDesktop::checkTypable(std::span<const KeyStroke> strokes) { return keyboard().checkTypable(strokes); }
 
 std::chrono::steady_clock::time_point PosixDesktop::now() const { return std::chrono::steady_clock::now(); }
 

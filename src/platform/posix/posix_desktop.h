@@ -20,6 +20,7 @@ public:
 
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
+    Status checkTypable(std::span<const KeyStroke> strokes) override;
     std::chrono::steady_clock::time_point now() const override;
     std::string programFolder() const override { return programFolder_; }
     Status setCurrentFolder(const std::string& folder) override;
@@ -33,6 +34,8 @@ public:
     Status setStartAtLogin(bool enabled) override;
 
 private:
+    KeyRoute& keyboard();
+
     UserLocale locale_;
     PosixFileSystem files_;
     // Resolved, so that what starts at login is this program wherever it was started from.

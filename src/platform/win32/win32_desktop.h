@@ -16,6 +16,8 @@ class Win32Desktop : public Desktop {
 public:
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
+    // Every character is typed, on a layout key or as Unicode input.
+    Status checkTypable(std::span<const KeyStroke>) override { return Status::success(); }
     std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
     std::string programFolder() const override;
     Status setCurrentFolder(const std::string& folder) override;

@@ -16,6 +16,8 @@ public:
     // Types the strokes, one batch of a command at a time; returns once they have reached the window
     // system, or refuses with the reason.
     virtual Status send(std::span<const KeyStroke> strokes) = 0;
+    // Whether every stroke can be typed on this route, typing none.
+    virtual Status checkTypable(std::span<const KeyStroke>) { return Status::success(); }
 };
 
 // The route of a session that offers none: every batch is refused with the same reason.
@@ -23,6 +25,7 @@ class RefusingRoute : public KeyRoute {
 public:
     explicit RefusingRoute(std::string reason) : reason_{std::move(reason)} {}
     Status send(std::span<const KeyStroke>) override { return Status::failure(reason_); }
+    Status checkTypable(std::span<const KeyStroke>) override { return Status::failure(reason_); }
 
 private:
     std::string reason_;
