@@ -46,9 +46,9 @@ Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& l
         return failureMessage("Cannot read the launch list file " + listFile, Status::failure(notAFileReason(*what)));
     if (!files.isFile(listFile)) return createListFile(files, listFile);
 
-    const FileContent content = files.read(listFile);
-    if (!content.status) return failureMessage("Cannot read the launch list file " + listFile, content.status);
-    for (const std::string& line : splitLines(content.bytes))
+    const Result<std::string> content = files.read(listFile);
+    if (!content) return failureMessage("Cannot read the launch list file " + listFile, content.status());
+    for (const std::string& line : splitLines(*content))
         if (std::string entry = trim(line); !entry.empty()) list.append(entry);
     return Status::success();
 }

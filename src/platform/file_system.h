@@ -9,11 +9,6 @@
 
 namespace tav {
 
-struct FileContent {
-    Status status = Status::success();
-    std::string bytes;
-};
-
 // Whole-file operations; every file is opened, used and closed within one call, byte for byte.
 // Nothing that is not an ordinary file or a folder (a device, FIFO, socket, dangling or looping
 // link) is ever read, truncated or replaced: such a path fails with a reason that says what it is.
@@ -27,7 +22,7 @@ public:
     // What stands at the path when it is neither an ordinary file, a folder nor missing.
     virtual std::optional<NotAFile> notAFile(const std::string& path) const = 0;
 
-    virtual FileContent read(const std::string& path) const = 0;
+    virtual Result<std::string> read(const std::string& path) const = 0;
 
     // Creates the file with the given bytes only where its name is free; never empties an existing file.
     virtual Status createNew(const std::string& path, std::string_view bytes) = 0;

@@ -51,12 +51,12 @@ std::int32_t EZ_CFG::ReadCFG(const std::string& CFG_File) {
     initialized_ = true;
     unreadFiles_.erase(CFG_File);
     if (!files_.isFile(CFG_File)) return entryCount_;
-    const FileContent content = files_.read(CFG_File);
-    if (!content.status) {
+    const Result<std::string> content = files_.read(CFG_File);
+    if (!content) {
         unreadFiles_.insert(CFG_File);
         return entryCount_;
     }
-    for (const std::string& line : splitLines(content.bytes)) {
+    for (const std::string& line : splitLines(*content)) {
         if (auto entry = entryFromLine(line)) {
             entries_.push_back(std::move(*entry));
             ++entryCount_;

@@ -27,18 +27,20 @@ Form1::Form1(Window& window, Desktop& desktop)
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
 
-    const DataFolder data = openDataFolder(desktop_);
-    if (!data.status)
-        report(data.status.reason());
-    else if (const Status changed = desktop_.setCurrentFolder(data.path); !changed)
-        report("Cannot make " + data.path + " the current folder: " + changed.reason());
+    const Result<std::string> data = openDataFolder(desktop_);
+    // A folder that could not be made still names the files in the messages that follow.
+    const std::string folder = data ? *data : chooseDataFolder(desktop_);
+    if (!data)
+        report(data.reason());
+    else if (const Status changed = desktop_.setCurrentFolder(folder); !changed)
+        report("Cannot make " + folder + " the current folder: " + changed.reason());
     const char separator = desktop_.folderSeparator();
-    listFile_ = joinPath(data.path, kListFileName, separator);
-    settingsFile_ = joinPath(data.path, kSettingsFileName, separator);
+    listFile_ = joinPath(folder, kListFileName, separator);
+    settingsFile_ = joinPath(folder, kSettingsFileName, separator);
 
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
-    listUnread_ = !data.status;
-    if (data.status) {
+    listUnread_ = !data;
+    if (data) {
         if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded) {
             listUnread_ = true;
             report(loaded.reason());

@@ -16,11 +16,11 @@ const std::string* MemoryFileSystem::failure(Op op, const std::string& path) con
     return nullptr;
 }
 
-FileContent MemoryFileSystem::read(const std::string& path) const {
-    if (const std::string* reason = failure(Op::Read, path)) return {Status::failure(*reason), {}};
+Result<std::string> MemoryFileSystem::read(const std::string& path) const {
+    if (const std::string* reason = failure(Op::Read, path)) return Result<std::string>::failure(*reason);
     const auto found = files.find(path);
-    if (found == files.end()) return {Status::failure("No such file or directory"), {}};
-    return {Status::success(), found->second};
+    if (found == files.end()) return Result<std::string>::failure("No such file or directory");
+    return found->second;
 }
 
 Status MemoryFileSystem::createNew(const std::string& path, std::string_view bytes) {

@@ -16,7 +16,7 @@ public:
 
     bool isFile(const std::string& path) const override { return files.contains(path); }
     std::optional<NotAFile> notAFile(const std::string& path) const override;
-    FileContent read(const std::string& path) const override;
+    Result<std::string> read(const std::string& path) const override;
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;
     Status copy(const std::string& from, const std::string& to) override;

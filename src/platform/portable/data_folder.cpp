@@ -33,20 +33,20 @@ Choice choose(Desktop& desktop) {
 
 std::string chooseDataFolder(Desktop& desktop) { return choose(desktop).folder; }
 
-DataFolder openDataFolder(Desktop& desktop) {
+Result<std::string> openDataFolder(Desktop& desktop) {
     Choice choice = choose(desktop);
     switch (choice.home) {
     case Home::ProgramFolder:
         break;
     case Home::Nowhere:
-        return {choice.folder, Status::failure("Cannot create a file in " + choice.folder +
-                                               ", and no home folder is known to hold the program's files instead.")};
+        return Result<std::string>::failure("Cannot create a file in " + choice.folder +
+                                            ", and no home folder is known to hold the program's files instead.");
     case Home::UserFolder:
         if (const Status made = desktop.files().createFolder(choice.folder); !made)
-            return {choice.folder, Status::failure("Cannot create the folder " + choice.folder + ": " + made.reason() + ".")};
+            return Result<std::string>::failure("Cannot create the folder " + choice.folder + ": " + made.reason() + ".");
         break;
     }
-    return {std::move(choice.folder)};
+    return std::move(choice.folder);
 }
 
 }  // namespace tav

@@ -92,27 +92,22 @@ void syncFolder(const std::string& folder) {
     if (fd.valid()) ::fsync(fd.get());
 }
 
-struct ResolvedPath {
-    Status status = Status::success();
-    std::string path;
-};
-
 // The file that a plain open would write: symbolic links followed.
-ResolvedPath resolveLinks(std::string path) {
+Result<std::string> resolveLinks(std::string path) {
     for (int followed = 0; followed <= kMaxLinks; ++followed) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0) {
-            if (errno == ENOENT) return {Status::success(), path};
-            return {systemFailure(errno), {}};
+            if (errno == ENOENT) return path;
+            return Result<std::string>::failure(systemFailure(errno));
         }
-        if (!S_ISLNK(info.st_mode)) return {Status::success(), path};
+        if (!S_ISLNK(info.st_mode)) return path;
         std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0) return {systemFailure(errno), {}};
+        if (length < 0) return Result<std::string>::failure(systemFailure(errno));
         link.resize(static_cast<std::size_t>(length));
         path = link.starts_with('/') ? link : folderOf(path, '/') + "/" + link;
     }
-    return {systemFailure(ELOOP), {}};
+    return Result<std::string>::failure(systemFailure(ELOOP));
 }
 
 // Whether a plain write would be allowed. Root passes access() for any file, yet a file without
@@ -174,26 +169,27 @@ bool PosixFileSystem::isFile(const std::string& path) const {
 
 std::optional<NotAFile> PosixFileSystem::notAFile(const std::string& path) const { return notAFileAt(path); }
 
-FileContent PosixFileSystem::read(const std::string& path) const {
+Result<std::string> PosixFileSystem::read(const std::string& path) const {
+    using Content = Result<std::string>;
     // Not even opened: opening a device may act on it.
-    if (const auto what = notAFileAt(path)) return {refusal(*what), {}};
+    if (const auto what = notAFileAt(path)) return Content::failure(refusal(*what));
     // O_NONBLOCK so that a FIFO put in the file's place since cannot hang the program in open().
     const FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (!fd.valid()) return {systemFailure(errno), {}};
+    if (!fd.valid()) return Content::failure(systemFailure(errno));
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return {systemFailure(errno), {}};
-    if (S_ISDIR(info.st_mode)) return {systemFailure(EISDIR), {}};
-    if (const auto what = notAFileOf(info.st_mode)) return {refusal(*what), {}};
+    if (::fstat(fd.get(), &info) != 0) return Content::failure(systemFailure(errno));
+    if (S_ISDIR(info.st_mode)) return Content::failure(systemFailure(EISDIR));
+    if (const auto what = notAFileOf(info.st_mode)) return Content::failure(refusal(*what));
 
-    FileContent content;
-    content.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::array<char, 65536> chunk;
     for (;;) {
         const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {systemFailure(errno), {}};
-        if (got == 0) return content;
-        content.bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        if (got < 0) return Content::failure(systemFailure(errno));
+        if (got == 0) return bytes;
+        bytes.append(chunk.data(), static_cast<std::size_t>(got));
     }
 }
 
@@ -223,25 +219,25 @@ Status PosixFileSystem::replace(const std::string& path, std::string_view bytes)
 
 // The copy gets the permissions of what it copies, so a private list has no readable backup.
 Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
-    const FileContent source = read(from);
-    if (!source.status) return source.status;
+    const Result<std::string> source = read(from);
+    if (!source) return source.status();
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0) return systemFailure(errno);
-    return replaceWith(to, source.bytes, info.st_mode & 07777);
+    return replaceWith(to, *source, info.st_mode & 07777);
 }
 
 Status PosixFileSystem::replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
     if (const auto what = notAFileAt(path)) return refusal(*what);
-    const ResolvedPath target = resolveLinks(path);
-    if (!target.status) return target.status;
+    const Result<std::string> target = resolveLinks(path);
+    if (!target) return target.status();
     struct stat info {};
-    if (::stat(target.path.c_str(), &info) != 0) {
+    if (::stat(target->c_str(), &info) != 0) {
         if (errno != ENOENT) return systemFailure(errno);
-        return replaceFile(target.path, bytes, nullptr, mode);
+        return replaceFile(*target, bytes, nullptr, mode);
     }
     if (S_ISDIR(info.st_mode)) return systemFailure(EISDIR);
-    if (Status writable = checkWritable(target.path, info); !writable) return writable;
-    return replaceFile(target.path, bytes, &info, mode);
+    if (Status writable = checkWritable(*target, info); !writable) return writable;
+    return replaceFile(*target, bytes, &info, mode);
 }
 
 bool PosixFileSystem::canCreateFileIn(const std::string& folder) {

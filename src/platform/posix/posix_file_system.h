@@ -17,7 +17,7 @@ class PosixFileSystem : public FileSystem {
 public:
     bool isFile(const std::string& path) const override;
     std::optional<NotAFile> notAFile(const std::string& path) const override;
-    FileContent read(const std::string& path) const override;
+    Result<std::string> read(const std::string& path) const override;
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;
     Status copy(const std::string& from, const std::string& to) override;

@@ -153,20 +153,21 @@ Status Win32FileSystem::createFolder(const std::string& folder) {
     return Status::failure(systemReason(static_cast<DWORD>(result)));
 }
 
-FileContent Win32FileSystem::read(const std::string& path) const {
-    if (const auto what = notAFile(path)) return {refusal(*what), {}};
+Result<std::string> Win32FileSystem::read(const std::string& path) const {
+    using Content = Result<std::string>;
+    if (const auto what = notAFile(path)) return Content::failure(refusal(*what));
     const UniqueHandle file = ownFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return {lastErrorStatus(), {}};
-    if (const auto what = notAFileOfType(file.get())) return {refusal(*what), {}};
-    FileContent content;
+    if (!file) return Content::failure(lastErrorStatus());
+    if (const auto what = notAFileOfType(file.get())) return Content::failure(refusal(*what));
+    std::string bytes;
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
-            return {lastErrorStatus(), {}};
-        if (got == 0) return content;
-        content.bytes.append(chunk.data(), got);
+            return Content::failure(lastErrorStatus());
+        if (got == 0) return bytes;
+        bytes.append(chunk.data(), got);
     }
 }
 

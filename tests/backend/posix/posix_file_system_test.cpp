@@ -122,13 +122,13 @@ TEST_F(PosixFileSystemTest, IsFileOnlyForOrdinaryFilesFollowingLinks) {
 
 TEST_F(PosixFileSystemTest, KeepsEveryByteThroughCreateReplaceAndRead) {
     ASSERT_TRUE(files_.createNew(path("list"), kArbitraryBytes));
-    EXPECT_EQ(files_.read(path("list")).bytes, kArbitraryBytes);
+    EXPECT_EQ(files_.read(path("list")).value(), kArbitraryBytes);
     ASSERT_TRUE(files_.replace(path("list"), "\r"));
-    EXPECT_EQ(files_.read(path("list")).bytes, "\r");
+    EXPECT_EQ(files_.read(path("list")).value(), "\r");
     ASSERT_TRUE(files_.replace(path("list"), ""));
-    const FileContent empty = files_.read(path("list"));
-    EXPECT_TRUE(empty.status);
-    EXPECT_EQ(empty.bytes, "");
+    const Result<std::string> empty = files_.read(path("list"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, "");
 }
 
 TEST_F(PosixFileSystemTest, CreateNewNeverTouchesATakenName) {
@@ -261,7 +261,7 @@ TEST_F(PosixFileSystemTest, WhatIsNoFileIsNeverReadTruncatedOrReplaced) {
     };
     for (const Case& c : cases) {
         const std::string at = path(c.name);
-        EXPECT_EQ(files_.read(at).status.reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.read(at).reason(), c.reason) << c.name;
         EXPECT_EQ(files_.createNew(at, "new").reason(), c.reason) << c.name;
         EXPECT_EQ(files_.replace(at, "new").reason(), c.reason) << c.name;
         EXPECT_EQ(files_.copy(path("list"), at).reason(), c.reason) << c.name;
@@ -329,7 +329,7 @@ TEST_F(PosixFileSystemTest, ReadReportsTheReason) {
         {"fifo", false, "it is a named pipe (FIFO), not a file"},
     };
     for (const Case& c : cases) {
-        const auto read = [&] { return files_.read(path(c.name)).status; };
+        const auto read = [&] { return files_.read(path(c.name)).status(); };
         const Status result = c.unprivileged ? asUnprivilegedUser(read) : read();
         EXPECT_EQ(result.reason(), c.reason) << c.name;
     }

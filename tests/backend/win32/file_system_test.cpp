@@ -35,7 +35,10 @@ protected:
     }
 
     std::string path(const char* name) const { return folder + "\\" + name; }
-    std::string contentOf(const std::string& file) const { return files.read(file).bytes; }
+    std::string contentOf(const std::string& file) const {
+        const Result<std::string> content = files.read(file);
+        return content ? *content : "";
+    }
     int filesInFolder() const {
         int count = 0;
         WIN32_FIND_DATAA found{};
@@ -77,8 +80,8 @@ TEST_F(FileSystemTest, FailuresCarryTheSystemsReason) {
         const char* name;
         Status status;
     } cases[] = {
-        {"read a missing file", files.read(path("missing.cfg")).status},
-        {"read a folder", files.read(path("folder.cfg")).status},
+        {"read a missing file", files.read(path("missing.cfg")).status()},
+        {"read a folder", files.read(path("folder.cfg")).status()},
         {"create in a missing folder", files.createNew(missingFolder, "x")},
         {"replace in a missing folder", files.replace(missingFolder, "x")},
         {"replace a folder", files.replace(path("folder.cfg"), "x")},
@@ -101,7 +104,7 @@ TEST_F(FileSystemTest, ADeviceIsNamedForWhatItIsAndNeverWritten) {
     EXPECT_EQ(files.notAFile(device), NotAFile::Device);
     EXPECT_EQ(files.notAFile(path("list.cfg")), std::nullopt);
     EXPECT_EQ(files.notAFile(path("missing.cfg")), std::nullopt);
-    EXPECT_EQ(files.read(device).status.reason(), reason);
+    EXPECT_EQ(files.read(device).reason(), reason);
     EXPECT_EQ(files.createNew(device, "x").reason(), reason);
     EXPECT_EQ(files.replace(device, "x").reason(), reason);
     EXPECT_EQ(files.copy(path("list.cfg"), device).reason(), reason);

@@ -57,9 +57,8 @@ TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMad
         EXPECT_EQ(chooseDataFolder(desktop), c.folder) << c.name;
         EXPECT_TRUE(files.folders.empty()) << c.name << ": choosing makes nothing";
 
-        const DataFolder opened = openDataFolder(desktop);
-        EXPECT_EQ(opened.path, c.folder) << c.name;
-        EXPECT_EQ(opened.status.reason(), c.failure) << c.name;
+        const Result<std::string> opened = openDataFolder(desktop);
+        EXPECT_EQ(opened ? *opened : opened.reason(), c.failure.empty() ? c.folder : c.failure) << c.name;
         EXPECT_EQ(files.folders.contains(c.userFolder), c.userFolderMade) << c.name;
     }
 }
