@@ -1,14 +1,10 @@
 #include "platform/posix/termination_pipe.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <atomic>
 #include <stdexcept>
-#include <string>
 
 namespace tav {
 namespace {
@@ -16,28 +12,20 @@ namespace {
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
 constexpr std::chrono::microseconds kLongestPoll{100'000};
 
-// The pipe's ends, read by the user-interface thread and written by the signal handler.
-int pipeRead = -1;
-int pipeWrite = -1;
+// The pipe that the signal handler writes to, whichever thread it runs on.
+std::atomic<const SelfPipe*> signalledPipe{nullptr};
+static_assert(std::atomic<const SelfPipe*>::is_always_lock_free);
 
 extern "C" void notifyPipe(int) {
-    const int savedErrno = errno;
-    const char byte = 1;
-    // A full pipe already holds a wake-up, so a write that fails loses nothing.
-    [[maybe_unused]] const auto written = ::write(pipeWrite, &byte, 1);
-    errno = savedErrno;
+    if (const SelfPipe* pipe = signalledPipe.load()) pipe->notify();
 }
 
 }  // namespace
 
 TerminationPipe::TerminationPipe() {
-    if (pipeRead != -1) throw std::logic_error{"termination signals are already taken"};
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error{std::string{"Cannot create the signal pipe: "} + std::strerror(errno)};
-    pipeRead = ends[0];
-    pipeWrite = ends[1];
-
+    const SelfPipe* none = nullptr;
+    if (!signalledPipe.compare_exchange_strong(none, &pipe_))
+        throw std::logic_error{"termination signals are already taken"};
     struct sigaction action{};
     action.sa_handler = notifyPipe;
     sigemptyset(&action.sa_mask);
@@ -47,22 +35,11 @@ TerminationPipe::TerminationPipe() {
 
 TerminationPipe::~TerminationPipe() {
     for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-    ::close(pipeRead);
-    ::close(pipeWrite);
-    pipeRead = pipeWrite = -1;
-}
-
-int TerminationPipe::readEnd() const { return pipeRead; }
-
-bool TerminationPipe::drain() {
-    char bytes[64];
-    bool signalled = false;
-    while (::read(pipeRead, bytes, sizeof bytes) > 0) signalled = true;
-    return signalled;
+    signalledPipe = nullptr;
 }
 
 bool TerminationPipe::waitFor(std::chrono::microseconds timeout) {
-    pollfd readable{pipeRead, POLLIN, 0};
+    pollfd readable{pipe_.readEnd(), POLLIN, 0};
     // To the microsecond, so that a wait need not round its end up to the next millisecond.
     const auto slice = std::clamp(timeout, std::chrono::microseconds{0}, kLongestPoll);
     const timespec wait{0, static_cast<long>(slice.count()) * 1000};

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "platform/posix/self_pipe.h"
 #include "platform/windowless/windowless_window.h"
 
 namespace tav {
@@ -18,13 +19,14 @@ public:
     TerminationPipe& operator=(const TerminationPipe&) = delete;
 
     // Readable once a signal has come.
-    int readEnd() const;
+    int readEnd() const { return pipe_.readEnd(); }
     // Empties the pipe; true when a signal had come.
-    bool drain();
+    bool drain() { return pipe_.drain(); }
     // Polls in slices of at most 100 ms: Linux lets a long poll wake a thousandth of its timeout late.
     bool waitFor(std::chrono::microseconds timeout) override;
 
 private:
+    SelfPipe pipe_{"signal pipe"};
     std::array<struct sigaction, 3> previous_{};
 };
 
