@@ -1,76 +1,77 @@
 #include "platform/posix/child_reaper.h"
 
-#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <list>
 #include <mutex>
-#include <system_error>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/self_pipe.h"
 
 namespace tav {
 
 namespace {
 
-std::atomic<int> wakeDescriptor{-1};
-struct sigaction previousChildAction{};
+// A child without a pidfd (the descriptors ran out) is looked at this often instead.
+constexpr int kUnwatchedCheckMilliseconds = 1000;
 
-// Runs in whichever thread the signal lands on: async-signal-safe calls only.
-void onChildSignal(int signal, siginfo_t* info, void* context) {
-    const int savedErrno = errno;
-    const char wake = 0;
-    // A full pipe already holds a wake-up, so a write that fails loses nothing.
-    [[maybe_unused]] const auto written = ::write(wakeDescriptor.load(), &wake, 1);
-    errno = savedErrno;
-    // Whoever watched SIGCHLD before us still hears of their children.
-    if (previousChildAction.sa_flags & SA_SIGINFO) {
-        if (previousChildAction.sa_sigaction) previousChildAction.sa_sigaction(signal, info, context);
-    } else if (previousChildAction.sa_handler != SIG_DFL && previousChildAction.sa_handler != SIG_IGN) {
-        previousChildAction.sa_handler(signal);
+// Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage, so C++ cannot link to it.
+int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+class Child {
+public:
+    // Opened before anything of ours can reap it; one reaped already by someone who waits for any
+    // child is gone.
+    explicit Child(pid_t pid) : pid_{pid}, pidfd_{openPidfd(pid)}, gone_{!pidfd_.valid() && errno == ESRCH} {}
+
+    int pidfd() const { return pidfd_.get(); }
+
+    // Through the pidfd, so that a pid reused after someone else reaped ours is never waited for.
+    bool reaped() const {
+        if (gone_) return true;
+        if (!pidfd_.valid()) {
+            const pid_t result = ::waitpid(pid_, nullptr, WNOHANG);
+            return result == pid_ || (result < 0 && errno == ECHILD);
+        }
+        siginfo_t info{};
+        if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd_.get()), &info, WEXITED | WNOHANG) != 0)
+            return errno == ECHILD;
+        return info.si_pid != 0;
     }
-}
 
-// The writing end never blocks the signal handler; the reading end is where the thread sleeps.
-std::array<int, 2> wakePipe() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return {-1, -1};
-    ::fcntl(ends[0], F_SETFL, 0);
-    return {ends[0], ends[1]};
-}
+private:
+    pid_t pid_;
+    FileDescriptor pidfd_;
+    bool gone_;
+};
 
 class ChildReaper {
 public:
-    ChildReaper() : ChildReaper{wakePipe()} {}
-
-    explicit ChildReaper(std::array<int, 2> ends) : wakeRead_{ends[0]}, wakeWrite_{ends[1]} {
-        if (!wakeWrite_.valid()) return;
-        wakeDescriptor = wakeWrite_.get();
-        struct sigaction action{};
-        action.sa_sigaction = onChildSignal;
-        action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGCHLD, &action, &previousChildAction);
+    ChildReaper() {
         try {
+            wake_.emplace("reaper's wake-up pipe");
             thread_ = std::thread{[this] { run(); }};
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             // No thread to be had: each start reaps whatever has ended since the last.
-            ::sigaction(SIGCHLD, &previousChildAction, nullptr);
         }
     }
 
     ~ChildReaper() {
         if (!thread_.joinable()) return;
-        ::sigaction(SIGCHLD, &previousChildAction, nullptr);
-        wakeDescriptor = -1;
-        wakeWrite_.reset();  // the thread's read sees the end and returns
+        {
+            const std::lock_guard lock{mutex_};
+            stopping_ = true;
+        }
+        wake_->notify();
         thread_.join();
     }
 
@@ -79,34 +80,48 @@ public:
 
     void adopt(pid_t child) {
         const std::lock_guard lock{mutex_};
-        if (!thread_.joinable()) reapEndedLocked();
-        // One that ended before it was listed had its signal too early to be found by it.
-        if (::waitpid(child, nullptr, WNOHANG) == 0) children_.push_back(child);
+        children_.emplace_back(child);
+        if (thread_.joinable())
+            wake_->notify();
+        else
+            reapEndedLocked();
     }
 
 private:
     void run() {
-        char wakeUps[64];
+        // Signals go to the program's other threads, and the poll is never interrupted.
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        std::vector<pollfd> watched;
         for (;;) {
-            const ssize_t got = ::read(wakeRead_.get(), wakeUps, sizeof wakeUps);
-            if (got == 0 || (got < 0 && errno != EINTR)) return;
-            const std::lock_guard lock{mutex_};
-            // Signals merge: one may stand for several children.
-            reapEndedLocked();
+            int timeout = -1;
+            {
+                const std::lock_guard lock{mutex_};
+                reapEndedLocked();
+                if (stopping_) return;
+                watched.assign(1, pollfd{wake_->readEnd(), POLLIN, 0});
+                for (const Child& child : children_) {
+                    if (child.pidfd() >= 0)
+                        watched.push_back({child.pidfd(), POLLIN, 0});
+                    else
+                        timeout = kUnwatchedCheckMilliseconds;
+                }
+            }
+            ::poll(watched.data(), watched.size(), timeout);
+            wake_->drain();
         }
     }
 
     void reapEndedLocked() {
-        std::erase_if(children_, [](pid_t child) {
-            const pid_t result = ::waitpid(child, nullptr, WNOHANG);
-            return result == child || (result < 0 && errno == ECHILD);
-        });
+        children_.remove_if([](const Child& child) { return child.reaped(); });
     }
 
     std::mutex mutex_;
-    std::vector<pid_t> children_;
-    FileDescriptor wakeRead_;
-    FileDescriptor wakeWrite_;
+    std::list<Child> children_;
+    bool stopping_ = false;
+    // None when no pipe could be made.
+    std::optional<SelfPipe> wake_;
     std::thread thread_;
 };
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -110,24 +111,36 @@ protected:
 
 fs::path ShellOpenTest::root_;
 
-// Our standard error pointed at a file of the test's own, and a descriptor left open across exec.
-class StandardErrorAndStrayDescriptor {
+// One of our standard descriptors pointed at a file of the test's own while it lives.
+class Redirected {
 public:
-    StandardErrorAndStrayDescriptor(const fs::path& errors, const fs::path& stray)
-        : saved_{::dup(STDERR_FILENO)}, stray_{::open(stray.c_str(), O_CREAT | O_WRONLY, 0600)} {
-        const int file = ::open(errors.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        ::dup2(file, STDERR_FILENO);
-        ::close(file);
+    Redirected(int standard, const fs::path& file, int flags) : standard_{standard}, saved_{::dup(standard)} {
+        const int opened = ::open(file.c_str(), flags | O_CREAT | O_CLOEXEC, 0600);
+        ::dup2(opened, standard);
+        ::close(opened);
     }
-    ~StandardErrorAndStrayDescriptor() {
-        ::dup2(saved_, STDERR_FILENO);
+    ~Redirected() {
+        ::dup2(saved_, standard_);
         ::close(saved_);
-        ::close(stray_);
     }
+    Redirected(const Redirected&) = delete;
+    Redirected& operator=(const Redirected&) = delete;
 
 private:
+    int standard_;
     int saved_;
-    int stray_;
+};
+
+// A descriptor of ours left open across exec.
+class StrayDescriptor {
+public:
+    explicit StrayDescriptor(const fs::path& file) : fd_{::open(file.c_str(), O_CREAT | O_WRONLY, 0600)} {}
+    ~StrayDescriptor() { ::close(fd_); }
+    StrayDescriptor(const StrayDescriptor&) = delete;
+    StrayDescriptor& operator=(const StrayDescriptor&) = delete;
+
+private:
+    int fd_;
 };
 
 TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDetachedInTheirWorkingFolder) {
@@ -138,7 +151,10 @@ TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDetachedInTheirWorkingFolder) {
     sigaddset(&terminate, SIGTERM);
     ::sigprocmask(SIG_BLOCK, &terminate, &previous);
     {
-        const StandardErrorAndStrayDescriptor descriptors{root_ / "errors", root_ / "stray"};
+        // Not /dev/null, which the test runner already gives us.
+        const Redirected input{STDIN_FILENO, root_ / "input", O_RDONLY};
+        const Redirected errors{STDERR_FILENO, root_ / "errors", O_WRONLY};
+        const StrayDescriptor stray{root_ / "stray"};
         ASSERT_EQ(openWithShell("sub/tool", "sub"), 42);
     }
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -269,6 +285,7 @@ TEST_F(ShellOpenTest, EverythingElseGoesToItsDefaultApplication) {
         {"sub/inner.desktop", "sub", "", sub},
         {"sub/own-path.desktop", "sub", "", (root_ / "bin").string()},
     };
+    const Redirected input{STDIN_FILENO, root_ / "input", O_RDONLY};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         fs::remove(record());
@@ -313,6 +330,41 @@ TEST_F(ShellOpenTest, LeavesNoZombie) {
         std::this_thread::sleep_for(std::chrono::milliseconds{10});
     }
     EXPECT_TRUE(left.empty()) << "still children of ours: " << ::testing::PrintToString(left);
+}
+
+extern "C" void onChildEnded(int) {}
+
+// The reaper needs no SIGCHLD handler, so one that someone installs later cannot starve it, and it
+// waits only for what it started: a child of our own is still ours to reap, with its status.
+TEST_F(ShellOpenTest, ReapsOnlyWhatItStartedWithoutTakingTheChildSignal) {
+    writeRecorder(root_ / "work/quick");
+    ASSERT_EQ(openWithShell("./quick", ""), 42);
+    struct sigaction taken{};
+    ::sigaction(SIGCHLD, nullptr, &taken);
+    EXPECT_EQ(taken.sa_handler, SIG_DFL);
+    EXPECT_EQ(taken.sa_flags & SA_SIGINFO, 0);
+
+    struct sigaction later{}, previous{};
+    later.sa_handler = onChildEnded;
+    sigemptyset(&later.sa_mask);
+    ::sigaction(SIGCHLD, &later, &previous);
+    const pid_t own = ::fork();
+    if (own == 0) ::_exit(7);
+    ASSERT_GT(own, 0);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(openWithShell("./quick", ""), 42);
+
+    const std::string ownChild = std::to_string(own) + " Z";
+    std::vector<std::string> left;
+    for (int tries = 0; tries < 500; ++tries) {
+        left = statesOfOurChildren();
+        if (left == std::vector<std::string>{ownChild}) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    }
+    EXPECT_EQ(left, std::vector<std::string>{ownChild});
+    int status = 0;
+    EXPECT_EQ(::waitpid(own, &status, 0), own);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+    ::sigaction(SIGCHLD, &previous, nullptr);
 }
 
 }  // namespace
