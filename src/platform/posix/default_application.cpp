@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <memory>
 
 #include "platform/desktop.h"
@@ -16,8 +17,21 @@ namespace tav {
 
 namespace {
 
+// Ignored signals and the signal mask would survive exec; ours are not the application's.
+void defaultEverySignal() {
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    // SIGKILL, SIGSTOP and the C library's own signals refuse, and are at their default already.
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Runs in the application's process before exec: async-signal-safe calls only.
 void detachIntoFolder(gpointer folder) {
+    defaultEverySignal();
     ::setsid();
     // A folder that cannot be entered leaves the application in ours.
     if (folder && ::chdir(static_cast<const char*>(folder)) != 0) return;
@@ -58,8 +72,8 @@ GObjectPtr<GAppLaunchContext> launchContext(std::span<const std::string> environ
     return context;
 }
 
-// Starts the application detached, with standard input and output on /dev/null and our standard
-// error shared, as a program of ours is started; GLib reaps what it starts.
+// Starts the application detached, with standard input and output on /dev/null, our standard error
+// shared and every signal at its default, as a program of ours is started; GLib reaps what it starts.
 std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std::span<const std::string> environment) {
     const GObjectPtr<GAppLaunchContext> context = launchContext(environment);
     GError* rawError = nullptr;

@@ -26,12 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // One line per start: argv[0] | arguments | current folder | standard input | session | blocked signals |
-// standard output | standard error | every open descriptor's target | the TAVTEST_ variables.
+// standard output | standard error | every open descriptor's target | the TAVTEST_ variables | ignored signals.
 constexpr const char* kRecorderBody =
-    "PATH=/usr/bin:/bin\nprintf '%s|%s|%s|%s|%s|%s|%s|%s|%s|%s\\n' \"$0\" \"$*\" \"$(pwd)\" \"$(readlink /proc/$$/fd/0)\" "
+    "PATH=/usr/bin:/bin\nprintf '%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s\\n' \"$0\" \"$*\" \"$(pwd)\" \"$(readlink /proc/$$/fd/0)\" "
     "\"$(cut -d' ' -f6 /proc/$$/stat)\" \"$(sed -n 's/^SigBlk:\\t//p' /proc/$$/status)\" \"$(readlink /proc/$$/fd/1)\" "
     "\"$(readlink /proc/$$/fd/2)\" \"$(find /proc/$$/fd -mindepth 1 -exec readlink {} + | tr '\\n' ' ')\" "
-    "\"$(env | grep ^TAVTEST_ | sort | tr '\\n' ' ')\" >> ";
+    "\"$(env | grep ^TAVTEST_ | sort | tr '\\n' ' ')\" \"$(sed -n 's/^SigIgn:\\t//p' /proc/$$/status)\" >> ";
 
 struct Start {
     std::string program;
@@ -44,6 +44,7 @@ struct Start {
     std::string error;
     std::string descriptors;
     std::string variables;
+    std::string ignoredSignals;
 };
 
 class ShellOpenTest : public ::testing::Test {
@@ -94,10 +95,10 @@ protected:
                 std::vector<std::string> fields;
                 std::stringstream pieces{line};
                 for (std::string field; std::getline(pieces, field, '|');) fields.push_back(field);
-                fields.resize(10);
+                fields.resize(11);
                 if (fields[0] == key || fields[1] == key)
-                    return {fields[0], fields[1], fields[2], fields[3], fields[4],
-                            fields[5], fields[6], fields[7], fields[8], fields[9]};
+                    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
+                            fields[6], fields[7], fields[8], fields[9], fields[10]};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds{10});
         }
@@ -145,11 +146,6 @@ private:
 
 TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDetachedInTheirWorkingFolder) {
     writeRecorder(root_ / "work/sub/tool");
-    // A blocked signal in the program must not stay blocked in what it starts.
-    sigset_t terminate, previous;
-    sigemptyset(&terminate);
-    sigaddset(&terminate, SIGTERM);
-    ::sigprocmask(SIG_BLOCK, &terminate, &previous);
     {
         // Not /dev/null, which the test runner already gives us.
         const Redirected input{STDIN_FILENO, root_ / "input", O_RDONLY};
@@ -157,7 +153,6 @@ TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDetachedInTheirWorkingFolder) {
         const StrayDescriptor stray{root_ / "stray"};
         ASSERT_EQ(openWithShell("sub/tool", "sub"), 42);
     }
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 
     const Start start = startOf((root_ / "work/sub/tool").string());
     EXPECT_EQ(start.arguments, "");
@@ -168,7 +163,50 @@ TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDetachedInTheirWorkingFolder) {
     EXPECT_EQ(start.error, (root_ / "errors").string());
     EXPECT_EQ(start.descriptors.find((root_ / "stray").string()), std::string::npos) << start.descriptors;
     EXPECT_NE(start.session, std::to_string(::getsid(0)));
-    EXPECT_EQ(start.blockedSignals, "0000000000000000");
+}
+
+// The signals a program may handle that a /proc status mask (SigIgn:, SigBlk:) holds. Not 32 and
+// 33: glibc keeps them for itself, its posix_spawn leaves them ignored in every child, and every C
+// library takes them over at its start.
+std::string usableSignalsIn(const std::string& hexMask) {
+    const unsigned long long mask = std::stoull(hexMask, nullptr, 16);
+    std::string signals;
+    for (int signal = 1; signal <= 64; ++signal) {
+        const bool usable = signal < 32 || (signal >= SIGRTMIN && signal <= SIGRTMAX);
+        if (usable && (mask >> (signal - 1) & 1)) signals += std::to_string(signal) + " ";
+    }
+    return signals;
+}
+
+// Our own choices of signals are not the program's: SIGXFSZ, which we ignore so that a save past
+// the file-size limit fails with EFBIG, and a blocked SIGTERM stay ours, whichever way it starts.
+TEST_F(ShellOpenTest, EveryProgramStartsWithEverySignalAtItsDefault) {
+    writeRecorder(root_ / "work/tool");
+    writeFile(root_ / "work/notes.txt", "plain text\n");
+    const std::string viewer = (root_ / "bin/viewer").string();
+    writeFile(root_ / "work/marked.desktop", "[Desktop Entry]\nType=Application\nName=Marked\nExec=" + viewer + " marked\n");
+    struct sigaction ignore{}, previousAction{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previousAction);
+    sigset_t terminate, previousMask;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &terminate, &previousMask);
+
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"./tool", (root_ / "work/tool").string()},            // started directly
+        {"./notes.txt", (root_ / "work/notes.txt").string()},  // its default application, through GIO
+        {"./marked.desktop", "marked"},                         // a desktop entry, through GIO
+    };
+    for (const auto& [file, key] : cases) {
+        ASSERT_EQ(openWithShell(file, ""), 42) << file;
+        const Start start = startOf(key);
+        EXPECT_EQ(usableSignalsIn(start.ignoredSignals), "") << file;
+        EXPECT_EQ(start.blockedSignals, "0000000000000000") << file;
+    }
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    ::sigaction(SIGXFSZ, &previousAction, nullptr);
 }
 
 TEST_F(ShellOpenTest, AddedVariablesReachTheProgramInThePlaceOfOurs) {
