@@ -2,6 +2,8 @@
 // window, each on the POSIX desktop services and Form1.
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "app/automatic_mode.h"
 #include "app/command_line.h"
@@ -51,9 +53,7 @@ int runWindow(char* programName, tav::PosixDesktop& desktop) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     tav::PosixDesktop desktop{argc, argv};
     const tav::ProgramMode mode = tav::programModeOf(desktop.commandLine(), desktop.locale());
     if (const auto answer = tav::answerTo(mode, desktop)) {
@@ -67,4 +67,17 @@ int main(int argc, char** argv) {
         return tav::runAutomaticMode(desktop, termination, [](const std::string& line) { print(stdout, line + "\n"); });
     }
     return runWindow(argc > 0 && argv[0] ? argv[0] : fallbackName, desktop);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // What cannot be had (no descriptor left for the signal pipe, no memory) ends the program with
+    // its reason, never with an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        print(stderr, std::string{failure.what()} + "\n");
+        return 1;
+    }
 }
