@@ -8,6 +8,7 @@
 #include "app/automatic_mode.h"
 #include "app/command_line.h"
 #include "platform/posix/posix_desktop.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/posix/termination_pipe.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
@@ -72,6 +73,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tav::openClosedStandardDescriptors();
     // What cannot be had (no descriptor left for the signal pipe, no memory) ends the program with
     // its reason, never with an abort.
     try {

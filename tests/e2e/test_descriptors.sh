@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The program's own descriptors through the real program: none to spare for the signal pipe.
+# The program's own descriptors through the real program: standard descriptors closed by whoever
+# started it, and none to spare for the signal pipe.
 source "$(dirname "$0")/lib.sh"
+
+start_desktop
 
 # Closes every descriptor of this shell above the standard three (the test runner leaves some open).
 close_inherited_descriptors() {
@@ -19,5 +22,34 @@ status=0
 [ "$(cat "$folder/stderr")" = "Cannot create the signal pipe: Too many open files" ] ||
   fail "-auto without a descriptor to spare says: $(cat "$folder/stderr")"
 echo "ok: no descriptor to spare ends with the reason"
+
+# -auto with its standard descriptors closed: its own error message (no display for the keys) is no
+# termination request, and the entry after it is still launched.
+for closed in "1 2" "0 1 2"; do
+  folder=$(program_folder)
+  printf '#!/bin/sh\ntouch "$0.ran"\n' >"$folder/mark"
+  chmod +x "$folder/mark"
+  printf '/bin/true,0|ENTER\r\n%s\r\n' "$folder/mark" >"$folder/autostart.cfg"
+  status=0
+  case $closed in
+    "1 2") (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin -auto) >&- 2>&- || status=$? ;;
+    *) (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin -auto) <&- >&- 2>&- || status=$? ;;
+  esac
+  [ -e "$folder/mark.ran" ] || fail "-auto with descriptors $closed closed did not launch its second entry"
+  [ $status = 1 ] || fail "-auto with descriptors $closed closed ended with status $status"
+  grep -q '^left=' "$folder/Tavrolin.cfg" || fail "-auto with descriptors $closed closed did not reach its close"
+done
+echo "ok: -auto with its standard descriptors closed runs to its end"
+
+# The window with standard error closed and no runtime folder: the toolkit's warning about it must
+# not be written into the display connection.
+folder=$(program_folder)
+(cd "$folder" && exec env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ./tavrolin) >"$folder/stdout" 2>&- &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+wait_window "Quellmar Tavrolin" >/dev/null
+kill -TERM "$PROGRAM_PID"
+expect_clean_exit "$folder/stdout"
+echo "ok: the window with standard error closed"
 
 echo "PASS: descriptors"
