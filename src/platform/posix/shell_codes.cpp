@@ -10,6 +10,7 @@ std::int32_t fromErrno(int error) {
         return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
+    case ELOOP:
         return kPathNotFound;
     case EACCES:
     case EPERM:

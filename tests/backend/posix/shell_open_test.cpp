@@ -279,6 +279,8 @@ TEST_F(ShellOpenTest, RefusedOpensGiveTheWindowsCodes) {
     writeFile(root_ / "work/interpreter", "not runnable");
     writeFile(root_ / "work/script", "#!" + (root_ / "work/interpreter").string() + "\n", fs::perms::owner_all);
     writeFile(root_ / "work/broken.desktop", "not a desktop entry\n");
+    fs::remove(root_ / "work/loop");
+    fs::create_symlink("loop", root_ / "work/loop");
 
     const std::vector<std::pair<std::string, std::int32_t>> cases{
         {"", 2},
@@ -291,6 +293,8 @@ TEST_F(ShellOpenTest, RefusedOpensGiveTheWindowsCodes) {
         {"./foreign", 11},             // an ELF that exec refuses is not retried through a shell
         {"./script", 5},               // its interpreter may not be run
         {"./broken.desktop", 11},
+        {"./loop", 3},                 // a path through a link loop can be found no more than a missing one
+        {"loop/program", 3},
     };
     for (const auto& [file, code] : cases) EXPECT_EQ(openWithShell(file, ""), code) << file;
     EXPECT_FALSE(fs::exists(root_ / "work/marker"));
