@@ -12,6 +12,7 @@
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/glib_handles.h"
 #include "platform/posix/shell_codes.h"
+#include "platform/posix/systemd_scope.h"
 
 namespace tav {
 
@@ -61,9 +62,19 @@ std::int32_t codeForMissingHandler(const GError* error) {
     return shell_code::kNoAssociation;
 }
 
+// GIO tells each process it started, whichever way it started it.
+void launched(GAppLaunchContext*, GAppInfo* application, GVariant* platformData, gpointer) {
+    gint32 pid = 0;
+    if (!platformData || !g_variant_lookup(platformData, "pid", "i", &pid) || pid <= 0) return;
+    const char* executable = g_app_info_get_executable(application);
+    const TextPtr program{g_path_get_basename(executable && *executable ? executable : "program")};
+    startInOwnScope(pid, program.get());
+}
+
 // The launch context that adds NAME=VALUE entries to the application's environment.
 GObjectPtr<GAppLaunchContext> launchContext(std::span<const std::string> environment) {
     GObjectPtr<GAppLaunchContext> context{g_app_launch_context_new()};
+    g_signal_connect(context.get(), "launched", G_CALLBACK(launched), nullptr);
     for (const std::string& entry : environment) {
         const std::size_t equals = entry.find('=');
         if (equals == std::string::npos) continue;

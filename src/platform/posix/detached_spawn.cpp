@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix/child_reaper.h"
+#include "platform/posix/systemd_scope.h"
 
 extern char** environ;
 
@@ -95,6 +96,8 @@ int spawnDetached(const std::string& path, const std::string& workingFolder,
     // and returns the error of any step up to exec; it never falls back to a shell.
     if (const int error = ::posix_spawn(&child, path.c_str(), actions.get(), attributes.get(), argv, environment.data()))
         return error;
+    // Before the reaper may take it: until then its pid cannot name anyone else.
+    startInOwnScope(child, path.substr(path.rfind('/') + 1));
     reapWhenEnded(child);
     return 0;
 }
