@@ -21,8 +21,8 @@ public:
 
     void load() override;
     void closeRequest() override;
-    void click(std::string_view control) override;
-    void doubleClick(std::string_view control) override;
+    void click(std::string_view name) override;
+    void doubleClick(std::string_view name) override;
 
     // Each log line is also handed here as it is logged.
     void echoLogTo(std::function<void(const std::string&)> echo) { launcher_.echoLogTo(std::move(echo)); }
