@@ -25,6 +25,9 @@ id=$(wait_window "Quellmar Tavrolin")
 expect_bytes "$folder/autostart.cfg" '\r\n'
 [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2} /Height:/ {print $2}' | tr '\n' x)" = "823x547x" ] ||
   fail "the client area is not 823 by 547 pixels"
+# Docks match the window to its desktop entry by its class.
+wm_class=$(xprop -id "$id" WM_CLASS)
+[ "${wm_class#*= }" = '"tavrolin", "org.tavrolin.Tavrolin"' ] || fail "the window's class: $wm_class"
 # A picture of the window as first shown, left in the build folder to look at.
 import -window root "${TAVROLIN_BUILD:-$E2E_DIR}/e2e-foundation.png"
 save_list "$id"
