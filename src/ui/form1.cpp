@@ -76,6 +76,10 @@ void Form1::doubleClick(std::string_view name) {
     if (name == control::List1) List1_DblClick();
 }
 
+void Form1::keyPress(std::string_view name, ControlKey key) {
+    if (name == control::List1) List1_KeyDown(key);
+}
+
 // Launch All
 void Form1::Command1_Click() { runs_.LaunchAll(); }
 
@@ -134,6 +138,11 @@ void Form1::Command7_Click() {
 void Form1::List1_DblClick() {
     ListBox& list = window_.listBox(control::List1);
     if (const auto position = list.selected()) list.removeAt(*position);
+}
+
+// Delete on the keyboard does what the double-click does, for those who do not use a mouse.
+void Form1::List1_KeyDown(ControlKey key) {
+    if (key == ControlKey::Delete) List1_DblClick();
 }
 
 void Form1::report(const std::string& message) {

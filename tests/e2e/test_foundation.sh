@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's foundation: the first start creates the list file, a saved list and its backup are
-# byte for byte what they should be, a double-click deletes an entry, Alt+F4 and SIGTERM end the
+# byte for byte what they should be, a double-click or Delete deletes an entry, Alt+F4 and SIGTERM end the
 # program through its close, and "-auto" never maps a window.
 source "$(dirname "$0")/lib.sh"
 
@@ -52,6 +52,12 @@ xdotool mousemove --window "$id" 40 6 click --repeat 2 --delay 80 1
 save_list "$id"
 expect_bytes "$folder/autostart.bak" '/bin/true\r\nsecond entry\r\n\tthird,100|ENTER\r\nlast\r\n'
 expect_bytes "$folder/autostart.cfg" 'second entry\r\n\tthird,100|ENTER\r\nlast\r\n'
+# Delete on the keyboard deletes the selected entry as the double-click does.
+xdotool mousemove --window "$id" 40 6 click 1
+sleep 0.2
+xdotool key Delete
+save_list "$id"
+expect_bytes "$folder/autostart.cfg" '\tthird,100|ENTER\r\nlast\r\n'
 close_by_alt_f4 "$id"
 
 # SIGTERM, as at the session's end, closes the window the ordinary way: the place is stored.

@@ -34,10 +34,14 @@ struct RecordedEvents : WindowEvents {
     void closeRequest() override { ++closeRequests; }
     void click(std::string_view control) override { clicks.emplace_back(control); }
     void doubleClick(std::string_view control) override { doubleClicks.emplace_back(control); }
+    void keyPress(std::string_view control, ControlKey key) override {
+        if (key == ControlKey::Delete) deletes.emplace_back(control);
+    }
 
     int closeRequests = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> doubleClicks;
+    std::vector<std::string> deletes;
 };
 
 int pixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
@@ -199,6 +203,34 @@ TEST_F(QtWindowTest, ButtonClicksAndTheLaunchListsDoubleClickReachTheEventsByNam
     QListView& list = control<QListView>(tav::control::List1);
     emit list.doubleClicked(list.model()->index(0, 0));
     EXPECT_THAT(events.doubleClicks, ElementsAre("List1"));
+}
+
+// Delete alone (the keypad's too) is the list's owner's; with a modifier, or any other key, it is not.
+TEST_F(QtWindowTest, DeleteOnAListReachesTheEventsByName) {
+    struct Case {
+        std::string_view list;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool reported;
+    };
+    const std::vector<Case> cases{
+        {tav::control::List1, Qt::Key_Delete, Qt::NoModifier, true},
+        {tav::control::List1, Qt::Key_Delete, Qt::KeypadModifier, true},
+        {tav::control::List2, Qt::Key_Delete, Qt::NoModifier, true},
+        {tav::control::List1, Qt::Key_Delete, Qt::ShiftModifier, false},
+        {tav::control::List1, Qt::Key_Backspace, Qt::NoModifier, false},
+        {tav::control::txtApp, Qt::Key_Delete, Qt::NoModifier, false},
+    };
+    window.listBox(tav::control::List1).append("entry");
+    for (const Case& c : cases) {
+        events.deletes.clear();
+        QKeyEvent press{QEvent::KeyPress, c.key, c.modifiers};
+        QCoreApplication::sendEvent(&control(c.list), &press);
+        window.pumpEvents();
+        if (c.reported) EXPECT_THAT(events.deletes, ElementsAre(std::string{c.list})) << c.list << " " << c.key;
+        else EXPECT_THAT(events.deletes, IsEmpty()) << c.list << " " << c.key;
+    }
+    EXPECT_EQ(window.listBox(tav::control::List1).count(), 1) << "the backend itself deletes nothing";
 }
 
 class QtListBoxTest : public QtWindowTest {

@@ -43,6 +43,9 @@ struct RecordedEvents : WindowEvents {
     }
     void click(std::string_view control) override { clicks.emplace_back(control); }
     void doubleClick(std::string_view control) override { doubleClicks.emplace_back(control); }
+    void keyPress(std::string_view control, ControlKey key) override {
+        if (key == ControlKey::Delete) deletes.emplace_back(control);
+    }
 
     Win32Window* window = nullptr;
     std::function<void()> onLoad;
@@ -52,6 +55,7 @@ struct RecordedEvents : WindowEvents {
     bool windowAliveAtClose = false;
     std::vector<std::string> clicks;
     std::vector<std::string> doubleClicks;
+    std::vector<std::string> deletes;
 };
 
 class WindowTest : public testing::Test {
@@ -296,6 +300,29 @@ TEST_F(WindowTest, ButtonClicksAndTheLaunchListDoubleClickReachTheEvents) {
     EXPECT_EQ(events.clicks, std::vector<std::string>{"Command4"});
     EXPECT_EQ(events.doubleClicks, std::vector<std::string>{"List1"});
     EXPECT_EQ(window.checkBox(tav::control::Check1).value(), 1);
+}
+
+// Delete alone on a list is its owner's; with Shift held it is not, and other keys stay the list's.
+TEST_F(WindowTest, DeleteOnAListReachesTheEventsByName) {
+    window.listBox(tav::control::List1).append("a");
+    window.listBox(tav::control::List1).append("b");
+    const auto press = [&](std::string_view list, WPARAM key, bool shift) {
+        BYTE keys[256]{};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(window.control(list), WM_KEYDOWN, key, 0);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    press(tav::control::List1, VK_DELETE, false);
+    press(tav::control::List2, VK_DELETE, false);
+    press(tav::control::List1, VK_DELETE, true);
+    EXPECT_EQ(events.deletes, (std::vector<std::string>{"List1", "List2"}));
+    SendMessageA(window.control(tav::control::List1), LB_SETCURSEL, 0, 0);
+    press(tav::control::List1, VK_DOWN, false);
+    EXPECT_EQ(window.listBox(tav::control::List1).selected(), 1) << "the arrows still move the selection";
+    EXPECT_EQ(window.listBox(tav::control::List1).count(), 2) << "the backend itself deletes nothing";
 }
 
 TEST_F(WindowTest, TheLogListIsPaintedOnTheButtonFaceColour) {

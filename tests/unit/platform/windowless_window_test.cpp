@@ -40,6 +40,7 @@ struct CountingEvents : WindowEvents {
     void closeRequest() override { ++closeRequests; }
     void click(std::string_view) override {}
     void doubleClick(std::string_view) override {}
+    void keyPress(std::string_view, ControlKey) override {}
     int loads = 0;
     int closeRequests = 0;
 };

@@ -259,7 +259,17 @@ TEST_F(Form1Test, ClearLogWindowEmptiesOnlyTheLog) {
     EXPECT_THAT(window.messages, IsEmpty());
 }
 
-TEST_F(Form1Test, DoubleClickDeletesTheSelectedEntryInTheWindowOnly) {
+// The two ways to delete an entry: the double-click and, for the keyboard, Delete.
+struct DeleteGesture {
+    const char* name;
+    void (*on)(Form1&, std::string_view);
+};
+const std::vector<DeleteGesture> kDeleteGestures{
+    {"double-click", [](Form1& form, std::string_view name) { form.doubleClick(name); }},
+    {"Delete", [](Form1& form, std::string_view name) { form.keyPress(name, ControlKey::Delete); }},
+};
+
+TEST_F(Form1Test, DoubleClickOrDeleteDeletesTheSelectedEntryInTheWindowOnly) {
     struct Case {
         std::string name;
         std::string_view control;
@@ -274,19 +284,46 @@ TEST_F(Form1Test, DoubleClickDeletesTheSelectedEntryInTheWindowOnly) {
     };
     files.files[kListFile] = "a.exe\r\nb.exe\r\nc.exe\r\n";
     form.load();
-    for (const Case& c : cases) {
-        auto& list = window.list(tav::control::List1);
-        list.items = {"a.exe", "b.exe", "c.exe"};
-        list.selection = c.selection;
-        window.list(tav::control::List2).items = {"Launching a.exe OK", "Launching b.exe OK"};
+    for (const DeleteGesture& gesture : kDeleteGestures) {
+        for (const Case& c : cases) {
+            auto& list = window.list(tav::control::List1);
+            list.items = {"a.exe", "b.exe", "c.exe"};
+            list.selection = c.selection;
+            window.list(tav::control::List2).items = {"Launching a.exe OK", "Launching b.exe OK"};
 
-        form.doubleClick(c.control);
+            gesture.on(form, c.control);
 
-        EXPECT_EQ(list.items, c.left) << c.name;
-        EXPECT_EQ(window.list(tav::control::List2).items.size(), 2u) << c.name;
-        EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe\r\nc.exe\r\n") << c.name;
+            EXPECT_EQ(list.items, c.left) << gesture.name << ": " << c.name;
+            EXPECT_EQ(window.list(tav::control::List2).items.size(), 2u) << gesture.name << ": " << c.name;
+            EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe\r\nc.exe\r\n") << gesture.name << ": " << c.name;
+        }
     }
     EXPECT_THAT(window.messages, IsEmpty());
+}
+
+// The run goes on by position, so the entry after the deleted one is passed over, whichever way it went.
+TEST_F(Form1Test, AnEntryDeletedDuringLaunchAllPassesOverTheOneAfterIt) {
+    for (const DeleteGesture& gesture : kDeleteGestures) {
+        VirtualClock runClock;
+        FakeWindow frame{runClock};
+        FakeDesktop services{runClock};
+        Form1 running{frame, services};
+        frame.events = &running;
+        running.load();
+        frame.check(tav::control::Check2).state = 0;
+        frame.list(tav::control::List1).items = {"a.exe", "b.exe", "c.exe"};
+        frame.schedule(std::chrono::milliseconds{500}, [&] {
+            frame.list(tav::control::List1).selection = 0;
+            gesture.on(running, tav::control::List1);
+        });
+
+        running.click(tav::control::Command1);
+
+        std::vector<std::string> launched;
+        for (const auto& call : services.opened) launched.push_back(call.file);
+        EXPECT_THAT(launched, ElementsAre("a.exe", "c.exe")) << gesture.name;
+        EXPECT_THAT(frame.list(tav::control::List1).items, ElementsAre("b.exe", "c.exe")) << gesture.name;
+    }
 }
 
 TEST_F(Form1Test, DeletingTheOnlyEntryThenSavingWritesAnEmptyFile) {
