@@ -59,8 +59,8 @@ private:
 struct Launching {
     tav::PosixDesktop desktop{0, nullptr};
     tav::qt::QtWindow window{tav::mainWindowDesign()};
-    tav::EntryLauncher launcher{window, desktop, window.checkBox("Check1"), window.listBox("List2")};
-    tav::LaunchRuns runs{window, launcher, window.listBox("List1"), window.checkBox("Check2")};
+    tav::EntryLauncher launcher{window, desktop, window.checkBox(tav::control::Check1), window.listBox(tav::control::List2)};
+    tav::LaunchRuns runs{window, launcher, window.listBox(tav::control::List1), window.checkBox(tav::control::Check2)};
 };
 
 // A program whose first act is to append its start time (µs of the wall clock) to the stamp file;
@@ -137,8 +137,8 @@ void BM_PerEntryAgainstReferences(benchmark::State& state) {
     const std::vector<std::string> spawnLoop{TAVROLIN_BENCH_BINARIES "/reference_spawn_each"};
 
     Launching launching;
-    launching.window.checkBox("Check2").setValue(0);
-    for (int i = 0; i < kRunEntries; ++i) launching.window.listBox("List1").append(stamp.string());
+    launching.window.checkBox(tav::control::Check2).setValue(0);
+    for (int i = 0; i < kRunEntries; ++i) launching.window.listBox(tav::control::List1).append(stamp.string());
 
     std::vector<double> launchAll, automatic, popen, posixSpawn;
     try {

@@ -10,6 +10,7 @@
 #include "launch/entry_launcher.h"
 #include "launch/launch_entry.h"
 #include "platform/portable/text.h"
+#include "ui/main_window_design.h"
 
 using namespace tav;
 
@@ -49,16 +50,16 @@ void checkLaunch(const std::string& entry, bool noCommands, bool closeDuringWait
     test::VirtualClock clock;
     test::FakeWindow window{clock};
     test::FakeDesktop desktop{clock};
-    window.check("Check1").state = noCommands ? 1 : 0;
+    window.check(tav::control::Check1).state = noCommands ? 1 : 0;
     std::optional<test::VirtualClock::time_point> closedAt;
     if (closeDuringWait)
         window.schedule(std::chrono::milliseconds{150}, [&] {
             closedAt = clock.now;
             window.close();
         });
-    EntryLauncher launcher{window, desktop, window.check("Check1"), window.list("List2")};
+    EntryLauncher launcher{window, desktop, window.check(tav::control::Check1), window.list(tav::control::List2)};
     launcher.LaunchEntry(entry);
-    const auto& log = window.list("List2").items;
+    const auto& log = window.list(tav::control::List2).items;
     FUZZ_CHECK(desktop.opened.size() <= 1);
     FUZZ_CHECK(log.empty() == desktop.opened.empty());
     checkLog(log, takeEntryApart(entry).commandPieces.size());

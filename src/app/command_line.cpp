@@ -2,6 +2,7 @@
 
 #include "launch/launch_runs.h"
 #include "platform/portable/data_folder.h"
+#include "platform/portable/text.h"
 #include "version.h"
 
 namespace tav {
@@ -44,11 +45,12 @@ Answer startAtLogin(Desktop& desktop, bool enabled) {
 }  // namespace
 
 ProgramMode programModeOf(std::string_view argumentText, const Locale& locale) {
-    if (IsAutoMode(argumentText, locale)) return ProgramMode::Automatic;
-    if (argumentText == "--help" || argumentText == "-h") return ProgramMode::Help;
-    if (argumentText == "--version") return ProgramMode::Version;
-    if (argumentText == "--start-at-login") return ProgramMode::StartAtLogin;
-    if (argumentText == "--no-start-at-login") return ProgramMode::NoStartAtLogin;
+    const std::string text = trimBlanks(argumentText);
+    if (IsAutoMode(text, locale)) return ProgramMode::Automatic;
+    if (text == "--help" || text == "-h") return ProgramMode::Help;
+    if (text == "--version") return ProgramMode::Version;
+    if (text == "--start-at-login") return ProgramMode::StartAtLogin;
+    if (text == "--no-start-at-login") return ProgramMode::NoStartAtLogin;
     return ProgramMode::Window;
 }
 

@@ -1,5 +1,7 @@
 #include "launch/launch_runs.h"
 
+#include "platform/portable/text.h"
+
 namespace tav {
 
 namespace {
@@ -8,7 +10,10 @@ constexpr std::int32_t kPauseBetweenEntries = 1000;
 
 }  // namespace
 
-bool IsAutoMode(std::string_view commandLine, const Locale& locale) { return locale.toLower(commandLine) == "-auto"; }
+// Blanks around the whole command line are not the user's: cmd leaves one before a redirection.
+bool IsAutoMode(std::string_view commandLine, const Locale& locale) {
+    return locale.toLower(trimBlanks(commandLine)) == "-auto";
+}
 
 LaunchRuns::LaunchRuns(Window& window, EntryLauncher& launcher, const ListBox& launchList, CheckBox& exitAfterLaunch)
     : window_{window}, launcher_{launcher}, launchList_{launchList}, exitAfterLaunch_{exitAfterLaunch} {}

@@ -75,6 +75,9 @@ public:
     virtual void setValue(int value) = 0;
 };
 
+// The keys that controls report to the window's owner; every other key the control handles itself.
+enum class ControlKey { Delete };
+
 // What the window tells its owner. Every event runs to its end on the one user-interface thread.
 class WindowEvents {
 public:
@@ -83,6 +86,8 @@ public:
     virtual void closeRequest() = 0;  // every close, whatever its cause; never refused
     virtual void click(std::string_view control) = 0;
     virtual void doubleClick(std::string_view control) = 0;
+    // A key pressed on a list with no modifier held.
+    virtual void keyPress(std::string_view control, ControlKey key) = 0;
 };
 
 // The program's one main window, built from a WindowDesign.

@@ -6,6 +6,7 @@
 #include "platform/portable/path.h"
 #include "platform/portable/text.h"
 #include "settings/window_position.h"
+#include "ui/main_window_design.h"
 
 namespace tav {
 
@@ -13,7 +14,7 @@ namespace {
 
 // The three inputs from which "Add" and "Test" build an entry, as the window holds them.
 EntryInputs entryInputsOf(Window& window) {
-    return {window.textBox("txtApp").text(), window.textBox("txtDelay").text(), window.textBox("txtCommands").text()};
+    return {window.textBox(control::txtApp).text(), window.textBox(control::txtDelay).text(), window.textBox(control::txtCommands).text()};
 }
 
 }  // namespace
@@ -21,8 +22,8 @@ EntryInputs entryInputsOf(Window& window) {
 Form1::Form1(Window& window, Desktop& desktop)
     : window_{window},
       desktop_{desktop},
-      launcher_{window, desktop, window.checkBox("Check1"), window.listBox("List2")},
-      runs_{window, launcher_, window.listBox("List1"), window.checkBox("Check2")} {}
+      launcher_{window, desktop, window.checkBox(control::Check1), window.listBox(control::List2)},
+      runs_{window, launcher_, window.listBox(control::List1), window.checkBox(control::Check2)} {}
 
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
@@ -41,7 +42,7 @@ void Form1::load() {
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
     listUnread_ = !data;
     if (data) {
-        if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox("List1")); !loaded) {
+        if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox(control::List1)); !loaded) {
             listUnread_ = true;
             report(loaded.reason());
         }
@@ -63,18 +64,22 @@ void Form1::closeRequest() {
     if (settingsRead_) SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale());
 }
 
-void Form1::click(std::string_view control) {
-    if (control == "Command1") Command1_Click();
-    else if (control == "Command2") Command2_Click();
-    else if (control == "Command3") Command3_Click();
-    else if (control == "Command4") Command4_Click();
-    else if (control == "Command5") Command5_Click();
-    else if (control == "Command6") Command6_Click();
-    else if (control == "Command7") Command7_Click();
+void Form1::click(std::string_view name) {
+    if (name == control::Command1) Command1_Click();
+    else if (name == control::Command2) Command2_Click();
+    else if (name == control::Command3) Command3_Click();
+    else if (name == control::Command4) Command4_Click();
+    else if (name == control::Command5) Command5_Click();
+    else if (name == control::Command6) Command6_Click();
+    else if (name == control::Command7) Command7_Click();
 }
 
-void Form1::doubleClick(std::string_view control) {
-    if (control == "List1") List1_DblClick();
+void Form1::doubleClick(std::string_view name) {
+    if (name == control::List1) List1_DblClick();
+}
+
+void Form1::keyPress(std::string_view name, ControlKey key) {
+    if (name == control::List1) List1_KeyDown(key);
 }
 
 // Launch All
@@ -84,11 +89,11 @@ void Form1::Command1_Click() { runs_.LaunchAll(); }
 void Form1::Command2_Click() { runs_.LaunchSelected(); }
 
 // Clear Log Window
-void Form1::Command3_Click() { window_.listBox("List2").clear(); }
+void Form1::Command3_Click() { window_.listBox(control::List2).clear(); }
 
 // Save Launcher List
 void Form1::Command4_Click() {
-    const Status saved = SaveLaunchList(desktop_.files(), listFile_, window_.listBox("List1"));
+    const Status saved = SaveLaunchList(desktop_.files(), listFile_, window_.listBox(control::List1));
     window_.messageBox(saved ? std::string{kListSavedMessage} : saved.reason());
 }
 
@@ -100,7 +105,7 @@ void Form1::Command5_Click() {
         FileDlg->Filter("All Files (*.*)|*.*");
         FileDlg->ShowOpen();
         if (window_.isClosed() || FileDlg->Cancel()) return;
-        window_.textBox("txtApp").setText(FileDlg->FileName());
+        window_.textBox(control::txtApp).setText(FileDlg->FileName());
     } catch (const std::exception&) {
     }
 }
@@ -128,13 +133,18 @@ void Form1::Command7_Click() {
     }
     const AddedEntry added = buildAddedEntry(inputs, desktop_.locale().numberFormat());
     if (added.invalidDelay) window_.messageBox(std::string{kInvalidDelayMessage});
-    if (!added.entry.empty() && !window_.isClosed()) window_.listBox("List1").append(added.entry);
+    if (!added.entry.empty() && !window_.isClosed()) window_.listBox(control::List1).append(added.entry);
 }
 
 // Double-click deletes the selected entry; with nothing selected nothing happens.
 void Form1::List1_DblClick() {
-    ListBox& list = window_.listBox("List1");
+    ListBox& list = window_.listBox(control::List1);
     if (const auto position = list.selected()) list.removeAt(*position);
+}
+
+// Delete on the keyboard does what the double-click does, for those who do not use a mouse.
+void Form1::List1_KeyDown(ControlKey key) {
+    if (key == ControlKey::Delete) List1_DblClick();
 }
 
 void Form1::report(const std::string& message) {

@@ -21,8 +21,9 @@ public:
 
     void load() override;
     void closeRequest() override;
-    void click(std::string_view control) override;
-    void doubleClick(std::string_view control) override;
+    void click(std::string_view name) override;
+    void doubleClick(std::string_view name) override;
+    void keyPress(std::string_view name, ControlKey key) override;
 
     // Each log line is also handed here as it is logged.
     void echoLogTo(std::function<void(const std::string&)> echo) { launcher_.echoLogTo(std::move(echo)); }
@@ -42,6 +43,7 @@ private:
     void Command6_Click();
     void Command7_Click();
     void List1_DblClick();
+    void List1_KeyDown(ControlKey key);
 
     // A failure shown in a message box, or written to standard error when nobody is there to see it.
     void report(const std::string& message);

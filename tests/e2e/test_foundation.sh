@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's foundation: the first start creates the list file, a saved list and its backup are
-# byte for byte what they should be, a double-click deletes an entry, Alt+F4 and SIGTERM end the
+# byte for byte what they should be, a double-click or Delete deletes an entry, Alt+F4 and SIGTERM end the
 # program through its close, and "-auto" never maps a window.
 source "$(dirname "$0")/lib.sh"
 
@@ -25,6 +25,9 @@ id=$(wait_window "Quellmar Tavrolin")
 expect_bytes "$folder/autostart.cfg" '\r\n'
 [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2} /Height:/ {print $2}' | tr '\n' x)" = "823x547x" ] ||
   fail "the client area is not 823 by 547 pixels"
+# Docks match the window to its desktop entry by its class.
+wm_class=$(xprop -id "$id" WM_CLASS)
+[ "${wm_class#*= }" = '"tavrolin", "org.tavrolin.Tavrolin"' ] || fail "the window's class: $wm_class"
 # A picture of the window as first shown, left in the build folder to look at.
 import -window root "${TAVROLIN_BUILD:-$E2E_DIR}/e2e-foundation.png"
 save_list "$id"
@@ -49,6 +52,12 @@ xdotool mousemove --window "$id" 40 6 click --repeat 2 --delay 80 1
 save_list "$id"
 expect_bytes "$folder/autostart.bak" '/bin/true\r\nsecond entry\r\n\tthird,100|ENTER\r\nlast\r\n'
 expect_bytes "$folder/autostart.cfg" 'second entry\r\n\tthird,100|ENTER\r\nlast\r\n'
+# Delete on the keyboard deletes the selected entry as the double-click does.
+xdotool mousemove --window "$id" 40 6 click 1
+sleep 0.2
+xdotool key Delete
+save_list "$id"
+expect_bytes "$folder/autostart.cfg" '\tthird,100|ENTER\r\nlast\r\n'
 close_by_alt_f4 "$id"
 
 # SIGTERM, as at the session's end, closes the window the ordinary way: the place is stored.

@@ -52,6 +52,7 @@ entry="$prefix/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "$entry does not validate"
 grep -qx "Exec=$program" "$entry" || fail "$entry does not start $program: $(grep Exec "$entry")"
 grep -qx "Icon=$app_id" "$entry" || fail "$entry does not name the icon $app_id"
+grep -qx "StartupWMClass=$app_id" "$entry" || fail "$entry does not name the window's class $app_id"
 grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$entry" || fail "$entry asks KWin for no fake input"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$E2E_DIR/appstream.log" ||
   fail "the metainfo does not validate: $(cat "$E2E_DIR/appstream.log")"

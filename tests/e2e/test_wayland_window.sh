@@ -71,6 +71,9 @@ start_sway 'xwayland disable'
 folder=$(program_folder)
 start_window "$folder"
 [ "$(view_shell)" = xdg_shell ] || fail "without Xwayland the window is not a native one: $(cat "$folder/stderr")"
+as_wayland_user WAYLAND_DISPLAY="$socket" SWAYSOCK="$(ls "$WAYLAND_RUNTIME"/sway-ipc.* 2>/dev/null | head -n1)" \
+  swaymsg -t get_tree | tr -d '\n ' | grep -q '"app_id":"org.tavrolin.Tavrolin"' ||
+  fail "the native window's app_id is not its desktop entry's name"
 echo "window: native where the session has no Xwayland"
 stop_sway
 wait_exit "$PROGRAM_PID" 20

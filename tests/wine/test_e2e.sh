@@ -132,4 +132,22 @@ grep -q '^Usage: tavrolin ' "$work/stdout.txt" || fail "--help printed: $(cat "$
 grep -qF "Files, in $win_app:" <(tr -d '\r' <"$work/stdout.txt") || fail "--help names no folder: $(cat "$work/stdout.txt")"
 cmp -s "$work/list-before" "$app/autostart.cfg" || fail "a switch changed the list file"
 ! window_shown || fail "a switch showed the window"
+echo "a batch file: the blank cmd leaves before a redirection is not part of the argument"
+rm -f "$app/marker.txt"
+printf '%s\r\n' "$win_app\\marker.bat" >"$app/autostart.cfg"
+printf '@echo off\r\n"%%~dp0tavrolin.exe" -auto > "%%~dp0run.log"\r\necho %%errorlevel%%> "%%~dp0status.txt"\r\n"%%~dp0tavrolin.exe" --version > "%%~dp0v.txt"\r\n' \
+  >"$app/script.bat"
+"$WINE" cmd /c "$win_app\\script.bat" >/dev/null 2>&1 &
+script_pid=$!
+pids+=("$script_pid")
+deadline=$((SECONDS + 60))
+while kill -0 "$script_pid" 2>/dev/null; do
+  ! window_shown || fail "the batch file's -auto showed the window"
+  [ $SECONDS -lt $deadline ] || fail "the batch file did not end"
+  sleep 0.1
+done
+[ "$(tr -d '\r' <"$app/run.log")" = "Launching $win_app\marker.bat with no commands... OK" ] ||
+  fail "the batch file's run.log: $(cat "$app/run.log")"
+[ "$(tr -d '\r ' <"$app/status.txt")" = 0 ] || fail "the batch file's errorlevel: $(cat "$app/status.txt")"
+[ "$(tr -d '\r' <"$app/v.txt")" = "Tavrolin 1.0.0" ] || fail "the batch file's --version: $(cat "$app/v.txt")"
 echo "PASS"

@@ -2,12 +2,20 @@
 
 namespace tav {
 
-std::string trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
+namespace {
+
+std::string trimAny(std::string_view text, std::string_view characters) {
+    const auto first = text.find_first_not_of(characters);
     if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
+    const auto last = text.find_last_not_of(characters);
     return std::string{text.substr(first, last - first + 1)};
 }
+
+}  // namespace
+
+std::string trim(std::string_view text) { return trimAny(text, " "); }
+
+std::string trimBlanks(std::string_view text) { return trimAny(text, " \t"); }
 
 std::vector<std::string> divide(std::string_view text, std::string_view separator) {
     std::vector<std::string> pieces;

@@ -9,6 +9,9 @@ namespace tav {
 // Removes space characters (U+0020) at both ends and nothing else.
 std::string trim(std::string_view text);
 
+// Removes spaces and tabs at both ends.
+std::string trimBlanks(std::string_view text);
+
 // The pieces between the separators, in order, empty pieces included; no piece at all for the empty text.
 std::vector<std::string> divide(std::string_view text, std::string_view separator);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/portable/path.h"
@@ -29,14 +30,18 @@ std::string withoutTrailingSeparators(std::string folder) {
     return folder;
 }
 
-}  // namespace
-
-std::string configHome() {
-    // The XDG rules say a relative path is invalid and to be ignored.
-    if (const char* configured = std::getenv("XDG_CONFIG_HOME"); configured && configured[0] == '/')
+// The XDG rules say a relative path is invalid and to be ignored; GLib takes it as it stands.
+std::string baseFolder(const char* variable, std::string_view belowHome) {
+    if (const char* configured = std::getenv(variable); configured && configured[0] == '/')
         return withoutTrailingSeparators(configured);
     const std::string home = homeFolder();
-    return home.empty() ? std::string{} : joinPath(withoutTrailingSeparators(home), ".config", '/');
+    return home.empty() ? std::string{} : joinPath(withoutTrailingSeparators(home), belowHome, '/');
 }
+
+}  // namespace
+
+std::string configHome() { return baseFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string stateHome() { return baseFolder("XDG_STATE_HOME", ".local/state"); }
 
 }  // namespace tav

@@ -25,6 +25,9 @@ QtApplication::QtApplication(int& argc, char** argv)
       application_{argc, argv} {
     scaling_.drop();
     platform_.drop();
+    // Docks and task bars match the window to its desktop entry by its class and app_id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVROLIN_APP_ID));
+    QCoreApplication::setApplicationName(QStringLiteral(TAVROLIN_APP_ID));
 }
 
 }  // namespace tav::qt

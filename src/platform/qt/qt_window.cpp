@@ -119,6 +119,9 @@ void QtWindow::addListBox(const ControlDesign& control) {
     if (control.buttonFaceBack) useButtonFaceAsBase(list->view());
     QObject::connect(&list->view(), &QAbstractItemView::doubleClicked, &widget_,
                      [this, name = control.name] { deliver([name](WindowEvents& events) { events.doubleClick(name); }); });
+    listKeys_.push_back(std::make_unique<ListKeys>(list->view(), [this, name = control.name](ControlKey key) {
+        deliver([name, key](WindowEvents& events) { events.keyPress(name, key); });
+    }));
     lists_.emplace(std::string{control.name}, std::move(list));
 }
 

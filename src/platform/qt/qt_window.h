@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/qt/foreign_destroy.h"
+#include "platform/qt/list_keys.h"
 #include "platform/qt/qt_input_controls.h"
 #include "platform/qt/qt_list_box.h"
 #include "platform/qt/termination_signals.h"
@@ -79,6 +80,7 @@ private:
     std::map<std::string, std::unique_ptr<QtTextBox>, std::less<>> texts_;
     std::map<std::string, std::unique_ptr<QtCheckBox>, std::less<>> checks_;
     std::vector<std::unique_ptr<QWidget>> staticControls_;  // buttons and labels
+    std::vector<std::unique_ptr<ListKeys>> listKeys_;
     std::map<std::string, QWidget*, std::less<>> byName_;
     QEventLoop loop_;
     TerminationSignals terminationSignals_;

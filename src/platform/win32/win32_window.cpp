@@ -33,7 +33,7 @@ ControlClass controlClassOf(ControlKind kind) {
     constexpr DWORD child = WS_CHILD | WS_VISIBLE;
     switch (kind) {
     case ControlKind::List:
-        return {"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
+        return {"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT, WS_EX_CLIENTEDGE};
     case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
     case ControlKind::CheckBox: return {"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, 0};
     case ControlKind::TextBox: return {"EDIT", child | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
@@ -320,6 +320,7 @@ LRESULT CALLBACK Win32Window::windowProcedure(HWND hwnd, UINT message, WPARAM wP
 LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND: onCommand(wParam, lParam); return 0;
+    case WM_VKEYTOITEM: return onListKey(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CTLCOLORLISTBOX: return listColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE: close(); return 0;
     case WM_QUERYENDSESSION: return TRUE;
@@ -351,6 +352,16 @@ void Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
     if (sender->design->kind == ControlKind::Button && notification == BN_CLICKED) events_->click(sender->design->name);
     if (sender->design->kind == ControlKind::List && notification == LBN_DBLCLK)
         events_->doubleClick(sender->design->name);
+}
+
+// A list asks before it handles a key (LBS_WANTKEYBOARDINPUT): Delete alone is its owner's; -2 says
+// the key was handled, -1 leaves it to the list.
+LRESULT Win32Window::onListKey(WORD key, HWND list) {
+    const Control* sender = findControl(list);
+    const bool modified = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+    if (!sender || key != VK_DELETE || modified) return -1;
+    if (events_ && !closeRequested_) events_->keyPress(sender->design->name, ControlKey::Delete);
+    return -2;
 }
 
 LRESULT Win32Window::listColour(HDC dc, HWND list) {

@@ -67,6 +67,7 @@ private:
     void layOutControls(int dpi);
     void onDpiChanged(int dpi, const RECT& suggested);
     void onCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT onListKey(WORD key, HWND list);
     LRESULT listColour(HDC dc, HWND list);
     void onActivate(WPARAM wParam);
     void restoreFocus();

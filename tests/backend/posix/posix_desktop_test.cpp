@@ -1,6 +1,7 @@
 // The Linux desktop services that need no display.
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/start_at_login.h"
+#include "platform/posix/xdg_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -99,6 +100,30 @@ TEST(PosixDesktop, UsersFoldersAreInTheXdgConfigHome) {
         const ScopedVariable home{"HOME", c.home};
         EXPECT_EQ(desktop.userDataFolder(), c.folder + "/tavrolin") << c.folder;
         EXPECT_EQ(desktop.startAtLoginPlace(), c.folder + "/autostart/tavrolin.desktop") << c.folder;
+    }
+}
+
+// One rule for every base folder: an absolute variable is taken, a relative one is ignored.
+TEST(PosixDesktop, BaseFoldersIgnoreARelativeVariable) {
+    struct Case {
+        const char* variable;
+        std::string (*folder)();
+        const char* value;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"XDG_CONFIG_HOME", configHome, "/x/cfg/", "/x/cfg"},
+        {"XDG_CONFIG_HOME", configHome, "relative/cfg", "/home/u/.config"},
+        {"XDG_CONFIG_HOME", configHome, "", "/home/u/.config"},
+        {"XDG_STATE_HOME", stateHome, "/x/state//", "/x/state"},
+        {"XDG_STATE_HOME", stateHome, "relative/state", "/home/u/.local/state"},
+        {"XDG_STATE_HOME", stateHome, "./state", "/home/u/.local/state"},
+        {"XDG_STATE_HOME", stateHome, nullptr, "/home/u/.local/state"},
+    };
+    const ScopedVariable home{"HOME", "/home/u"};
+    for (const Case& c : cases) {
+        const ScopedVariable variable{c.variable, c.value};
+        EXPECT_EQ(c.folder(), c.expected) << c.variable << "=" << (c.value ? c.value : "(unset)");
     }
 }
 

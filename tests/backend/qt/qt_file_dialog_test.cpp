@@ -219,7 +219,7 @@ TEST_F(QtFileDialogTest, TheBrowseButtonPutsTheFileChosenInTheDialogIntoTheAppli
     test::FakeDesktop desktop{clock};
     Form1 form{window, desktop};
     window.setEvents(form);
-    window.textBox("txtApp").setText("typed");
+    window.textBox(tav::control::txtApp).setText("typed");
     const DialogUser user{[&](QFileDialog& dialog) {
         dialog.setDirectory(folder.path());
         typeFileName(dialog, QStringLiteral("chosen.txt"));
@@ -227,7 +227,7 @@ TEST_F(QtFileDialogTest, TheBrowseButtonPutsTheFileChosenInTheDialogIntoTheAppli
     }};
 
     window.widget().findChild<QPushButton*>(QStringLiteral("Command5"))->click();
-    EXPECT_EQ(window.textBox("txtApp").text(), path("chosen.txt"));
+    EXPECT_EQ(window.textBox(tav::control::txtApp).text(), path("chosen.txt"));
 }
 
 }  // namespace

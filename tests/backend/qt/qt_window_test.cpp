@@ -34,10 +34,14 @@ struct RecordedEvents : WindowEvents {
     void closeRequest() override { ++closeRequests; }
     void click(std::string_view control) override { clicks.emplace_back(control); }
     void doubleClick(std::string_view control) override { doubleClicks.emplace_back(control); }
+    void keyPress(std::string_view control, ControlKey key) override {
+        if (key == ControlKey::Delete) deletes.emplace_back(control);
+    }
 
     int closeRequests = 0;
     std::vector<std::string> clicks;
     std::vector<std::string> doubleClicks;
+    std::vector<std::string> deletes;
 };
 
 int pixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
@@ -82,7 +86,7 @@ TEST_F(QtWindowTest, HasAFixedClientSizeOf823By547AtNinetySixDpi) {
     if (window.widget().logicalDpiX() != 96 || window.widget().logicalDpiY() != 96) GTEST_SKIP() << "not at 96 DPI";
     EXPECT_EQ(window.widget().minimumSize(), QSize(823, 547));
     EXPECT_EQ(window.widget().maximumSize(), QSize(823, 547));
-    EXPECT_EQ(control("List1").geometry(), QRect(0, 0, 693, 238));
+    EXPECT_EQ(control(tav::control::List1).geometry(), QRect(0, 0, 693, 238));
 }
 
 TEST_F(QtWindowTest, HasCaptionIconAndAMinimizeButtonButNoMaximizeButton) {
@@ -98,16 +102,16 @@ TEST_F(QtWindowTest, HasCaptionIconAndAMinimizeButtonButNoMaximizeButton) {
 }
 
 TEST_F(QtWindowTest, ShowsTheCaptionsAndStartingValuesOfTheTable) {
-    EXPECT_EQ(control<QPushButton>("Command1").text(), "Launch All");
-    EXPECT_EQ(control<QPushButton>("Command5").text(), "...");
-    EXPECT_EQ(control<QLabel>("Label3").text(), "Commands (comma separated)");
-    EXPECT_EQ(control<QCheckBox>("Check1").text(), "No Commands");
-    EXPECT_EQ(window.checkBox("Check1").value(), 0);
-    EXPECT_EQ(window.checkBox("Check2").value(), 1);
-    EXPECT_EQ(window.textBox("txtDelay").text(), "600");
-    EXPECT_EQ(control<QLineEdit>("txtDelay").maxLength(), 5);
-    EXPECT_EQ(window.textBox("txtApp").text(), "");
-    EXPECT_EQ(window.listBox("List1").count(), 0);
+    EXPECT_EQ(control<QPushButton>(tav::control::Command1).text(), "Launch All");
+    EXPECT_EQ(control<QPushButton>(tav::control::Command5).text(), "...");
+    EXPECT_EQ(control<QLabel>(tav::control::Label3).text(), "Commands (comma separated)");
+    EXPECT_EQ(control<QCheckBox>(tav::control::Check1).text(), "No Commands");
+    EXPECT_EQ(window.checkBox(tav::control::Check1).value(), 0);
+    EXPECT_EQ(window.checkBox(tav::control::Check2).value(), 1);
+    EXPECT_EQ(window.textBox(tav::control::txtDelay).text(), "600");
+    EXPECT_EQ(control<QLineEdit>(tav::control::txtDelay).maxLength(), 5);
+    EXPECT_EQ(window.textBox(tav::control::txtApp).text(), "");
+    EXPECT_EQ(window.listBox(tav::control::List1).count(), 0);
 }
 
 TEST_F(QtWindowTest, EveryCaptionFitsItsControl) {
@@ -123,16 +127,16 @@ TEST_F(QtWindowTest, EveryCaptionFitsItsControl) {
 
 TEST_F(QtWindowTest, TextBoxesWithoutALimitTakeLongTexts) {
     const std::string path(40000, 'a');
-    window.textBox("txtApp").setText(path);
-    EXPECT_EQ(window.textBox("txtApp").text(), path);
+    window.textBox(tav::control::txtApp).setText(path);
+    EXPECT_EQ(window.textBox(tav::control::txtApp).text(), path);
 }
 
 TEST_F(QtWindowTest, TypingASixthCharacterIntoTheDelayHasNoEffect) {
-    QLineEdit& delay = control<QLineEdit>("txtDelay");
+    QLineEdit& delay = control<QLineEdit>(tav::control::txtDelay);
     delay.setText("12345");
     QKeyEvent press{QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6"};
     QCoreApplication::sendEvent(&delay, &press);
-    EXPECT_EQ(window.textBox("txtDelay").text(), "12345");
+    EXPECT_EQ(window.textBox(tav::control::txtDelay).text(), "12345");
 }
 
 TEST_F(QtWindowTest, TabVisitsTheControlsInTheTablesOrderAndSkipsLabels) {
@@ -142,11 +146,11 @@ TEST_F(QtWindowTest, TabVisitsTheControlsInTheTablesOrderAndSkipsLabels) {
     expected.push_back("List1");
 
     std::vector<std::string> visited{"List1"};
-    QWidget* current = &control("List1");
+    QWidget* current = &control(tav::control::List1);
     do {
         current = current->nextInFocusChain();
         if (current->focusPolicy() & Qt::TabFocus) visited.push_back(current->objectName().toStdString());
-    } while (current != &control("List1"));
+    } while (current != &control(tav::control::List1));
     EXPECT_THAT(visited, ElementsAreArray(expected));
 
     for (QLabel* label : window.widget().findChildren<QLabel*>()) EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
@@ -160,7 +164,7 @@ TEST_F(QtWindowTest, NoButtonIsDefaultAndEnterInATextBoxStartsNothing) {
     window.loadAndShow();
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QKeyEvent press{QEvent::KeyPress, key, Qt::NoModifier};
-        QCoreApplication::sendEvent(&control("txtApp"), &press);
+        QCoreApplication::sendEvent(&control(tav::control::txtApp), &press);
     }
     window.pumpEvents();
     EXPECT_THAT(events.clicks, IsEmpty());
@@ -168,20 +172,20 @@ TEST_F(QtWindowTest, NoButtonIsDefaultAndEnterInATextBoxStartsNothing) {
 }
 
 TEST_F(QtWindowTest, TheLogListHasTheButtonFaceAsItsBackColour) {
-    const QPalette log = control("List2").palette();
+    const QPalette log = control(tav::control::List2).palette();
     EXPECT_EQ(log.color(QPalette::Base), log.color(QPalette::Button));
-    const QPalette list = control("List1").palette();
+    const QPalette list = control(tav::control::List1).palette();
     EXPECT_NE(list.color(QPalette::Base), list.color(QPalette::Button));
 }
 
 TEST_F(QtWindowTest, ShownWindowFocusesTheLaunchListWithNothingSelected) {
-    ListBox& list = window.listBox("List1");
+    ListBox& list = window.listBox(tav::control::List1);
     list.append("first");
     list.append("second");
     window.loadAndShow();
     window.pumpEvents();
     EXPECT_TRUE(window.widget().isVisible());
-    EXPECT_EQ(window.widget().focusWidget(), &control("List1"));
+    EXPECT_EQ(window.widget().focusWidget(), &control(tav::control::List1));
     EXPECT_EQ(list.selected(), std::nullopt);
 }
 
@@ -194,11 +198,39 @@ TEST_F(QtWindowTest, ButtonClicksAndTheLaunchListsDoubleClickReachTheEventsByNam
         }
     EXPECT_THAT(events.clicks, ElementsAreArray(buttons));
 
-    window.listBox("List1").append("entry");
+    window.listBox(tav::control::List1).append("entry");
     window.pumpEvents();
-    QListView& list = control<QListView>("List1");
+    QListView& list = control<QListView>(tav::control::List1);
     emit list.doubleClicked(list.model()->index(0, 0));
     EXPECT_THAT(events.doubleClicks, ElementsAre("List1"));
+}
+
+// Delete alone (the keypad's too) is the list's owner's; with a modifier, or any other key, it is not.
+TEST_F(QtWindowTest, DeleteOnAListReachesTheEventsByName) {
+    struct Case {
+        std::string_view list;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool reported;
+    };
+    const std::vector<Case> cases{
+        {tav::control::List1, Qt::Key_Delete, Qt::NoModifier, true},
+        {tav::control::List1, Qt::Key_Delete, Qt::KeypadModifier, true},
+        {tav::control::List2, Qt::Key_Delete, Qt::NoModifier, true},
+        {tav::control::List1, Qt::Key_Delete, Qt::ShiftModifier, false},
+        {tav::control::List1, Qt::Key_Backspace, Qt::NoModifier, false},
+        {tav::control::txtApp, Qt::Key_Delete, Qt::NoModifier, false},
+    };
+    window.listBox(tav::control::List1).append("entry");
+    for (const Case& c : cases) {
+        events.deletes.clear();
+        QKeyEvent press{QEvent::KeyPress, c.key, c.modifiers};
+        QCoreApplication::sendEvent(&control(c.list), &press);
+        window.pumpEvents();
+        if (c.reported) EXPECT_THAT(events.deletes, ElementsAre(std::string{c.list})) << c.list << " " << c.key;
+        else EXPECT_THAT(events.deletes, IsEmpty()) << c.list << " " << c.key;
+    }
+    EXPECT_EQ(window.listBox(tav::control::List1).count(), 1) << "the backend itself deletes nothing";
 }
 
 class QtListBoxTest : public QtWindowTest {
@@ -210,8 +242,8 @@ protected:
 
     void select(int row) { view.setCurrentIndex(view.model()->index(row, 0)); }
 
-    ListBox& list = window.listBox("List1");
-    QListView& view = control<QListView>("List1");
+    ListBox& list = window.listBox(tav::control::List1);
+    QListView& view = control<QListView>(tav::control::List1);
 };
 
 TEST_F(QtListBoxTest, AppendSelectsNothingAndDoesNotScroll) {
@@ -267,10 +299,10 @@ TEST_F(QtListBoxTest, ItemsAndTextsKeepBytesThatAreNotUtf8) {
     const std::string bytes = "caf\xe9 \xff\xfe/x";
     list.append(bytes);
     EXPECT_EQ(list.item(3), bytes);
-    window.textBox("txtApp").setText(bytes);
-    EXPECT_EQ(window.textBox("txtApp").text(), bytes);
-    control<QLineEdit>("txtApp").setText("typed");
-    EXPECT_EQ(window.textBox("txtApp").text(), "typed");
+    window.textBox(tav::control::txtApp).setText(bytes);
+    EXPECT_EQ(window.textBox(tav::control::txtApp).text(), bytes);
+    control<QLineEdit>(tav::control::txtApp).setText("typed");
+    EXPECT_EQ(window.textBox(tav::control::txtApp).text(), "typed");
 }
 
 // What the open message box showed.
@@ -338,9 +370,9 @@ TEST_F(QtWindowTest, CloseFiresTheCloseRequestOnceHidesTheWindowAndEndsTheLoop) 
     EXPECT_EQ(events.closeRequests, 1);
     EXPECT_FALSE(window.widget().isVisible());
 
-    control<QPushButton>("Command1").click();
+    control<QPushButton>(tav::control::Command1).click();
     EXPECT_THAT(events.clicks, IsEmpty());
-    window.listBox("List1").append("controls still answer");
+    window.listBox(tav::control::List1).append("controls still answer");
 }
 
 TEST_F(QtWindowTest, ACloseDuringTheLoadLeavesTheWindowNeverShown) {

@@ -43,6 +43,9 @@ struct RecordedEvents : WindowEvents {
     }
     void click(std::string_view control) override { clicks.emplace_back(control); }
     void doubleClick(std::string_view control) override { doubleClicks.emplace_back(control); }
+    void keyPress(std::string_view control, ControlKey key) override {
+        if (key == ControlKey::Delete) deletes.emplace_back(control);
+    }
 
     Win32Window* window = nullptr;
     std::function<void()> onLoad;
@@ -52,6 +55,7 @@ struct RecordedEvents : WindowEvents {
     bool windowAliveAtClose = false;
     std::vector<std::string> clicks;
     std::vector<std::string> doubleClicks;
+    std::vector<std::string> deletes;
 };
 
 class WindowTest : public testing::Test {
@@ -161,7 +165,7 @@ TEST_F(WindowTest, TheWindowIsLaidOutAtTheDpiOfItsScreen) {
 // The manifest's other half: the controls run the window procedures of comctl32's themed
 // version 6, the side-by-side assembly, not those of the system folder's old one.
 TEST_F(WindowTest, TheControlsAreTheThemedCommonControls) {
-    for (const char* name : {"Command1", "Check1", "txtApp", "List1", "Label1"}) {
+    for (const std::string_view name : {control::Command1, control::Check1, control::txtApp, control::List1, control::Label1}) {
         SCOPED_TRACE(name);
         const auto procedure = reinterpret_cast<LPCSTR>(GetWindowLongPtrW(window.control(name), GWLP_WNDPROC));
         HMODULE owner = nullptr;
@@ -226,14 +230,14 @@ TEST_F(WindowTest, EveryControlHasItsClassAndCaption) {
 }
 
 TEST_F(WindowTest, ControlsStartWithTheirDefaultsAndLimits) {
-    EXPECT_EQ(window.checkBox("Check1").value(), 0);
-    EXPECT_EQ(window.checkBox("Check2").value(), 1);
-    EXPECT_EQ(window.textBox("txtDelay").text(), "600");
-    EXPECT_EQ(SendMessageA(window.control("txtDelay"), EM_GETLIMITTEXT, 0, 0), 5);
-    EXPECT_GT(SendMessageA(window.control("txtApp"), EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
-    EXPECT_GT(SendMessageA(window.control("txtCommands"), EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
+    EXPECT_EQ(window.checkBox(tav::control::Check1).value(), 0);
+    EXPECT_EQ(window.checkBox(tav::control::Check2).value(), 1);
+    EXPECT_EQ(window.textBox(tav::control::txtDelay).text(), "600");
+    EXPECT_EQ(SendMessageA(window.control(tav::control::txtDelay), EM_GETLIMITTEXT, 0, 0), 5);
+    EXPECT_GT(SendMessageA(window.control(tav::control::txtApp), EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
+    EXPECT_GT(SendMessageA(window.control(tav::control::txtCommands), EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
 
-    const LONG listStyle = styleOf(window.control("List1"));
+    const LONG listStyle = styleOf(window.control(tav::control::List1));
     EXPECT_TRUE(listStyle & LBS_NOTIFY);
     EXPECT_FALSE(listStyle & LBS_SORT);
     EXPECT_FALSE(listStyle & LBS_MULTIPLESEL);
@@ -241,10 +245,10 @@ TEST_F(WindowTest, ControlsStartWithTheirDefaultsAndLimits) {
 }
 
 TEST_F(WindowTest, TypingASixthCharacterIntoTheDelayHasNoEffect) {
-    const HWND delay = window.control("txtDelay");
+    const HWND delay = window.control(tav::control::txtDelay);
     SendMessageA(delay, EM_SETSEL, 3, 3);
     for (const char c : std::string{"123"}) SendMessageA(delay, WM_CHAR, static_cast<WPARAM>(c), 0);
-    EXPECT_EQ(window.textBox("txtDelay").text(), "60012");
+    EXPECT_EQ(window.textBox(tav::control::txtDelay).text(), "60012");
 }
 
 TEST_F(WindowTest, NoButtonIsADefaultButton) {
@@ -258,7 +262,7 @@ TEST_F(WindowTest, NoButtonIsADefaultButton) {
 
 TEST_F(WindowTest, TabMovesTheFocusInTheTableOrderPassingOverLabels) {
     window.loadAndShow(SW_SHOWNORMAL);
-    ASSERT_EQ(GetFocus(), window.control("List1"));
+    ASSERT_EQ(GetFocus(), window.control(tav::control::List1));
     std::vector<std::string> expected;
     for (const ControlDesign& control : design.controls)
         if (control.kind != ControlKind::Label) expected.emplace_back(control.name);
@@ -276,7 +280,7 @@ TEST_F(WindowTest, TabMovesTheFocusInTheTableOrderPassingOverLabels) {
 
 TEST_F(WindowTest, EnterAndEscInATextBoxOrOnAButtonStartNothing) {
     window.loadAndShow(SW_SHOWNORMAL);
-    for (const char* name : {"txtApp", "Command1", "Command7"}) {
+    for (const std::string_view name : {control::txtApp, control::Command1, control::Command7}) {
         SetFocus(window.control(name));
         for (const WPARAM key : {VK_RETURN, VK_ESCAPE}) {
             PostMessageA(window.control(name), WM_KEYDOWN, key, 0);
@@ -289,17 +293,40 @@ TEST_F(WindowTest, EnterAndEscInATextBoxOrOnAButtonStartNothing) {
 }
 
 TEST_F(WindowTest, ButtonClicksAndTheLaunchListDoubleClickReachTheEvents) {
-    SendMessageA(window.control("Command4"), BM_CLICK, 0, 0);
-    SendMessageA(window.control("Check1"), BM_CLICK, 0, 0);  // a check box only changes itself
-    SendMessageA(window.hwnd(), WM_COMMAND, MAKEWPARAM(controlId(design, "List1"), LBN_DBLCLK),
-                 reinterpret_cast<LPARAM>(window.control("List1")));
+    SendMessageA(window.control(tav::control::Command4), BM_CLICK, 0, 0);
+    SendMessageA(window.control(tav::control::Check1), BM_CLICK, 0, 0);  // a check box only changes itself
+    SendMessageA(window.hwnd(), WM_COMMAND, MAKEWPARAM(controlId(design, tav::control::List1), LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(window.control(tav::control::List1)));
     EXPECT_EQ(events.clicks, std::vector<std::string>{"Command4"});
     EXPECT_EQ(events.doubleClicks, std::vector<std::string>{"List1"});
-    EXPECT_EQ(window.checkBox("Check1").value(), 1);
+    EXPECT_EQ(window.checkBox(tav::control::Check1).value(), 1);
+}
+
+// Delete alone on a list is its owner's; with Shift held it is not, and other keys stay the list's.
+TEST_F(WindowTest, DeleteOnAListReachesTheEventsByName) {
+    window.listBox(tav::control::List1).append("a");
+    window.listBox(tav::control::List1).append("b");
+    const auto press = [&](std::string_view list, WPARAM key, bool shift) {
+        BYTE keys[256]{};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(window.control(list), WM_KEYDOWN, key, 0);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    press(tav::control::List1, VK_DELETE, false);
+    press(tav::control::List2, VK_DELETE, false);
+    press(tav::control::List1, VK_DELETE, true);
+    EXPECT_EQ(events.deletes, (std::vector<std::string>{"List1", "List2"}));
+    SendMessageA(window.control(tav::control::List1), LB_SETCURSEL, 0, 0);
+    press(tav::control::List1, VK_DOWN, false);
+    EXPECT_EQ(window.listBox(tav::control::List1).selected(), 1) << "the arrows still move the selection";
+    EXPECT_EQ(window.listBox(tav::control::List1).count(), 2) << "the backend itself deletes nothing";
 }
 
 TEST_F(WindowTest, TheLogListIsPaintedOnTheButtonFaceColour) {
-    const auto colourOf = [&](const char* list) {
+    const auto colourOf = [&](std::string_view list) {
         const HWND hwnd = window.control(list);
         const HDC dc = GetDC(hwnd);
         const auto brush = SendMessageA(window.hwnd(), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
@@ -308,14 +335,14 @@ TEST_F(WindowTest, TheLogListIsPaintedOnTheButtonFaceColour) {
         ReleaseDC(hwnd, dc);
         return std::pair{reinterpret_cast<HBRUSH>(brush), back};
     };
-    const auto [logBrush, logBack] = colourOf("List2");
+    const auto [logBrush, logBack] = colourOf(control::List2);
     EXPECT_EQ(logBrush, GetSysColorBrush(COLOR_BTNFACE));
     EXPECT_EQ(logBack, GetSysColor(COLOR_BTNFACE));
-    EXPECT_NE(colourOf("List1").first, GetSysColorBrush(COLOR_BTNFACE));
+    EXPECT_NE(colourOf(control::List1).first, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 TEST_F(WindowTest, ListsKeepEveryByteAppendWithoutSelectingAndRemoveClearsTheSelection) {
-    ListBox& list = window.listBox("List1");
+    ListBox& list = window.listBox(tav::control::List1);
     const std::string withNul{"a\0b", 3};
     for (const std::string& text : {std::string{"first"}, withNul, std::string{"\xE9t\xE9"}}) list.append(text);
     EXPECT_EQ(list.count(), 3);
@@ -323,32 +350,32 @@ TEST_F(WindowTest, ListsKeepEveryByteAppendWithoutSelectingAndRemoveClearsTheSel
     EXPECT_EQ(list.item(2), "\xE9t\xE9");
     EXPECT_FALSE(list.selected());
 
-    SendMessageA(window.control("List1"), LB_SETCURSEL, 2, 0);
+    SendMessageA(window.control(tav::control::List1), LB_SETCURSEL, 2, 0);
     EXPECT_EQ(list.selected(), 2);
     list.removeAt(0);
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(0), withNul);
     EXPECT_FALSE(list.selected());
-    EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(window.control(tav::control::List1), LB_GETCOUNT, 0, 0), 2);
     // A position outside the list changes nothing, the selection included.
-    SendMessageA(window.control("List1"), LB_SETCURSEL, 1, 0);
+    SendMessageA(window.control(tav::control::List1), LB_SETCURSEL, 1, 0);
     for (const int position : {-1, 2, 5}) list.removeAt(position);
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.selected(), 1);
-    EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(window.control(tav::control::List1), LB_GETCOUNT, 0, 0), 2);
     list.clear();
     EXPECT_EQ(list.count(), 0);
 }
 
 TEST_F(WindowTest, ALoadOfMoreThan32767EntriesShowsThemAll) {
     events.onLoad = [&] {
-        for (int i = 0; i < 40000; ++i) window.listBox("List1").append("entry " + std::to_string(i));
+        for (int i = 0; i < 40000; ++i) window.listBox(tav::control::List1).append("entry " + std::to_string(i));
     };
     window.loadAndShow(SW_SHOWNORMAL);
-    EXPECT_EQ(window.listBox("List1").count(), 40000);
-    EXPECT_EQ(SendMessageA(window.control("List1"), LB_GETCOUNT, 0, 0), 40000);
+    EXPECT_EQ(window.listBox(tav::control::List1).count(), 40000);
+    EXPECT_EQ(SendMessageA(window.control(tav::control::List1), LB_GETCOUNT, 0, 0), 40000);
     char last[32]{};
-    SendMessageA(window.control("List1"), LB_GETTEXT, 39999, reinterpret_cast<LPARAM>(last));
+    SendMessageA(window.control(tav::control::List1), LB_GETTEXT, 39999, reinterpret_cast<LPARAM>(last));
     EXPECT_STREQ(last, "entry 39999");
 }
 

@@ -34,6 +34,14 @@ TEST(ProgramMode, OnlyAnArgumentTextOfOneSwitchAloneIsThatSwitch) {
         {"--start-at-login", ProgramMode::StartAtLogin},
         {"--no-start-at-login", ProgramMode::NoStartAtLogin},
         {"--start-at-login -auto", ProgramMode::Window},
+        // Blanks around the whole line are not the user's: cmd leaves one before "> run.log".
+        {"-auto ", ProgramMode::Automatic},
+        {" \t-Auto\t ", ProgramMode::Automatic},
+        {"--version ", ProgramMode::Version},
+        {"\t--help", ProgramMode::Help},
+        {"-auto x", ProgramMode::Window},
+        {"-auto\tx", ProgramMode::Window},
+        {"- auto", ProgramMode::Window},
     };
     const test::FixedLocale locale;
     for (const Case& c : cases) EXPECT_EQ(programModeOf(c.arguments, locale), c.mode) << c.arguments;

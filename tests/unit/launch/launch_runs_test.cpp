@@ -191,7 +191,7 @@ TEST(IsAutoMode, MatchesMinusAutoAloneInAnyLetterCase) {
     };
     const std::vector<Case> cases{
         {"-auto", true}, {"-AUTO", true}, {"-Auto", true}, {"-auto x", false}, {"", false},
-        {" -auto", false}, {"-auto ", false}, {"auto", false}, {"/auto", false}, {"-autox", false},
+        {" -auto", true}, {"-auto ", true}, {"\t-auto \t", true}, {"auto", false}, {"/auto", false}, {"-autox", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsAutoMode(c.commandLine, locale), c.automatic) << c.commandLine;
 }

@@ -40,6 +40,7 @@ struct CountingEvents : WindowEvents {
     void closeRequest() override { ++closeRequests; }
     void click(std::string_view) override {}
     void doubleClick(std::string_view) override {}
+    void keyPress(std::string_view, ControlKey) override {}
     int loads = 0;
     int closeRequests = 0;
 };
@@ -54,12 +55,12 @@ protected:
     std::vector<std::string> messages;
     WindowlessWindow window{mainWindowDesign(), termination, [this](const std::string& text) { messages.push_back(text); }};
     CountingEvents events;
-    EntryLauncher launcher{window, desktop, window.checkBox("Check1"), window.listBox("List2")};
+    EntryLauncher launcher{window, desktop, window.checkBox(tav::control::Check1), window.listBox(tav::control::List2)};
 };
 
 TEST_F(WindowlessWindowTest, HoldsTheDesignsControlsAndPlaceAndSendsMessagesToItsSink) {
-    EXPECT_EQ(window.listBox("List1").count(), 0);
-    EXPECT_EQ(window.checkBox("Check2").value(), 1);
+    EXPECT_EQ(window.listBox(tav::control::List1).count(), 0);
+    EXPECT_EQ(window.checkBox(tav::control::Check2).value(), 1);
     EXPECT_EQ(window.place().left, static_cast<float>(mainWindowDesign().designLeft));
     EXPECT_TRUE(window.moveTo({-300, 99999}));
     EXPECT_EQ(window.place().top, 99999.0f);

@@ -7,6 +7,7 @@
 #include "fake_desktop.h"
 #include "fake_window.h"
 #include "ui/form1.h"
+#include "ui/main_window_design.h"
 
 namespace tav {
 namespace {
@@ -21,7 +22,7 @@ protected:
     BrowseButtonTest() {
         window.events = &form;
         form.load();
-        window.text("txtApp").value = "typed.exe";
+        window.text(tav::control::txtApp).value = "typed.exe";
     }
 
     // The next dialogs accept this choice; an empty choice cancels them.
@@ -35,8 +36,8 @@ protected:
             return 1;
         };
     }
-    void browse() { form.click("Command5"); }
-    const std::string& txtApp() { return window.text("txtApp").value; }
+    void browse() { form.click(tav::control::Command5); }
+    const std::string& txtApp() { return window.text(tav::control::txtApp).value; }
 
     VirtualClock clock;
     FakeWindow window{clock};
@@ -94,7 +95,7 @@ TEST_F(BrowseButtonTest, AFailingDialogEndsTheClickSilently) {
     browse();
     EXPECT_EQ(txtApp(), "typed.exe");
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_TRUE(window.list("List2").items.empty());
+    EXPECT_TRUE(window.list(tav::control::List2).items.empty());
 }
 
 TEST_F(BrowseButtonTest, AChoiceTooLongForTheNextDialogEndsTheNextClickSilentlyBeforeAnyDialog) {
@@ -106,7 +107,7 @@ TEST_F(BrowseButtonTest, AChoiceTooLongForTheNextDialogEndsTheNextClickSilentlyB
     browse();
     EXPECT_EQ(txtApp(), longPath);
 
-    window.text("txtApp").value = "typed.exe";
+    window.text(tav::control::txtApp).value = "typed.exe";
     choose("/usr/bin/xterm");
     browse();
     EXPECT_TRUE(shown.empty());

@@ -10,6 +10,7 @@
 
 #include "fake_desktop.h"
 #include "fake_window.h"
+#include "ui/main_window_design.h"
 
 namespace tav {
 namespace {
@@ -29,9 +30,9 @@ const std::string kBackup = "/opt/tavrolin/autostart.bak";
 
 // What "Add" and "Test" read: the application, the delay and the commands.
 void typeInputs(FakeWindow& window, const std::string& app, const std::string& delay, const std::string& commands) {
-    window.text("txtApp").value = app;
-    window.text("txtDelay").value = delay;
-    window.text("txtCommands").value = commands;
+    window.text(tav::control::txtApp).value = app;
+    window.text(tav::control::txtDelay).value = delay;
+    window.text(tav::control::txtCommands).value = commands;
 }
 
 class Form1Test : public ::testing::Test {
@@ -83,10 +84,10 @@ TEST_F(Form1Test, AProgramFolderThatRefusesNewFilesLeavesAllThreeFilesToTheUsers
     files.files[userFolder + "/Tavrolin.cfg"] = "left=150\r\ntop=300\r\n";
 
     form.load();
-    window.list("List1").items.push_back("a.exe");
-    form.click("Command4");
-    window.list("List1").items.push_back("b.exe");
-    form.click("Command4");
+    window.list(tav::control::List1).items.push_back("a.exe");
+    form.click(tav::control::Command4);
+    window.list(tav::control::List1).items.push_back("b.exe");
+    form.click(tav::control::Command4);
     window.close();
 
     EXPECT_TRUE(files.folders.contains(userFolder));
@@ -108,7 +109,7 @@ TEST_F(Form1Test, AUsersFolderThatCannotBeMadeIsShownOnceAndTheWindowStartsEmpty
 
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_THAT(window.messages[0], AllOf(HasSubstr(desktop.userFolder), HasSubstr("Permission denied")));
-    EXPECT_THAT(window.list("List1").items, IsEmpty());
+    EXPECT_THAT(window.list(tav::control::List1).items, IsEmpty());
     EXPECT_THAT(files.files, IsEmpty());
     EXPECT_FALSE(window.isClosed());
 }
@@ -118,8 +119,8 @@ TEST_F(Form1Test, StartUpLoadsTheListInOrderWithNothingSelected) {
 
     form.load();
 
-    EXPECT_THAT(window.list("List1").items, ElementsAre("b.exe,600|~", "a.exe", "b.exe,600|~"));
-    EXPECT_EQ(window.list("List1").selection, std::nullopt);
+    EXPECT_THAT(window.list(tav::control::List1).items, ElementsAre("b.exe,600|~", "a.exe", "b.exe,600|~"));
+    EXPECT_EQ(window.list(tav::control::List1).selection, std::nullopt);
     EXPECT_THAT(window.messages, IsEmpty());
     EXPECT_FALSE(window.isClosed());
 }
@@ -132,7 +133,7 @@ TEST_F(Form1Test, CurrentFolderFailureIsShownAndStartUpGoesOn) {
 
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_THAT(window.messages[0], AllOf(HasSubstr("/opt/tavrolin"), HasSubstr("Permission denied")));
-    EXPECT_THAT(window.list("List1").items, ElementsAre("a.exe"));
+    EXPECT_THAT(window.list(tav::control::List1).items, ElementsAre("a.exe"));
 }
 
 TEST_F(Form1Test, UnreadableListFileAtStartUpIsShownInAMessageBoxAndTheListStaysEmpty) {
@@ -143,7 +144,7 @@ TEST_F(Form1Test, UnreadableListFileAtStartUpIsShownInAMessageBoxAndTheListStays
 
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_THAT(window.messages[0], AllOf(HasSubstr(kListFile), HasSubstr("Permission denied")));
-    EXPECT_THAT(window.list("List1").items, IsEmpty());
+    EXPECT_THAT(window.list(tav::control::List1).items, IsEmpty());
     EXPECT_EQ(files.files.at(kListFile), "a.exe\r\n");
     EXPECT_THAT(desktop.standardError, IsEmpty());
 }
@@ -207,7 +208,7 @@ TEST(Form1AutomaticMode, SucceedsOnlyWhenTheListWasReadAndEveryLaunchAndKeystrok
 
         EXPECT_EQ(form.automaticModeSucceeded(), c.succeeded) << c.name;
         EXPECT_EQ(echoed, c.echoed) << c.name;
-        EXPECT_EQ(window.list("List2").items, c.echoed) << c.name;
+        EXPECT_EQ(window.list(tav::control::List2).items, c.echoed) << c.name;
         EXPECT_TRUE(window.closed) << c.name;
     }
 }
@@ -220,9 +221,9 @@ TEST_F(Form1Test, TheWindowModeNeverCountsAsAnAutomaticSuccess) {
 TEST_F(Form1Test, SaveLauncherListWritesTheListAndSaysSo) {
     files.files[kListFile] = "a.exe\r\n";
     form.load();
-    window.list("List1").items.push_back("b.exe  ");
+    window.list(tav::control::List1).items.push_back("b.exe  ");
 
-    form.click("Command4");
+    form.click(tav::control::Command4);
 
     EXPECT_THAT(window.messages, ElementsAre("List saved!"));
     EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe  \r\n");
@@ -232,71 +233,109 @@ TEST_F(Form1Test, SaveLauncherListWritesTheListAndSaysSo) {
 TEST_F(Form1Test, FailedSaveShowsTheFailureAndKeepsTheList) {
     files.files[kListFile] = "a.exe\r\n";
     form.load();
-    window.list("List1").items.push_back("b.exe");
+    window.list(tav::control::List1).items.push_back("b.exe");
     files.fail(Op::Replace, kListFile, "No space left on device");
 
-    form.click("Command4");
+    form.click(tav::control::Command4);
 
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_THAT(window.messages[0], AllOf(HasSubstr(kListFile), HasSubstr("No space left on device")));
     EXPECT_EQ(files.files.at(kListFile), "a.exe\r\n");
-    EXPECT_THAT(window.list("List1").items, ElementsAre("a.exe", "b.exe"));
+    EXPECT_THAT(window.list(tav::control::List1).items, ElementsAre("a.exe", "b.exe"));
 }
 
 TEST_F(Form1Test, ClearLogWindowEmptiesOnlyTheLog) {
     files.files[kListFile] = "a.exe\r\n";
     form.load();
-    window.list("List2").items = {"Launching a.exe OK", "Launching b.exe Error 2"};
+    window.list(tav::control::List2).items = {"Launching a.exe OK", "Launching b.exe Error 2"};
     const auto filesBefore = files.files;
 
-    form.click("Command3");
-    form.click("Command3");
+    form.click(tav::control::Command3);
+    form.click(tav::control::Command3);
 
-    EXPECT_THAT(window.list("List2").items, IsEmpty());
-    EXPECT_THAT(window.list("List1").items, ElementsAre("a.exe"));
+    EXPECT_THAT(window.list(tav::control::List2).items, IsEmpty());
+    EXPECT_THAT(window.list(tav::control::List1).items, ElementsAre("a.exe"));
     EXPECT_EQ(files.files, filesBefore);
     EXPECT_THAT(window.messages, IsEmpty());
 }
 
-TEST_F(Form1Test, DoubleClickDeletesTheSelectedEntryInTheWindowOnly) {
+// The two ways to delete an entry: the double-click and, for the keyboard, Delete.
+struct DeleteGesture {
+    const char* name;
+    void (*on)(Form1&, std::string_view);
+};
+const std::vector<DeleteGesture> kDeleteGestures{
+    {"double-click", [](Form1& form, std::string_view name) { form.doubleClick(name); }},
+    {"Delete", [](Form1& form, std::string_view name) { form.keyPress(name, ControlKey::Delete); }},
+};
+
+TEST_F(Form1Test, DoubleClickOrDeleteDeletesTheSelectedEntryInTheWindowOnly) {
     struct Case {
-        std::string name, control;
+        std::string name;
+        std::string_view control;
         std::optional<int> selection;
         std::vector<std::string> left;
     };
     const std::vector<Case> cases{
-        {"middle entry", "List1", 1, {"a.exe", "c.exe"}},
-        {"last entry", "List1", 2, {"a.exe", "b.exe"}},
-        {"nothing selected", "List1", std::nullopt, {"a.exe", "b.exe", "c.exe"}},
-        {"on the log", "List2", 1, {"a.exe", "b.exe", "c.exe"}},
+        {"middle entry", tav::control::List1, 1, {"a.exe", "c.exe"}},
+        {"last entry", tav::control::List1, 2, {"a.exe", "b.exe"}},
+        {"nothing selected", tav::control::List1, std::nullopt, {"a.exe", "b.exe", "c.exe"}},
+        {"on the log", tav::control::List2, 1, {"a.exe", "b.exe", "c.exe"}},
     };
     files.files[kListFile] = "a.exe\r\nb.exe\r\nc.exe\r\n";
     form.load();
-    for (const Case& c : cases) {
-        auto& list = window.list("List1");
-        list.items = {"a.exe", "b.exe", "c.exe"};
-        list.selection = c.selection;
-        window.list("List2").items = {"Launching a.exe OK", "Launching b.exe OK"};
+    for (const DeleteGesture& gesture : kDeleteGestures) {
+        for (const Case& c : cases) {
+            auto& list = window.list(tav::control::List1);
+            list.items = {"a.exe", "b.exe", "c.exe"};
+            list.selection = c.selection;
+            window.list(tav::control::List2).items = {"Launching a.exe OK", "Launching b.exe OK"};
 
-        form.doubleClick(c.control);
+            gesture.on(form, c.control);
 
-        EXPECT_EQ(list.items, c.left) << c.name;
-        EXPECT_EQ(window.list("List2").items.size(), 2u) << c.name;
-        EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe\r\nc.exe\r\n") << c.name;
+            EXPECT_EQ(list.items, c.left) << gesture.name << ": " << c.name;
+            EXPECT_EQ(window.list(tav::control::List2).items.size(), 2u) << gesture.name << ": " << c.name;
+            EXPECT_EQ(files.files.at(kListFile), "a.exe\r\nb.exe\r\nc.exe\r\n") << gesture.name << ": " << c.name;
+        }
     }
     EXPECT_THAT(window.messages, IsEmpty());
+}
+
+// The run goes on by position, so the entry after the deleted one is passed over, whichever way it went.
+TEST_F(Form1Test, AnEntryDeletedDuringLaunchAllPassesOverTheOneAfterIt) {
+    for (const DeleteGesture& gesture : kDeleteGestures) {
+        VirtualClock runClock;
+        FakeWindow frame{runClock};
+        FakeDesktop services{runClock};
+        Form1 running{frame, services};
+        frame.events = &running;
+        running.load();
+        frame.check(tav::control::Check2).state = 0;
+        frame.list(tav::control::List1).items = {"a.exe", "b.exe", "c.exe"};
+        frame.schedule(std::chrono::milliseconds{500}, [&] {
+            frame.list(tav::control::List1).selection = 0;
+            gesture.on(running, tav::control::List1);
+        });
+
+        running.click(tav::control::Command1);
+
+        std::vector<std::string> launched;
+        for (const auto& call : services.opened) launched.push_back(call.file);
+        EXPECT_THAT(launched, ElementsAre("a.exe", "c.exe")) << gesture.name;
+        EXPECT_THAT(frame.list(tav::control::List1).items, ElementsAre("b.exe", "c.exe")) << gesture.name;
+    }
 }
 
 TEST_F(Form1Test, DeletingTheOnlyEntryThenSavingWritesAnEmptyFile) {
     files.files[kListFile] = "a.exe\r\n";
     form.load();
-    window.list("List1").selection = 0;
+    window.list(tav::control::List1).selection = 0;
 
-    form.doubleClick("List1");
-    form.click("Command4");
+    form.doubleClick(tav::control::List1);
+    form.click(tav::control::Command4);
 
-    EXPECT_THAT(window.list("List1").items, IsEmpty());
-    EXPECT_EQ(window.list("List1").selection, std::nullopt);
+    EXPECT_THAT(window.list(tav::control::List1).items, IsEmpty());
+    EXPECT_EQ(window.list(tav::control::List1).selection, std::nullopt);
     EXPECT_EQ(files.files.at(kListFile), "");
     EXPECT_EQ(files.files.at(kBackup), "a.exe\r\n");
 }
@@ -304,9 +343,9 @@ TEST_F(Form1Test, DeletingTheOnlyEntryThenSavingWritesAnEmptyFile) {
 TEST_F(Form1Test, CloseAsksNothingStoresThePositionAndLeavesTheListFileAsItWas) {
     files.files[kListFile] = "a.exe\r\nb.exe\r\n";
     form.load();
-    window.list("List1").items.push_back("c.exe");
-    window.list("List1").selection = 0;
-    form.doubleClick("List1");
+    window.list(tav::control::List1).items.push_back("c.exe");
+    window.list(tav::control::List1).selection = 0;
+    form.doubleClick(tav::control::List1);
 
     window.close();
 
@@ -335,13 +374,13 @@ TEST_F(Form1Test, AddAppendsTheBuiltEntryButRefusesAnApplicationHoldingACommaOrA
     };
     form.load();
     for (const Case& c : cases) {
-        window.list("List1").items.clear();
+        window.list(tav::control::List1).items.clear();
         window.messages.clear();
         typeInputs(window, c.app, c.delay, c.commands);
 
-        form.click("Command7");
+        form.click(tav::control::Command7);
 
-        EXPECT_EQ(window.list("List1").items, c.list) << c.app;
+        EXPECT_EQ(window.list(tav::control::List1).items, c.list) << c.app;
         EXPECT_EQ(window.messages, c.messages) << c.app;
         EXPECT_TRUE(desktop.opened.empty()) << c.app;
     }
@@ -396,13 +435,13 @@ TEST(Form1Commands, TestLaunchesTheComposedEntryWithoutStoringIt) {
         FakeDesktop services{time};
         Form1 tested{frame, services};
         frame.events = &tested;
-        frame.list("List1").items = {"a"};
+        frame.list(tav::control::List1).items = {"a"};
         typeInputs(frame, c.app, c.delay, c.commands);
-        tested.click("Command6");
+        tested.click(tav::control::Command6);
 
-        EXPECT_EQ(frame.list("List2").items, c.log) << c.app;
+        EXPECT_EQ(frame.list(tav::control::List2).items, c.log) << c.app;
         EXPECT_EQ(frame.messages, c.messages) << c.app;
-        EXPECT_THAT(frame.list("List1").items, ElementsAre("a")) << c.app;
+        EXPECT_THAT(frame.list(tav::control::List1).items, ElementsAre("a")) << c.app;
         EXPECT_FALSE(frame.closed) << c.app;
     }
 }
@@ -411,12 +450,12 @@ TEST_F(Form1Test, ATestDuringALaunchAllsWaitRunsToItsEndBeforeTheRunGoesOn) {
     using std::chrono::milliseconds;
     const VirtualClock::time_point start = clock.now;
     const auto msSinceStart = [&](VirtualClock::time_point moment) { return (moment - start) / milliseconds{1}; };
-    window.list("List1").items = {"a,600|TAB,ENTER"};
+    window.list(tav::control::List1).items = {"a,600|TAB,ENTER"};
     typeInputs(window, "b", "100", "F1,F2");
-    window.schedule(milliseconds{650}, [&] { form.click("Command6"); });
-    form.click("Command1");
+    window.schedule(milliseconds{650}, [&] { form.click(tav::control::Command6); });
+    form.click(tav::control::Command1);
 
-    EXPECT_THAT(window.list("List2").items,
+    EXPECT_THAT(window.list(tav::control::List2).items,
                 ElementsAre("Launching a with commands [TAB,ENTER]. OK", "Launching b with commands [F1,F2]. OK"));
     std::vector<long> keyTimes;
     for (const test::KeysSent& keys : desktop.keys) keyTimes.push_back(msSinceStart(keys.at));

@@ -9,6 +9,7 @@
 
 #include "platform/posix/keys/key_symbols.h"
 #include "platform/posix/keys/seat_keymap.h"
+#include "platform/posix/xdg_folders.h"
 
 namespace tav {
 
@@ -23,8 +24,11 @@ constexpr std::uint32_t kPersistUntilRevoked = 2;
 constexpr std::chrono::seconds kConsentWait{120};
 constexpr std::size_t kStrokesPerWait = 64;
 
+// Empty without a state folder: then no token is kept.
 std::filesystem::path restoreTokenFile() {
-    return std::filesystem::path{g_get_user_state_dir()} / "tavrolin" / "remote-desktop-restore-token";
+    const std::string state = stateHome();
+    if (state.empty()) return {};
+    return std::filesystem::path{state} / "tavrolin" / "remote-desktop-restore-token";
 }
 
 std::string storedRestoreToken() {
@@ -37,6 +41,7 @@ std::string storedRestoreToken() {
 // Only the user may read it: the token lets a later run type without asking.
 void storeRestoreToken(const std::string& token) {
     const std::filesystem::path file = restoreTokenFile();
+    if (file.empty()) return;
     g_mkdir_with_parents(file.parent_path().c_str(), 0700);
     g_file_set_contents_full(file.c_str(), token.c_str(), static_cast<gssize>(token.size()),
                              G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+
+#include "platform/toolkit.h"
+
+namespace tav::qt {
+
+// Watches a list for the keys that its owner handles (Delete) and reports them instead of letting
+// the list have them; every other key goes to the list as usual.
+class ListKeys : public QObject {
+public:
+    using Report = std::function<void(ControlKey)>;
+    ListKeys(QWidget& list, Report report);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Report report_;
+};
+
+}  // namespace tav::qt
