@@ -131,6 +131,8 @@ mode_t newFileMode() {
 
 // Truncates, writes and flushes the existing file itself, as a plain write does.
 Status writeInPlace(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
+    // A copy of the program's own may have been left read-only; its owner may lift that first.
+    if (mode) static_cast<void>(::chmod(target.c_str(), *mode | S_IWUSR));
     FileDescriptor fd{::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (!fd.valid()) return systemFailure(errno);
     struct stat info {};
@@ -221,7 +223,9 @@ Status PosixFileSystem::replace(const std::string& path, std::string_view bytes)
     return replaceWith(path, bytes, std::nullopt);
 }
 
-// The copy gets the permissions of what it copies, so a private list has no readable backup.
+// The copy gets the permissions of what it copies, so a private list has no readable backup. The
+// destination is the program's own copy: a read-only one, left by copying a read-only list, is
+// replaced all the same, or it would block every later save.
 Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
     const FileContent source = read(from);
     if (!source.status) return source.status;
@@ -230,18 +234,21 @@ Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
     return replaceWith(to, source.bytes, info.st_mode & 07777);
 }
 
-Status PosixFileSystem::replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+Status PosixFileSystem::replaceWith(const std::string& path, std::string_view bytes,
+                                    std::optional<mode_t> copiedMode) {
     if (const auto what = notAFileAt(path)) return refusal(*what);
     const ResolvedPath target = resolveLinks(path);
     if (!target.status) return target.status;
     struct stat info {};
     if (::stat(target.path.c_str(), &info) != 0) {
         if (errno != ENOENT) return systemFailure(errno);
-        return replaceFile(target.path, bytes, nullptr, mode);
+        return replaceFile(target.path, bytes, nullptr, copiedMode);
     }
     if (S_ISDIR(info.st_mode)) return systemFailure(EISDIR);
-    if (Status writable = checkWritable(target.path, info); !writable) return writable;
-    return replaceFile(target.path, bytes, &info, mode);
+    if (!copiedMode) {
+        if (Status writable = checkWritable(target.path, info); !writable) return writable;
+    }
+    return replaceFile(target.path, bytes, &info, copiedMode);
 }
 
 bool PosixFileSystem::canCreateFileIn(const std::string& folder) {

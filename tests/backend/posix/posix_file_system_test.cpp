@@ -101,6 +101,14 @@ protected:
         return report[0] == '+' ? Status::success() : Status::failure(report.substr(1));
     }
 
+    // The user the unprivileged operations run as owns the file or folder.
+    void giveToUnprivilegedUser(const std::string& name) const {
+        if (::geteuid() != 0) return;
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown(path(name).c_str(), nobody->pw_uid, nobody->pw_gid), 0) << name;
+    }
+
     PosixFileSystem files_;
     fs::path folder_;
 };
@@ -352,18 +360,37 @@ TEST_F(PosixFileSystemTest, CopyReplacesTheDestinationWhole) {
 TEST_F(PosixFileSystemTest, CopyThatFailsLeavesTheDestinationAsItWas) {
     put("list", "new");
     put("backup", "old");
-    put("read-only-backup", "old", fs::perms(0444));
     struct Case {
         std::string from, to, reason;
     };
+    fs::create_directory(path("folder-backup"));
     const std::vector<Case> cases{
         {"missing", "backup", "No such file or directory"},
-        {"list", "read-only-backup", "Permission denied"},
+        {"list", "folder-backup", "Is a directory"},
     };
     for (const Case& c : cases) EXPECT_EQ(files_.copy(path(c.from), path(c.to)).reason(), c.reason) << c.from;
     EXPECT_EQ(contentOf("backup"), "old");
-    EXPECT_EQ(contentOf("read-only-backup"), "old");
-    EXPECT_THAT(names(), UnorderedElementsAreArray({"list", "backup", "read-only-backup"}));
+    EXPECT_THAT(names(), UnorderedElementsAreArray({"list", "backup", "folder-backup"}));
+}
+
+// A save onto a read-only list copies it first, so its backup becomes read-only too; once the list
+// is writable again, that backup must not refuse the next save's copy. Tried as the files' owner
+// without root's rights, in a folder that takes new files and in one that refuses them.
+TEST_F(PosixFileSystemTest, CopyReplacesAReadOnlyBackupOfItsOwn) {
+    for (const fs::perms folderMode : {fs::perms(0755), fs::perms(0555)}) {
+        const std::string folder = "own-" + std::to_string(static_cast<int>(folderMode));
+        fs::create_directory(path(folder));
+        put(folder + "/list", "the list, writable again", fs::perms(0644));
+        put(folder + "/backup", "a backup left read-only", fs::perms(0444));
+        for (const std::string& name : {folder + "/list", folder + "/backup", folder}) giveToUnprivilegedUser(name);
+        fs::permissions(path(folder), folderMode);
+
+        const Status copied =
+            asUnprivilegedUser([&] { return files_.copy(path(folder + "/list"), path(folder + "/backup")); });
+        EXPECT_TRUE(copied) << folder << ": " << copied.reason();
+        EXPECT_EQ(contentOf(folder + "/backup"), "the list, writable again") << folder;
+        EXPECT_EQ(modeOf(folder + "/backup"), 0644u) << folder << ": the backup has the list's permissions";
+    }
 }
 
 TEST_F(PosixFileSystemTest, CanCreateFileInIsFoundByTryingAndLeavesNothing) {
