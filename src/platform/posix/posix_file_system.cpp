@@ -14,6 +14,7 @@
 #include "platform/portable/not_a_file.h"
 #include "platform/portable/path.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/save_temporaries.h"
 
 namespace tav {
 
@@ -147,7 +148,8 @@ Status writeInPlace(const std::string& target, std::string_view bytes, std::opti
 // `mode` is the permissions the file gets; without it an existing file keeps its own.
 Status replaceFile(const std::string& target, std::string_view bytes, const struct stat* existing,
                    std::optional<mode_t> mode) {
-    TemporaryFile temporary{folderOf(target, '/') + "/." + fileNameOf(target, '/') + ".XXXXXX"};
+    removeStaleTemporaries(target);
+    TemporaryFile temporary{temporaryPatternFor(target)};
     if (!temporary.valid()) {
         const int error = errno;
         // The folder refuses new files, but the file itself may be the user's to write.

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -391,6 +392,59 @@ TEST_F(PosixFileSystemTest, CopyReplacesAReadOnlyBackupOfItsOwn) {
         EXPECT_EQ(contentOf(folder + "/backup"), "the list, writable again") << folder;
         EXPECT_EQ(modeOf(folder + "/backup"), 0644u) << folder << ": the backup has the list's permissions";
     }
+}
+
+// A process id that no process has: a child's, once it has been reaped.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A save killed before its rename leaves a full-size hidden temporary file; the next save of that
+// file removes those no writer will finish, and nothing else.
+TEST_F(PosixFileSystemTest, ASaveRemovesStaleTemporariesOfItsOwnPatternOnly) {
+    const std::string gone = std::to_string(goneProcess());
+    const std::string alive = std::to_string(::getppid());
+    put("list", "old");
+    struct Case {
+        std::string name;
+        bool old;      // last written two minutes ago
+        bool removed;
+    };
+    const std::vector<Case> cases{
+        {".list." + gone + ".a1B2c3", false, true},      // its writer was killed
+        {".list." + alive + ".a1B2c3", true, false},     // another copy is writing it now
+        {".list.Zx9Yw8", true, true},                    // the earlier pattern, abandoned
+        {".list.Zx9Yw7", false, false},                  // the earlier pattern, maybe being written
+        {".list.swp", true, false},                      // another program's
+        {".list." + gone + ".a1B2c", true, false},
+        {".list." + gone + "x.a1B2c3", true, false},
+        {"list." + gone + ".a1B2c3", true, false},
+        {".other." + gone + ".a1B2c3", true, false},     // another file's
+    };
+    for (const Case& c : cases) {
+        put(c.name, "a temporary");
+        if (c.old) fs::last_write_time(path(c.name), fs::file_time_type::clock::now() - std::chrono::minutes{2});
+    }
+    fs::create_symlink("list", path(".list." + gone + ".d4E5f6"));
+
+    ASSERT_TRUE(files_.replace(path("list"), "new"));
+    EXPECT_EQ(contentOf("list"), "new");
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(path(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_symlink(path(".list." + gone + ".d4E5f6"))) << "only ordinary files are removed";
+}
+
+// Another user's file of the pattern in a shared folder is left alone.
+TEST_F(PosixFileSystemTest, ASaveLeavesAnotherUsersTemporaries) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string name = ".list." + std::to_string(goneProcess()) + ".a1B2c3";
+    put("list", "old");
+    put(name, "another user's");
+    giveToUnprivilegedUser(name);
+    ASSERT_TRUE(files_.replace(path("list"), "new"));
+    EXPECT_TRUE(fs::exists(path(name)));
 }
 
 TEST_F(PosixFileSystemTest, CanCreateFileInIsFoundByTryingAndLeavesNothing) {
