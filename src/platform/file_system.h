@@ -33,7 +33,9 @@ public:
     // file but the file itself is writable, the file is written in place, as a plain write would.
     virtual Status replace(const std::string& path, std::string_view bytes) = 0;
 
-    // Copies a file byte for byte with its permissions, replacing a file already at the destination.
+    // Copies a file byte for byte with its permissions, replacing a file already at the destination
+    // whatever its mode: the destination is the program's own copy (the backup), and a read-only one,
+    // copied from a read-only list, must not block every later copy.
     virtual Status copy(const std::string& from, const std::string& to) = 0;
 
     // Whether a new file can be made in the folder, found by creating and removing one.

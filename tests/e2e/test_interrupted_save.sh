@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A save killed at any of its file operations, and in the middle of a write: the list file holds
 # its previous content or the new one, the backup its previous content once its copy is in place,
-# the settings file its old or new content, and a later start reads the list whole.
+# the settings file its old or new content, and a later start reads the list whole and its saves
+# remove the temporary files the killed one left.
 # The real program is killed by a preloaded shim at the Nth write, fsync, close or rename on a
 # file of its folder; counting only those keeps the kill points the same whatever Qt and X do.
 source "$(dirname "$0")/lib.sh"
@@ -85,7 +86,7 @@ check_files_after_kill() {
   holds "$folder/Tavrolin.cfg" "$old_settings" || rewritten "$folder/Tavrolin.cfg" ||
     fail "$point: the settings file holds $(od -c "$folder/Tavrolin.cfg" | head -n5)"
   others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|autostart\.(cfg|bak)|Tavrolin\.cfg' |
-    grep -Evx '\.(autostart\.cfg|autostart\.bak|Tavrolin\.cfg)\.[A-Za-z0-9]{6}' || true)
+    grep -Evx '\.(autostart\.cfg|autostart\.bak|Tavrolin\.cfg)\.[0-9]+\.[A-Za-z0-9]{6}' || true)
   [ -z "$others" ] || fail "$point: unexpected files: $others"
 }
 
@@ -97,6 +98,9 @@ check_later_start() {
   holds "$folder/autostart.cfg" "$new_list" || fail "$point: the later start saved $(od -c "$folder/autostart.cfg" | head -n5)"
   rewritten "$folder/Tavrolin.cfg" ||
     fail "$point: the later close wrote $(od -c "$folder/Tavrolin.cfg" | head -n5)"
+  # Its saves of all three files removed what the killed one left behind.
+  others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|autostart\.(cfg|bak)|Tavrolin\.cfg' || true)
+  [ -z "$others" ] || fail "$point: the later start left the killed save's files: $others"
 }
 
 # A run that only counts finds the kill points; they must reach the renames of all three files.

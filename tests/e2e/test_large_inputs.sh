@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Large and strange files through the real program: each list loads whole and "Save Launcher
 # List" writes every entry back byte for byte; a 10 MB settings file keeps every entry that the
-# store's rules take. No crash, no hang: each window appears before the bound.
+# store's rules take. No crash, no hang: each window appears before the bound, and one showing a
+# line of megabytes answers at once.
 source "$(dirname "$0")/lib.sh"
 
 start_desktop
@@ -40,12 +41,35 @@ lf_and_mixed() { printf 'one\ntwo\r\n\n\rthree\n  \nfour'; }
 one_to_four() { printf 'one\r\ntwo\r\nthree\r\nfour\r\n'; }
 one_to_three() { printf 'one\r\ntwo\r\nthree\r\n'; }
 
+line_of_3mb() {
+  printf 'before\r\n'
+  head -c 3145728 /dev/zero | tr '\0' 'm'
+  printf '\r\nafter\r\n'
+}
+
 round_trip "100,000 entries" entries_100000 entries_100000
 round_trip "a line of 1 MB" line_of_1mb line_of_1mb
+round_trip "a line of 3 MB" line_of_3mb line_of_3mb
 round_trip "NUL bytes" nul_bytes nul_bytes
 round_trip "invalid UTF-8" invalid_utf8 invalid_utf8
 round_trip "lines ended by CR alone" cr_only one_to_three
 round_trip "lines ended by LF and mixed" lf_and_mixed one_to_four
+
+# A line of 3 MB took seconds to lay out in the list, and the window answered nothing meanwhile:
+# a SIGTERM just after the window maps ends the program within a second.
+folder=$(program_folder)
+line_of_3mb >"$folder/autostart.cfg"
+"$folder/tavrolin" 2>"$E2E_DIR/stderr" &
+pid=$!
+E2E_PIDS+=("$pid")
+wait_window "Quellmar Tavrolin" "$bound" >/dev/null
+sent=$(date +%s%N)
+kill -TERM "$pid"
+while kill -0 "$pid" 2>/dev/null; do
+  (($(date +%s%N) - sent < 1000000000)) || fail "a SIGTERM sent as the window mapped was not acted on within 1 s"
+  sleep 0.02
+done
+echo "a line of 3 MB: the window ends within 1 s of a SIGTERM"
 
 # A settings file of 10 MB: every entry the store takes is written back in its place, in order,
 # with the window's place updated in place; comments and lines the store skips are dropped.

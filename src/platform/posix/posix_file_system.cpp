@@ -14,6 +14,7 @@
 #include "platform/portable/not_a_file.h"
 #include "platform/portable/path.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/save_temporaries.h"
 
 namespace tav {
 
@@ -126,6 +127,8 @@ mode_t newFileMode() {
 
 // Truncates, writes and flushes the existing file itself, as a plain write does.
 Status writeInPlace(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
+    // A copy of the program's own may have been left read-only; its owner may lift that first.
+    if (mode) static_cast<void>(::chmod(target.c_str(), *mode | S_IWUSR));
     FileDescriptor fd{::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (!fd.valid()) return systemFailure(errno);
     struct stat info {};
@@ -140,7 +143,8 @@ Status writeInPlace(const std::string& target, std::string_view bytes, std::opti
 // `mode` is the permissions the file gets; without it an existing file keeps its own.
 Status replaceFile(const std::string& target, std::string_view bytes, const struct stat* existing,
                    std::optional<mode_t> mode) {
-    TemporaryFile temporary{folderOf(target, '/') + "/." + fileNameOf(target, '/') + ".XXXXXX"};
+    removeStaleTemporaries(target);
+    TemporaryFile temporary{temporaryPatternFor(target)};
     if (!temporary.valid()) {
         const int error = errno;
         // The folder refuses new files, but the file itself may be the user's to write.
@@ -217,7 +221,9 @@ Status PosixFileSystem::replace(const std::string& path, std::string_view bytes)
     return replaceWith(path, bytes, std::nullopt);
 }
 
-// The copy gets the permissions of what it copies, so a private list has no readable backup.
+// The copy gets the permissions of what it copies, so a private list has no readable backup. The
+// destination is the program's own copy: a read-only one, left by copying a read-only list, is
+// replaced all the same, or it would block every later save.
 Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
     const Result<std::string> source = read(from);
     if (!source) return source.status();
@@ -226,18 +232,21 @@ Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
     return replaceWith(to, *source, info.st_mode & 07777);
 }
 
-Status PosixFileSystem::replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+Status PosixFileSystem::replaceWith(const std::string& path, std::string_view bytes,
+                                    std::optional<mode_t> copiedMode) {
     if (const auto what = notAFileAt(path)) return refusal(*what);
     const Result<std::string> target = resolveLinks(path);
     if (!target) return target.status();
     struct stat info {};
     if (::stat(target->c_str(), &info) != 0) {
         if (errno != ENOENT) return systemFailure(errno);
-        return replaceFile(*target, bytes, nullptr, mode);
+        return replaceFile(*target, bytes, nullptr, copiedMode);
     }
     if (S_ISDIR(info.st_mode)) return systemFailure(EISDIR);
-    if (Status writable = checkWritable(*target, info); !writable) return writable;
-    return replaceFile(*target, bytes, &info, mode);
+    if (!copiedMode) {
+        if (Status writable = checkWritable(*target, info); !writable) return writable;
+    }
+    return replaceFile(*target, bytes, &info, copiedMode);
 }
 
 bool PosixFileSystem::canCreateFileIn(const std::string& folder) {

@@ -26,7 +26,9 @@ public:
     Status createFolder(const std::string& folder) override;
 
 private:
-    Status replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> mode);
+    // `copiedMode`: the permissions of the file a copy is made of. A copy is the program's own file and
+    // is replaced whatever its mode; without it the file is the user's, and a read-only one is refused.
+    Status replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> copiedMode);
 };
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_list_box.h"
 
+#include "platform/portable/list_display.h"
 #include "platform/qt/qt_text.h"
 
 namespace tav::qt {
@@ -8,7 +9,7 @@ int ByteStringListModel::rowCount(const QModelIndex& parent) const { return pare
 
 QVariant ByteStringListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    return fromBytes(at(index.row()));
+    return fromBytes(shownPartOf(at(index.row())));
 }
 
 void ByteStringListModel::append(const std::string& text) {

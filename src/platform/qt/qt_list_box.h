@@ -10,7 +10,7 @@
 namespace tav::qt {
 
 // The items as the bytes they were given, so no byte is changed on the way through the window;
-// each is turned into display text only when a row is painted. Appended items reach the views in
+// each is turned into display text, cut to what a row can show, only when a row is painted. Appended items reach the views in
 // one batch when the event loop next runs, as a view told of each of 32,767 rows on its own would
 // make the start slow.
 class ByteStringListModel : public QAbstractListModel {

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_controls.h"
 
+#include "platform/portable/list_display.h"
+
 namespace tav::win32 {
 
 std::string Win32ListBox::item(int position) const { return items_.at(static_cast<std::size_t>(position)); }
@@ -12,7 +14,8 @@ std::optional<int> Win32ListBox::selected() const {
 
 void Win32ListBox::append(const std::string& text) {
     items_.push_back(text);
-    SendMessageA(control_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const std::string shown{shownPartOf(text)};
+    SendMessageA(control_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
 void Win32ListBox::removeAt(int position) {

@@ -9,7 +9,8 @@
 
 namespace tav::win32 {
 
-// A LISTBOX; the items' exact bytes are kept here, since the control would cut a text at a NUL.
+// A LISTBOX; the items' exact bytes are kept here, since the control would cut a text at a NUL,
+// and it is given only the part of each that a row shows.
 class Win32ListBox : public ListBox {
 public:
     explicit Win32ListBox(HWND control) : control_{control} {}

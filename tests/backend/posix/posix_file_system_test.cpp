@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,14 @@ protected:
         ::waitpid(child, nullptr, 0);
         if (report.empty()) return Status::failure("the unprivileged child reported nothing");
         return report[0] == '+' ? Status::success() : Status::failure(report.substr(1));
+    }
+
+    // The user the unprivileged operations run as owns the file or folder.
+    void giveToUnprivilegedUser(const std::string& name) const {
+        if (::geteuid() != 0) return;
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown(path(name).c_str(), nobody->pw_uid, nobody->pw_gid), 0) << name;
     }
 
     PosixFileSystem files_;
@@ -352,18 +361,90 @@ TEST_F(PosixFileSystemTest, CopyReplacesTheDestinationWhole) {
 TEST_F(PosixFileSystemTest, CopyThatFailsLeavesTheDestinationAsItWas) {
     put("list", "new");
     put("backup", "old");
-    put("read-only-backup", "old", fs::perms(0444));
     struct Case {
         std::string from, to, reason;
     };
+    fs::create_directory(path("folder-backup"));
     const std::vector<Case> cases{
         {"missing", "backup", "No such file or directory"},
-        {"list", "read-only-backup", "Permission denied"},
+        {"list", "folder-backup", "Is a directory"},
     };
     for (const Case& c : cases) EXPECT_EQ(files_.copy(path(c.from), path(c.to)).reason(), c.reason) << c.from;
     EXPECT_EQ(contentOf("backup"), "old");
-    EXPECT_EQ(contentOf("read-only-backup"), "old");
-    EXPECT_THAT(names(), UnorderedElementsAreArray({"list", "backup", "read-only-backup"}));
+    EXPECT_THAT(names(), UnorderedElementsAreArray({"list", "backup", "folder-backup"}));
+}
+
+// A save onto a read-only list copies it first, so its backup becomes read-only too; once the list
+// is writable again, that backup must not refuse the next save's copy. Tried as the files' owner
+// without root's rights, in a folder that takes new files and in one that refuses them.
+TEST_F(PosixFileSystemTest, CopyReplacesAReadOnlyBackupOfItsOwn) {
+    for (const fs::perms folderMode : {fs::perms(0755), fs::perms(0555)}) {
+        const std::string folder = "own-" + std::to_string(static_cast<int>(folderMode));
+        fs::create_directory(path(folder));
+        put(folder + "/list", "the list, writable again", fs::perms(0644));
+        put(folder + "/backup", "a backup left read-only", fs::perms(0444));
+        for (const std::string& name : {folder + "/list", folder + "/backup", folder}) giveToUnprivilegedUser(name);
+        fs::permissions(path(folder), folderMode);
+
+        const Status copied =
+            asUnprivilegedUser([&] { return files_.copy(path(folder + "/list"), path(folder + "/backup")); });
+        EXPECT_TRUE(copied) << folder << ": " << copied.reason();
+        EXPECT_EQ(contentOf(folder + "/backup"), "the list, writable again") << folder;
+        EXPECT_EQ(modeOf(folder + "/backup"), 0644u) << folder << ": the backup has the list's permissions";
+    }
+}
+
+// A process id that no process has: a child's, once it has been reaped.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A save killed before its rename leaves a full-size hidden temporary file; the next save of that
+// file removes those no writer will finish, and nothing else.
+TEST_F(PosixFileSystemTest, ASaveRemovesStaleTemporariesOfItsOwnPatternOnly) {
+    const std::string gone = std::to_string(goneProcess());
+    const std::string alive = std::to_string(::getppid());
+    put("list", "old");
+    struct Case {
+        std::string name;
+        bool old;      // last written two minutes ago
+        bool removed;
+    };
+    const std::vector<Case> cases{
+        {".list." + gone + ".a1B2c3", false, true},      // its writer was killed
+        {".list." + alive + ".a1B2c3", true, false},     // another copy is writing it now
+        {".list.Zx9Yw8", true, true},                    // the earlier pattern, abandoned
+        {".list.Zx9Yw7", false, false},                  // the earlier pattern, maybe being written
+        {".list.swp", true, false},                      // another program's
+        {".list." + gone + ".a1B2c", true, false},
+        {".list." + gone + "x.a1B2c3", true, false},
+        {"list." + gone + ".a1B2c3", true, false},
+        {".other." + gone + ".a1B2c3", true, false},     // another file's
+    };
+    for (const Case& c : cases) {
+        put(c.name, "a temporary");
+        if (c.old) fs::last_write_time(path(c.name), fs::file_time_type::clock::now() - std::chrono::minutes{2});
+    }
+    fs::create_symlink("list", path(".list." + gone + ".d4E5f6"));
+
+    ASSERT_TRUE(files_.replace(path("list"), "new"));
+    EXPECT_EQ(contentOf("list"), "new");
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(path(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_symlink(path(".list." + gone + ".d4E5f6"))) << "only ordinary files are removed";
+}
+
+// Another user's file of the pattern in a shared folder is left alone.
+TEST_F(PosixFileSystemTest, ASaveLeavesAnotherUsersTemporaries) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string name = ".list." + std::to_string(goneProcess()) + ".a1B2c3";
+    put("list", "old");
+    put(name, "another user's");
+    giveToUnprivilegedUser(name);
+    ASSERT_TRUE(files_.replace(path("list"), "new"));
+    EXPECT_TRUE(fs::exists(path(name)));
 }
 
 TEST_F(PosixFileSystemTest, CanCreateFileInIsFoundByTryingAndLeavesNothing) {

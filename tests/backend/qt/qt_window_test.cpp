@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/file_dialog_record.h"
+#include "platform/portable/list_display.h"
 #include "ui/main_window_design.h"
 
 namespace tav {
@@ -303,6 +304,16 @@ TEST_F(QtListBoxTest, ItemsAndTextsKeepBytesThatAreNotUtf8) {
     EXPECT_EQ(window.textBox(tav::control::txtApp).text(), bytes);
     control<QLineEdit>(tav::control::txtApp).setText("typed");
     EXPECT_EQ(window.textBox(tav::control::txtApp).text(), "typed");
+}
+
+// Laying out a line of megabytes stalled the window for seconds: a row shows the first few
+// thousand characters, while the item the core reads back stays whole.
+TEST_F(QtListBoxTest, ARowShowsTheStartOfALongItemAndTheItemStaysWhole) {
+    const std::string item = std::string(kShownItemBytes - 1, 'm') + "\xE2\x82\xAC" + std::string(3 * 1024 * 1024, 'n');
+    list.append(item);
+    window.pumpEvents();
+    EXPECT_EQ(list.item(3), item);
+    EXPECT_EQ(view.model()->index(3, 0).data().toString(), QString(kShownItemBytes - 1, QChar('m')));
 }
 
 // What the open message box showed.
