@@ -83,7 +83,7 @@ std::vector<char*> environmentWith(std::span<const std::string> added) {
 }  // namespace
 
 int spawnDetached(const std::string& path, const std::string& workingFolder,
-                  std::span<const std::string> extraEnvironment) {
+                  std::span<const std::string> extraEnvironment, pid_t* started) {
     SpawnAttributes attributes;
     FileActions actions;
     if (const int error = detach(attributes)) return error;
@@ -96,6 +96,7 @@ int spawnDetached(const std::string& path, const std::string& workingFolder,
     if (const int error = ::posix_spawn(&child, path.c_str(), actions.get(), attributes.get(), argv, environment.data()))
         return error;
     reapWhenEnded(child);
+    if (started) *started = child;
     return 0;
 }
 
