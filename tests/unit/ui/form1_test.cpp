@@ -466,7 +466,9 @@ TEST(Form1KeysGoTo, TheSettingsFileChoosesWhereKeysGoAndKeepsTheLine) {
         window.close();
         const std::string& written = desktop.fileSystem.files.at("/opt/tavrolin/Tavrolin.cfg");
         EXPECT_THAT(written, HasSubstr(c.kept)) << c.settings;
-        if (c.settings.empty()) EXPECT_THAT(written, Not(HasSubstr("KeysGoTo")));
+        if (c.settings.empty()) {
+            EXPECT_THAT(written, Not(HasSubstr("KeysGoTo")));
+        }
     }
 }
 
