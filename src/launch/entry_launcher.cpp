@@ -24,6 +24,14 @@ std::string logLine(const std::string& path, const std::optional<std::string>& c
     return "Launching " + path + " with commands [" + *commandPart + "]. " + statusText(result);
 }
 
+constexpr std::string_view kCannotTellFocus =
+    "Cannot tell which window has the focus on this desktop: keys go to the focused window";
+
+std::string stoppedReason(LaunchedWindow::Outcome outcome, const std::string& path) {
+    if (outcome == LaunchedWindow::Outcome::Ended) return path + " ended";
+    return "no window of " + path + " took the focus within " + std::to_string(kLaunchedWindowWait.count()) + " s";
+}
+
 // Why an entry's keystroke commands are not typed at all; empty when they are.
 std::string whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string>& delayField,
                                   const std::optional<std::int32_t>& delay) {
@@ -52,8 +60,8 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
 
     const std::optional<std::string> commandPart = noCommands_.value() != 0 ? std::nullopt : parts.commandPart;
 
-    const std::int32_t result =
-        desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
+    ShellOpened opened = desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
+    const std::int32_t result = opened.code;
     if (result != kShellOpenAccepted) allDone_ = false;
     if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
     log(logLine(path, commandPart, result));
@@ -69,16 +77,23 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
         return;
     }
     Pause(*delay);
-    sendCommands(parts.commandPieces);
+    LaunchedWindow target{window_, desktop_, std::move(opened.launched), keysGoTo_};
+    sendCommands(parts.commandPieces, target);
+    if (target.stopped() && !window_.isClosed()) {
+        allDone_ = false;
+        log("Commands [" + *commandPart + "] not typed: " + stoppedReason(*target.stopped(), path));
+    }
 }
 
-void EntryLauncher::sendCommands(const std::vector<std::string>& pieces) {
+void EntryLauncher::sendCommands(const std::vector<std::string>& pieces, LaunchedWindow& target) {
     for (const std::string& piece : pieces) {
         if (window_.isClosed()) {
             allDone_ = false;  // ended before its keys, which are no longer wanted
             return;
         }
-        if (const Status typed = SendCommand(piece); !typed) {
+        const Status typed = typeCommand(piece, [&] { return keysMayGo(target); });
+        if (target.stopped()) return;
+        if (!typed) {
             allDone_ = false;
             if (window_.isClosed()) return;
             log("Command " + trim(piece) + " not typed: " + typed.reason());
@@ -87,21 +102,42 @@ void EntryLauncher::sendCommands(const std::vector<std::string>& pieces) {
     }
 }
 
-// An empty command (",," or a trailing comma) asks for nothing, and nothing is missed.
+// The focus rule before a batch of keys; a desktop that cannot tell is said to be so once a run.
+bool EntryLauncher::keysMayGo(LaunchedWindow& target) {
+    const LaunchedWindow::Outcome outcome = target.awaitFocus();
+    if (outcome == LaunchedWindow::Outcome::TypeUnchecked && !cannotTellReported_) {
+        cannotTellReported_ = true;
+        desktop_.writeStandardError(std::string{kCannotTellFocus});
+        log(std::string{kCannotTellFocus});
+    }
+    return outcome == LaunchedWindow::Outcome::Type || outcome == LaunchedWindow::Outcome::TypeUnchecked;
+}
+
 Status EntryLauncher::SendCommand(std::string_view command) {
+    return typeCommand(command, [] { return true; });
+}
+
+// An empty command (",," or a trailing comma) asks for nothing, and nothing is missed.
+Status EntryLauncher::typeCommand(std::string_view command, const std::function<bool()>& mayType) {
     if (trim(command).empty()) return Status::success();
     const std::string sequence = keySequenceOf(command);
     // Checked whole first, so a refused sequence sends nothing; then typed batch by batch as it is
     // read, so memory stays small whatever the repeat counts.
     if (const Status checked = checkKeys(sequence); !checked) return checked;
     Status sent = Status::success();
+    bool withheld = false;
     readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+        if (!mayType()) {
+            withheld = true;
+            return false;
+        }
         sent = desktop_.sendKeys(batch);
         if (!sent) return false;
         // A close request or SIGTERM ends a long typing between two batches.
         window_.pumpEvents();
         return !window_.isClosed();
     });
+    if (withheld) return Status::failure("the launched program's window does not have the focus");
     if (sent) return sent;
     return Status::failure(keyRouteFailure(sent));
 }

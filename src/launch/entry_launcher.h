@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "launch/launched_window.h"
 #include "platform/desktop.h"
 #include "platform/toolkit.h"
 
@@ -17,19 +19,24 @@ public:
     EntryLauncher(Window& window, Desktop& desktop, const CheckBox& noCommands, ListBox& log);
 
     void LaunchEntry(const std::string& entry);
-    // Types one keystroke command; the reason when it was not typed.
+    // Types one keystroke command into the focused window; the reason when it was not typed.
     Status SendCommand(std::string_view command);
     // Waits while the window handles its events; returns at once when the window has closed.
     void Pause(std::int32_t milliseconds);
 
     // Each log line is also handed here as it is logged.
     void echoLogTo(std::function<void(const std::string&)> echo) { echo_ = std::move(echo); }
+    // Where the keys of the launches that follow go (the settings file's KeysGoTo).
+    void setKeysGoTo(KeysGoTo keysGoTo) { keysGoTo_ = keysGoTo; }
     // Whether every launch so far was accepted and every keystroke command typed.
     bool allDone() const { return allDone_; }
 
 private:
     void log(const std::string& line);
-    void sendCommands(const std::vector<std::string>& pieces);
+    void sendCommands(const std::vector<std::string>& pieces, LaunchedWindow& target);
+    // Before each batch of keys `mayType` says whether they may go; with none they always may.
+    Status typeCommand(std::string_view command, const std::function<bool()>& mayType);
+    bool keysMayGo(LaunchedWindow& target);
     std::string keyRouteFailure(const Status& sent);
 
     Window& window_;
@@ -37,7 +44,9 @@ private:
     const CheckBox& noCommands_;
     ListBox& log_;
     std::function<void(const std::string&)> echo_;
+    KeysGoTo keysGoTo_ = KeysGoTo::Launched;
     bool keyFailureReported_ = false;
+    bool cannotTellReported_ = false;
     bool allDone_ = true;
 };
 

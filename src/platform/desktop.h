@@ -12,11 +12,18 @@
 #include "platform/locale.h"
 #include "platform/status.h"
 #include "platform/toolkit.h"
+#include "platform/window_focus.h"
 
 namespace tav {
 
 // The shell's answer to an accepted open.
 inline constexpr std::int32_t kShellOpenAccepted = 42;
+
+// The shell's answer to an open: its code, and what it started.
+struct ShellOpened {
+    std::int32_t code;
+    Launched launched;
+};
 
 // The operating system's services that the program calls.
 class Desktop {
@@ -26,8 +33,9 @@ public:
     // Opens a program, document, folder or URL with its default handler; 42 when accepted, otherwise
     // the Windows code that fits (2 file not found, 3 path not found, 5 access denied, 11 bad format,
     // 31 no association, 8 out of memory, 0 other). An empty working folder means none.
-    virtual std::int32_t shellOpen(WindowHandle owner, const std::string& file,
-                                   const std::string& workingFolder) = 0;
+    virtual ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) = 0;
+    // Which window has the keyboard focus, and whose it is.
+    virtual WindowFocus& windowFocus() = 0;
 
     // Types the strokes into the window that has the keyboard focus; returns once they have reached
     // the window system, or refuses with the reason when keys cannot be sent at all.

@@ -12,6 +12,9 @@ namespace tav {
 
 namespace {
 
+// The settings key that chooses where keystroke commands go; the program only reads it.
+constexpr std::string_view kKeysGoToName = "KeysGoTo";
+
 // The three inputs from which "Add" and "Test" build an entry, as the window holds them.
 EntryInputs entryInputsOf(Window& window) {
     return {window.textBox(control::txtApp).text(), window.textBox(control::txtDelay).text(), window.textBox(control::txtCommands).text()};
@@ -56,6 +59,7 @@ void Form1::load() {
         report("Cannot use the settings file " + settingsFile_ + ": " + notAFileReason(*what) +
                ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
+    launcher_.setKeysGoTo(keysGoToFrom(Cfg().GetValue(kKeysGoToName, false)));
 
     if (autoMode_) autoRunFinished_ = runs_.RunAutoMode();
 }

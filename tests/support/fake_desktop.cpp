@@ -2,11 +2,14 @@
 
 namespace tav::test {
 
-std::int32_t FakeDesktop::shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) {
+ShellOpened FakeDesktop::shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) {
     opened.push_back({owner, file, workingFolder, clock_.now});
     if (onShellOpen) onShellOpen(opened.back());
     const auto result = shellResults.find(file);
-    return result == shellResults.end() ? kShellOpenAccepted : result->second;
+    if (result != shellResults.end() && result->second != kShellOpenAccepted) return {result->second, {}};
+    Launched launched;
+    launched.process = 1000 + static_cast<std::int64_t>(opened.size());
+    return {kShellOpenAccepted, launched};
 }
 
 Status FakeDesktop::sendKeys(std::span<const KeyStroke> strokes) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_window_focus.h"
 #include "fixed_locale.h"
 #include "memory_file_system.h"
 #include "platform/desktop.h"
@@ -29,9 +30,11 @@ struct KeysSent {
 // The desktop services on a virtual clock, recording what the program asks of them.
 class FakeDesktop : public Desktop {
 public:
-    explicit FakeDesktop(VirtualClock& clock) : clock_{clock} {}
+    explicit FakeDesktop(VirtualClock& clock) : focus{clock}, clock_{clock} {}
 
-    std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    // Each accepted open starts process 1000 + its number, from 1.
+    ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    WindowFocus& windowFocus() override { return focus; }
     Status sendKeys(std::span<const KeyStroke> strokes) override;
     Status checkTypable(std::span<const KeyStroke>) override { return typableResult; }
     std::chrono::steady_clock::time_point now() const override { return clock_.now; }
@@ -65,6 +68,7 @@ public:
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;
     std::vector<std::string> standardError;
+    FakeWindowFocus focus;
 
 private:
     VirtualClock& clock_;

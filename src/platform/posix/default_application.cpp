@@ -83,30 +83,42 @@ GObjectPtr<GAppLaunchContext> launchContext(std::span<const std::string> environ
     return context;
 }
 
+void takeSpawnedPid(GDesktopAppInfo*, GPid pid, gpointer started) { *static_cast<pid_t*>(started) = pid; }
+
+// An application that is not a desktop entry's tells its process in the launch's platform data.
+void takeLaunchedPid(GAppLaunchContext*, GAppInfo*, GVariant* platformData, gpointer started) {
+    gint32 pid = 0;
+    if (platformData && g_variant_lookup(platformData, "pid", "i", &pid)) *static_cast<pid_t*>(started) = pid;
+}
+
 // Starts the application detached, with standard input and output on /dev/null, our standard error
 // shared and every signal at its default, as a program of ours is started; GLib reaps what it starts.
-std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std::span<const std::string> environment) {
+std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std::span<const std::string> environment,
+                    pid_t* started) {
     const GObjectPtr<GAppLaunchContext> context = launchContext(environment);
+    pid_t pid = 0;
     GError* rawError = nullptr;
-    gboolean started;
+    gboolean accepted;
     if (G_IS_DESKTOP_APP_INFO(application)) {
         const FileDescriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
         const FileDescriptor output{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
-        started = g_desktop_app_info_launch_uris_as_manager_with_fds(
+        accepted = g_desktop_app_info_launch_uris_as_manager_with_fds(
             G_DESKTOP_APP_INFO(application), uris, context.get(), G_SPAWN_SEARCH_PATH, detachIntoFolder,
-            const_cast<char*>(folder), nullptr, nullptr, input.get(), output.get(), -1, &rawError);
+            const_cast<char*>(folder), &takeSpawnedPid, &pid, input.get(), output.get(), -1, &rawError);
     } else {
-        started = g_app_info_launch_uris(application, uris, context.get(), &rawError);
+        g_signal_connect(context.get(), "launched", G_CALLBACK(takeLaunchedPid), &pid);
+        accepted = g_app_info_launch_uris(application, uris, context.get(), &rawError);
     }
     const ErrorPtr error{rawError};
-    if (started) return kShellOpenAccepted;
+    if (started) *started = accepted ? pid : 0;
+    if (accepted) return kShellOpenAccepted;
     return error ? codeForSpawnError(*error) : shell_code::kOther;
 }
 
 }  // namespace
 
 std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder,
-                                        std::span<const std::string> extraEnvironment) {
+                                        std::span<const std::string> extraEnvironment, pid_t* started) {
     const GObjectPtr<GFile> file{isUri ? g_file_new_for_uri(pathOrUri.c_str()) : g_file_new_for_path(pathOrUri.c_str())};
     GError* rawError = nullptr;
     const GObjectPtr<GAppInfo> application{g_file_query_default_handler(file.get(), nullptr, &rawError)};
@@ -115,18 +127,19 @@ std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri
 
     const TextPtr uri{g_file_get_uri(file.get())};
     GList uris{uri.get(), nullptr, nullptr};
-    return launch(application.get(), &uris, workingFolder.empty() ? nullptr : workingFolder.c_str(), extraEnvironment);
+    return launch(application.get(), &uris, workingFolder.empty() ? nullptr : workingFolder.c_str(), extraEnvironment,
+                  started);
 }
 
 std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
-                               std::span<const std::string> extraEnvironment) {
+                               std::span<const std::string> extraEnvironment, pid_t* started) {
     const GObjectPtr<GDesktopAppInfo> application{g_desktop_app_info_new_from_filename(path.c_str())};
     if (!application) return shell_code::kBadFormat;
     // GLib enters the entry's own Path= before our setup runs, which must then not leave it.
     const TextPtr ownFolder{g_desktop_app_info_get_string(application.get(), G_KEY_FILE_DESKTOP_KEY_PATH)};
     const bool useOwn = ownFolder && *ownFolder.get() != '\0';
     return launch(G_APP_INFO(application.get()), nullptr,
-                  useOwn || workingFolder.empty() ? nullptr : workingFolder.c_str(), extraEnvironment);
+                  useOwn || workingFolder.empty() ? nullptr : workingFolder.c_str(), extraEnvironment, started);
 }
 
 }  // namespace tav

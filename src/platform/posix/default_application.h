@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,11 +12,14 @@ namespace tav {
 // A nonempty workingFolder becomes the application's current folder. Returns 42 or the Windows code
 // of the refusal (31 when nothing is registered).
 std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder,
-                                        std::span<const std::string> extraEnvironment);
+                                        std::span<const std::string> extraEnvironment, pid_t* started = nullptr);
+
+// Both tell the process GIO started through `started` when given, 0 when it named none (an
+// application started over D-Bus).
 
 // Starts the application that a .desktop file describes, in its own Path key's folder, or else in
 // workingFolder (the .desktop file's, as for every entry); an empty one means ours.
 std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
-                               std::span<const std::string> extraEnvironment);
+                               std::span<const std::string> extraEnvironment, pid_t* started = nullptr);
 
 }  // namespace tav

@@ -84,7 +84,7 @@ std::vector<char*> environmentWith(std::span<const std::string> added) {
 }  // namespace
 
 int spawnDetached(const std::string& path, const std::string& workingFolder,
-                  std::span<const std::string> extraEnvironment) {
+                  std::span<const std::string> extraEnvironment, pid_t* started) {
     SpawnAttributes attributes;
     FileActions actions;
     if (const int error = detach(attributes)) return error;
@@ -99,6 +99,7 @@ int spawnDetached(const std::string& path, const std::string& workingFolder,
     // Before the reaper may take it: until then its pid cannot name anyone else.
     startInOwnScope(child, path.substr(path.rfind('/') + 1));
     reapWhenEnded(child);
+    if (started) *started = child;
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/posix/launch_activation.h"
 #include "platform/posix/shell_open.h"
 #include "platform/posix/start_at_login.h"
+#include "platform/posix/window_focus_choice.h"
 #include "platform/posix/xdg_folders.h"
 
 namespace tav {
@@ -38,6 +39,14 @@ std::string inConfigHome(std::string_view name) {
     return folder.empty() ? std::string{} : joinPath(folder, name, '/');
 }
 
+// The start-up notification id a launch is handed, which its windows may carry.
+std::string startupIdIn(const std::vector<std::string>& environment) {
+    constexpr std::string_view name = "DESKTOP_STARTUP_ID=";
+    for (const std::string& entry : environment)
+        if (entry.starts_with(name)) return entry.substr(name.size());
+    return {};
+}
+
 std::string argumentsAfterName(int argc, char** argv) {
     std::string text;
     for (int i = 1; i < argc; ++i) {
@@ -57,10 +66,20 @@ PosixDesktop::PosixDesktop(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::int32_t PosixDesktop::shellOpen(WindowHandle, const std::string& file, const std::string& workingFolder) {
+ShellOpened PosixDesktop::shellOpen(WindowHandle, const std::string& file, const std::string& workingFolder) {
     if (!activation_) activation_ = std::make_unique<LaunchActivation>();
     const std::vector<std::string> environment = activation_->environmentForLaunch();
-    return openWithShell(file, workingFolder, environment);
+    pid_t started = 0;
+    const std::int32_t code = openWithShell(file, workingFolder, environment, &started);
+    Launched launched;
+    launched.process = started;
+    launched.startupId = startupIdIn(environment);
+    return {code, std::move(launched)};
+}
+
+WindowFocus& PosixDesktop::windowFocus() {
+    if (!focus_) focus_ = chooseWindowFocus();
+    return *focus_;
 }
 
 KeyRoute& PosixDesktop::keyboard() {

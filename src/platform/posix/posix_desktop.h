@@ -18,7 +18,8 @@ class PosixDesktop : public Desktop {
 public:
     PosixDesktop(int argc, char** argv);
 
-    std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    WindowFocus& windowFocus() override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
     Status checkTypable(std::span<const KeyStroke> strokes) override;
     std::chrono::steady_clock::time_point now() const override;
@@ -46,6 +47,8 @@ private:
     std::unique_ptr<KeyRoute> keyboard_;
     // Made at the first launch, which may then reach the compositor for a token.
     std::unique_ptr<LaunchActivation> activation_;
+    // Made at the first look, as the key route is.
+    std::unique_ptr<WindowFocus> focus_;
 };
 
 }  // namespace tav

@@ -87,35 +87,37 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-std::int32_t startProgram(const std::string& path, const std::string& folder, std::span<const std::string> environment) {
-    const int error = spawnDetached(path, folder, environment);
+std::int32_t startProgram(const std::string& path, const std::string& folder, std::span<const std::string> environment,
+                          pid_t* started) {
+    const int error = spawnDetached(path, folder, environment, started);
     return error == 0 ? kShellOpenAccepted : shell_code::fromErrno(error);
 }
 
 std::int32_t openExisting(const std::string& path, const struct stat& info, const std::string& folder,
-                          std::span<const std::string> environment) {
+                          std::span<const std::string> environment, pid_t* started) {
     const std::string absolute = absolutePath(path);
     if (S_ISREG(info.st_mode)) {
-        if (path.ends_with(".desktop")) return launchDesktopFile(absolute, folder, environment);
+        if (path.ends_with(".desktop")) return launchDesktopFile(absolute, folder, environment, started);
         if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path))
-            return startProgram(absolute, folder, environment);
+            return startProgram(absolute, folder, environment, started);
     }
-    return openWithDefaultApplication(absolute, false, folder, environment);
+    return openWithDefaultApplication(absolute, false, folder, environment, started);
 }
 
 }  // namespace
 
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
-                           std::span<const std::string> extraEnvironment) {
+                           std::span<const std::string> extraEnvironment, pid_t* started) {
+    if (started) *started = 0;
     if (file.empty()) return shell_code::kFileNotFound;
     const bool bareName = file.find('/') == std::string::npos;
     const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
     // A working folder that is none (the host part of a URL) leaves the child in ours.
     const std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
 
-    if (const auto info = statusOf(path)) return openExisting(path, *info, folder, extraEnvironment);
+    if (const auto info = statusOf(path)) return openExisting(path, *info, folder, extraEnvironment, started);
     const int error = errno;
-    if (hasUriScheme(file)) return openWithDefaultApplication(file, true, folder, extraEnvironment);
+    if (hasUriScheme(file)) return openWithDefaultApplication(file, true, folder, extraEnvironment, started);
     return bareName ? shell_code::kFileNotFound : codeForMissing(path, error);
 }
 

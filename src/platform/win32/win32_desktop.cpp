@@ -44,10 +44,22 @@ std::int32_t shellOpenCode(std::intptr_t shellExecuteResult) {
     return shellExecuteResult > kLastShellError ? kShellOpenAccepted : static_cast<std::int32_t>(shellExecuteResult);
 }
 
-std::int32_t Win32Desktop::shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) {
-    const HINSTANCE result = ShellExecuteA(reinterpret_cast<HWND>(owner), "OPEN", file.c_str(), "",
-                                           workingFolder.empty() ? nullptr : workingFolder.c_str(), SW_SHOWNORMAL);
-    return shellOpenCode(reinterpret_cast<std::intptr_t>(result));
+// As ShellExecuteA, keeping the process started so that its windows can be told from others'.
+ShellOpened Win32Desktop::shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) {
+    SHELLEXECUTEINFOA request{};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_NOCLOSEPROCESS;
+    request.hwnd = reinterpret_cast<HWND>(owner);
+    request.lpVerb = "OPEN";
+    request.lpFile = file.c_str();
+    request.lpParameters = "";
+    request.lpDirectory = workingFolder.empty() ? nullptr : workingFolder.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    ShellExecuteExA(&request);
+    Launched launched = launchedProcess(request.hProcess);
+    // Allowed before its first window, so that the window it shows may come to the front.
+    if (launched.process != 0) AllowSetForegroundWindow(static_cast<DWORD>(launched.process));
+    return {shellOpenCode(reinterpret_cast<std::intptr_t>(request.hInstApp)), std::move(launched)};
 }
 
 Status Win32Desktop::sendKeys(std::span<const KeyStroke> strokes) {

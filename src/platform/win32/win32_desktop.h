@@ -5,16 +5,18 @@
 #include "platform/desktop.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_locale.h"
+#include "platform/win32/window_focus_win32.h"
 
 namespace tav::win32 {
 
-// ShellExecuteA's answer in the program's terms: any success (above 32) is 42, a refusal its code.
+// The shell's answer (ShellExecuteExA's hInstApp) in the program's terms: any success (above 32) is 42, a refusal its code.
 std::int32_t shellOpenCode(std::intptr_t shellExecuteResult);
 
 // The operating system's services on the Win32 API, texts in the ANSI code page.
 class Win32Desktop : public Desktop {
 public:
-    std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    WindowFocus& windowFocus() override { return focus_; }
     Status sendKeys(std::span<const KeyStroke> strokes) override;
     // Every character is typed, on a layout key or as Unicode input.
     Status checkTypable(std::span<const KeyStroke>) override { return Status::success(); }
@@ -33,6 +35,7 @@ public:
 private:
     Win32FileSystem files_;
     Win32Locale locale_;
+    Win32WindowFocus focus_;
 };
 
 }  // namespace tav::win32

@@ -241,6 +241,29 @@ TEST_F(ShellOpenTest, TheLaunchEnvironmentReachesWhatIsStarted) {
     ::unsetenv("TAVTEST_TOKEN");
 }
 
+// What each kind of open started is told, so that the keys can wait for its window: the process
+// that leads the session it was given, directly and through GIO alike.
+TEST_F(ShellOpenTest, TellsTheProcessThatWasStarted) {
+    writeRecorder(root_ / "work/tool");
+    writeFile(root_ / "work/notes.txt", "plain text\n");
+    const std::string viewer = (root_ / "bin/viewer").string();
+    writeFile(root_ / "work/told.desktop", "[Desktop Entry]\nType=Application\nName=Told\nExec=" + viewer + " told\n");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"./tool", (root_ / "work/tool").string()},
+        {"./notes.txt", (root_ / "work/notes.txt").string()},
+        {"./told.desktop", "told"},
+    };
+    for (const auto& [file, key] : cases) {
+        pid_t started = -1;
+        ASSERT_EQ(openWithShell(file, "", {}, &started), 42) << file;
+        EXPECT_GT(started, 0) << file;
+        EXPECT_EQ(startOf(key).session, std::to_string(started)) << file;
+    }
+    pid_t refused = -1;
+    EXPECT_EQ(openWithShell("./no such file", "", {}, &refused), 2);
+    EXPECT_EQ(refused, 0);
+}
+
 TEST_F(ShellOpenTest, NamesAreResolvedAgainstOurFolderAndPath) {
     writeRecorder(root_ / "work/sub/tool");
     writeRecorder(root_ / "bin/tool");

@@ -39,8 +39,8 @@ TEST(ShellOpenTest, AnySuccessIsAnsweredAs42AndARefusalWithItsCode) {
 
 TEST(ShellOpenTest, AMissingFileIsRefusedAsNotFound) {
     Win32Desktop desktop;
-    EXPECT_EQ(desktop.shellOpen(0, "C:\\no such folder here\\nothing.exe", ""), 2);
-    EXPECT_EQ(desktop.shellOpen(0, "nothing-by-that-name.exe", "C:\\windows"), 2);
+    EXPECT_EQ(desktop.shellOpen(0, "C:\\no such folder here\\nothing.exe", "").code, 2);
+    EXPECT_EQ(desktop.shellOpen(0, "nothing-by-that-name.exe", "C:\\windows").code, 2);
 }
 
 TEST(DesktopTest, ProgramFolderCurrentFolderAndSeparator) {

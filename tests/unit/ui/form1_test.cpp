@@ -23,6 +23,7 @@ using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using Op = MemoryFileSystem::Op;
 
 const std::string kListFile = "/opt/tavrolin/autostart.cfg";
@@ -463,6 +464,51 @@ TEST_F(Form1Test, ATestDuringALaunchAllsWaitRunsToItsEndBeforeTheRunGoesOn) {
     const KeyStroke enter{Key::Enter, {}};
     EXPECT_THAT(desktop.keys[3].strokes, ElementsAre(enter));
     EXPECT_EQ(msSinceStart(clock.now), 2050);
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+// KeysGoTo in the settings file chooses where Test's keys go, and the file keeps the line; the
+// program adds none of its own.
+TEST(Form1KeysGoTo, TheSettingsFileChoosesWhereKeysGoAndKeepsTheLine) {
+    struct Case {
+        std::string settings;
+        int firstKeyAt;  // ms after the click, with a launched program that never shows a window
+        std::string kept;  // in the settings file written at the close
+    };
+    for (const Case& c : std::vector<Case>{{"KeysGoTo=focused\r\n", 300, "KeysGoTo=focused\r\n"},
+                                           {"keysgoto = Focused\r\n", 300, "keysgoto=Focused\r\n"},
+                                           {"KeysGoTo=launched\r\n", -1, "KeysGoTo=launched\r\n"},
+                                           {"", -1, "left="}}) {
+        VirtualClock clock;
+        FakeWindow window{clock};
+        FakeDesktop desktop{clock};
+        Form1 form{window, desktop};
+        window.events = &form;
+        desktop.fileSystem.files["/opt/tavrolin/Tavrolin.cfg"] = c.settings;
+        desktop.focus.state = FocusOnLaunch::NoWindowYet;
+        form.load();
+        typeInputs(window, "app", "300", "ENTER");
+        const auto start = clock.now;
+        form.click("Command6");
+        if (c.firstKeyAt < 0) {
+            EXPECT_THAT(desktop.keys, IsEmpty()) << c.settings;
+        } else {
+            ASSERT_EQ(desktop.keys.size(), 1u) << c.settings;
+            EXPECT_EQ(clock.elapsedSince(start) - std::chrono::milliseconds{100},
+                      std::chrono::milliseconds{c.firstKeyAt}) << c.settings;
+        }
+        window.close();
+        const std::string& written = desktop.fileSystem.files.at("/opt/tavrolin/Tavrolin.cfg");
+        EXPECT_THAT(written, HasSubstr(c.kept)) << c.settings;
+        if (c.settings.empty()) {
+            EXPECT_THAT(written, Not(HasSubstr("KeysGoTo")));
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/window_focus.h"
+
+namespace tav::win32 {
+
+// The foreground window belongs to a launch when its process is the launched one or a descendant
+// of it; the launch's hold is its process handle, which keeps its id from being reused.
+class Win32WindowFocus : public WindowFocus {
+public:
+    FocusOnLaunch find(const Launched& launched) override;
+    // SetForegroundWindow, which the launched process was allowed to take when it started.
+    void activate(const Launched& launched) override;
+
+private:
+    HWND launchedWindow_ = nullptr;  // the launch's window found by the last look
+};
+
+// What one ShellExecuteExA started, holding its process handle; nothing when it named none.
+Launched launchedProcess(HANDLE process);
+
+}  // namespace tav::win32
