@@ -21,7 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kReplyBound{2000};
+// Below a second, so that a close or SIGTERM during a look is still honoured within one.
+constexpr std::chrono::milliseconds kReplyBound{900};
 constexpr std::string_view kMagic = "i3-ipc";
 constexpr std::uint32_t kRunCommand = 0;
 constexpr std::uint32_t kGetTree = 4;

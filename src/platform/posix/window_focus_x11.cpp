@@ -24,7 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A local X server answers in well under a millisecond; one that takes this long is not answering.
-constexpr std::chrono::milliseconds kReplyBound{2000};
+// Below a second, so that a close or SIGTERM is still honoured within one.
+constexpr std::chrono::milliseconds kReplyBound{900};
 // A chain of windows from the focus up to its top-level client is a few long; this guards a loop.
 constexpr int kDeepestWindow = 32;
 // _NET_ACTIVE_WINDOW's source indication for a pager, which window managers obey without question.
@@ -128,7 +129,8 @@ struct X11WindowFocus::Connection {
     xcb_atom_t atom(std::string_view name) {
         const auto cookie = xcb_intern_atom(xcb.get(), 0, static_cast<std::uint16_t>(name.size()), name.data());
         const auto reply = awaitReply<xcb_intern_atom_reply_t>(cookie.sequence);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        if (!reply) return XCB_ATOM_NONE;
+        return reply->atom;
     }
 
     bool supports(xcb_atom_t wanted) {

@@ -23,6 +23,7 @@
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/process_family.h"
 #include "platform/posix/window_focus_sway.h"
+#include "platform/posix/window_focus_x11.h"
 
 namespace tav {
 namespace {
@@ -204,6 +205,34 @@ TEST(SwayWindowFocusTest, ReadsOnlyTheJsonSwayWrites) {
     const std::vector<std::string> broken{"", "{", "{\"id\":1", "[1,]", "{\"id\":1}}",
                                           std::string(300, '[') + std::string(300, ']')};
     for (const std::string& text : broken) EXPECT_FALSE(forEachSwayNode(text, [](const SwayNode&) {})) << text;
+}
+
+// An X display socket that takes the connection and never answers: the look gives up within its
+// bound, as if there were no display, and says nothing else.
+TEST(X11WindowFocusTest, ADisplayThatNeverAnswersIsNoDisplayWithinABound) {
+    int number = 6000 + ::getpid() % 3000;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    FileDescriptor listener{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        GTEST_SKIP() << "cannot make " << path;
+    ::listen(listener.get(), 4);
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous ? previous : "";
+    ::setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+
+    X11WindowFocus focus;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::NoDisplay);
+    EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::NoDisplay);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // a hang guard
+
+    if (previous) ::setenv("DISPLAY", saved.c_str(), 1);
+    else ::unsetenv("DISPLAY");
+    fs::remove(path);
 }
 
 }  // namespace
