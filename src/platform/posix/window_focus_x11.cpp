@@ -129,8 +129,7 @@ struct X11WindowFocus::Connection {
     xcb_atom_t atom(std::string_view name) {
         const auto cookie = xcb_intern_atom(xcb.get(), 0, static_cast<std::uint16_t>(name.size()), name.data());
         const auto reply = awaitReply<xcb_intern_atom_reply_t>(cookie.sequence);
-        if (!reply) return XCB_ATOM_NONE;
-        return reply->atom;
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     bool supports(xcb_atom_t wanted) {
