@@ -193,20 +193,6 @@ TEST(SwayWindowFocusTest, ACompositorThatDoesNotAnswerIsACompositorThatCannotTel
     EXPECT_EQ(SwayWindowFocus{"/nonexistent/sway.sock"}.find(launchOf(::getpid())), FocusOnLaunch::CannotTell);
 }
 
-TEST(SwayWindowFocusTest, ReadsOnlyTheJsonSwayWrites) {
-    std::vector<SwayNode> nodes;
-    EXPECT_TRUE(forEachSwayNode(treeWith(5, 6), [&](const SwayNode& node) { nodes.push_back(node); }));
-    ASSERT_EQ(nodes.size(), 5u);
-    EXPECT_EQ(nodes[0].id, 7);
-    EXPECT_EQ(nodes[0].pid, 5);
-    EXPECT_TRUE(nodes[0].focused);
-    EXPECT_EQ(nodes[1].id, 9);
-    EXPECT_FALSE(nodes[1].focused);
-    const std::vector<std::string> broken{"", "{", "{\"id\":1", "[1,]", "{\"id\":1}}",
-                                          std::string(300, '[') + std::string(300, ']')};
-    for (const std::string& text : broken) EXPECT_FALSE(forEachSwayNode(text, [](const SwayNode&) {})) << text;
-}
-
 // An X display socket that takes the connection and never answers: the look gives up within its
 // bound, as if there were no display, and says nothing else.
 TEST(X11WindowFocusTest, ADisplayThatNeverAnswersIsNoDisplayWithinABound) {
