@@ -29,6 +29,10 @@ printf '%s,2500|"H+ello",  "w+(or)ld 42"\r\n' "$E2E_DIR/recorder" >"$folder/auto
 run_auto_in_session "$folder" "$socket"
 wait_bytes "$received" 'HEllowORld 42' 20 "$folder/stderr"
 if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
+# KWin does not tell a client which window has the focus: said once, in the log too, then typed.
+cannot_tell='Cannot tell which window has the focus on this desktop: keys go to the focused window'
+[ "$(grep -cxF "$cannot_tell" "$folder/stderr")" = 1 ] && grep -qxF "$cannot_tell" "$folder/stdout" ||
+  fail "that the focus cannot be told was not said once: $(cat "$folder/stderr")"
 echo "kwin: the keys arrived through KWin's fake input, the first character included"
 
 folder=$(program_folder)

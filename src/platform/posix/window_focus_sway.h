@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +9,6 @@
 #include "platform/window_focus.h"
 
 namespace tav {
-
-// One node of sway's tree as far as the focus needs it.
-struct SwayNode {
-    std::int64_t id = 0;
-    std::int64_t pid = 0;
-    bool focused = false;
-};
-
-// Calls `each` for every object of a get_tree reply that has an "id"; false when the text is not
-// the JSON that sway writes.
-bool forEachSwayNode(std::string_view json, const std::function<void(const SwayNode&)>& each);
 
 // The focus under sway, and the wlroots compositors that speak its IPC, at the socket $SWAYSOCK:
 // the focused node's pid from the tree, and a focus command for a window of a launch.

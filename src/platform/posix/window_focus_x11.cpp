@@ -24,7 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A local X server answers in well under a millisecond; one that takes this long is not answering.
-constexpr std::chrono::milliseconds kReplyBound{2000};
+// Below a second, so that a close or SIGTERM is still honoured within one.
+constexpr std::chrono::milliseconds kReplyBound{900};
 // A chain of windows from the focus up to its top-level client is a few long; this guards a loop.
 constexpr int kDeepestWindow = 32;
 // _NET_ACTIVE_WINDOW's source indication for a pager, which window managers obey without question.

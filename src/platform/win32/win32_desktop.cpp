@@ -48,7 +48,8 @@ std::int32_t shellOpenCode(std::intptr_t shellExecuteResult) {
 ShellOpened Win32Desktop::shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) {
     SHELLEXECUTEINFOA request{};
     request.cbSize = sizeof request;
-    request.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // As ShellExecuteA: a refusal is told by its code, never in a dialog of the shell's.
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     request.hwnd = reinterpret_cast<HWND>(owner);
     request.lpVerb = "OPEN";
     request.lpFile = file.c_str();

@@ -23,6 +23,7 @@
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/process_family.h"
 #include "platform/posix/window_focus_sway.h"
+#include "platform/posix/window_focus_x11.h"
 
 namespace tav {
 namespace {
@@ -192,18 +193,32 @@ TEST(SwayWindowFocusTest, ACompositorThatDoesNotAnswerIsACompositorThatCannotTel
     EXPECT_EQ(SwayWindowFocus{"/nonexistent/sway.sock"}.find(launchOf(::getpid())), FocusOnLaunch::CannotTell);
 }
 
-TEST(SwayWindowFocusTest, ReadsOnlyTheJsonSwayWrites) {
-    std::vector<SwayNode> nodes;
-    EXPECT_TRUE(forEachSwayNode(treeWith(5, 6), [&](const SwayNode& node) { nodes.push_back(node); }));
-    ASSERT_EQ(nodes.size(), 5u);
-    EXPECT_EQ(nodes[0].id, 7);
-    EXPECT_EQ(nodes[0].pid, 5);
-    EXPECT_TRUE(nodes[0].focused);
-    EXPECT_EQ(nodes[1].id, 9);
-    EXPECT_FALSE(nodes[1].focused);
-    const std::vector<std::string> broken{"", "{", "{\"id\":1", "[1,]", "{\"id\":1}}",
-                                          std::string(300, '[') + std::string(300, ']')};
-    for (const std::string& text : broken) EXPECT_FALSE(forEachSwayNode(text, [](const SwayNode&) {})) << text;
+// An X display socket that takes the connection and never answers: the look gives up within its
+// bound, as if there were no display, and says nothing else.
+TEST(X11WindowFocusTest, ADisplayThatNeverAnswersIsNoDisplayWithinABound) {
+    int number = 6000 + ::getpid() % 3000;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    FileDescriptor listener{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        GTEST_SKIP() << "cannot make " << path;
+    ::listen(listener.get(), 4);
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous ? previous : "";
+    ::setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+
+    X11WindowFocus focus;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::NoDisplay);
+    EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::NoDisplay);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // a hang guard
+
+    if (previous) ::setenv("DISPLAY", saved.c_str(), 1);
+    else ::unsetenv("DISPLAY");
+    fs::remove(path);
 }
 
 }  // namespace
