@@ -23,21 +23,42 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display and openbox on it; exports DISPLAY.
+# Starts Xvfb on a display of its own and openbox on it; exports DISPLAY. Xvfb binds the first
+# display whose sockets it can have (-displayfd), whatever else holds one; one that ends before it
+# tells its display lost a race for it, and another is started.
 start_desktop() {
-  local fd_file="$E2E_DIR/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
-  E2E_PIDS+=($!)
-  local tries=0
-  until [ -s "$fd_file" ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-    [ $tries -lt 200 ] || fail "Xvfb did not start"
+  local fd_file="$E2E_DIR/display" attempt tries pid
+  for attempt in 1 2 3 4 5; do
+    : >"$fd_file"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fd_file" 2>"$E2E_DIR/xvfb.log" &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    tries=0
+    until [ -s "$fd_file" ] || ! kill -0 "$pid" 2>/dev/null; do
+      sleep 0.05
+      tries=$((tries + 1))
+      [ $tries -lt 400 ] || fail "Xvfb did not start: $(tail -n3 "$E2E_DIR/xvfb.log")"
+    done
+    [ -s "$fd_file" ] && break
   done
+  [ -s "$fd_file" ] || fail "Xvfb found no display of its own: $(tail -n3 "$E2E_DIR/xvfb.log")"
   export DISPLAY=":$(head -n1 "$fd_file")"
   openbox --sm-disable >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
+}
+
+# Whether anyone holds display N: its lock file, its socket file or its abstract socket.
+display_taken() {
+  local n=$1
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || grep -q " @/tmp/.X11-unix/X$n\$" /proc/net/unix
+}
+
+# A display number that nobody holds (so no server answers it), from FIRST (99) up.
+unserved_display() {
+  local n=${1:-99}
+  while display_taken "$n"; do n=$((n + 1)); done
+  echo "$n"
 }
 
 # Copies the program into a fresh folder of its own and prints that folder.

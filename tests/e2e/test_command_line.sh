@@ -8,8 +8,7 @@ source "$(dirname "$0")/lib.sh"
 start_desktop
 
 # A display number that no server answers.
-dead_display=99
-while [ -e "/tmp/.X11-unix/X$dead_display" ] || [ -e "/tmp/.X$dead_display-lock" ]; do dead_display=$((dead_display + 1)); done
+dead_display=$(unserved_display)
 
 # The environment's variables for env: xvfb (the test's X server), none (no display at all) or
 # dead (a display nobody serves); never a chosen Qt platform. A ",C" after it reads the system's

@@ -17,10 +17,11 @@ start_sway() {
   chmod 644 "$E2E_DIR/sway.conf"
   start_compositor "$E2E_DIR/sway-$RANDOM.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$E2E_DIR/sway.conf"
-  socket=$(wait_wayland_socket "$E2E_DIR/sway.conf" 30)
+  socket=$(wait_wayland_socket "$WAYLAND_LAST_LOG" 30)
 }
 stop_sway() {
-  local group=${WAYLAND_GROUPS[-1]}
+  local group
+  group=$(last_compositor)
   kill -- "-$group" 2>/dev/null || true
   wait "$group" 2>/dev/null || true
   rm -f "$WAYLAND_RUNTIME"/wayland-*

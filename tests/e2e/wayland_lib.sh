@@ -33,17 +33,22 @@ shared_e2e_helpers() {
 
 # Starts the compositor (a command) as that user with its output in LOG, in a process group of its
 # own, which the end of the test ends whole: the compositor, its helpers and what runs on it.
-WAYLAND_GROUPS=()
+# The groups are listed in a file, which a start from a subshell (wait_wayland_socket's) reaches
+# too; the last one's log and command are kept, so that wait_wayland_socket can start it again.
+WAYLAND_GROUPS_FILE=$E2E_DIR/compositor-groups
 start_compositor() {
-  local log=$1
+  WAYLAND_LAST_LOG=$1
   shift
+  WAYLAND_LAST_COMMAND=("$@")
   set -m
-  as_wayland_user "$@" >"$log" 2>&1 &
-  WAYLAND_GROUPS+=($!)
+  as_wayland_user "$@" >"$WAYLAND_LAST_LOG" 2>&1 &
+  echo $! >>"$WAYLAND_GROUPS_FILE"
   set +m
 }
+last_compositor() { tail -n1 "$WAYLAND_GROUPS_FILE"; }
 wayland_cleanup() {
-  local group tries
+  local group tries WAYLAND_GROUPS=()
+  [ ! -s "$WAYLAND_GROUPS_FILE" ] || mapfile -t WAYLAND_GROUPS <"$WAYLAND_GROUPS_FILE"
   for group in "${WAYLAND_GROUPS[@]}"; do kill -- "-$group" 2>/dev/null || true; done
   # What a compositor started (Xwayland, the portals) may still write into the test's folder as
   # it ends: the folder is removed only once every group is gone.
@@ -83,16 +88,26 @@ run_auto_in_session() {
   expect_exit_status "${3:-0}" "$1/stderr"
 }
 
-# Waits until the compositor has made its socket in the runtime folder; prints its name.
+# Waits until the compositor has made its socket in the runtime folder; prints its name. A
+# compositor that ended first may have lost a display to another program that took it between its
+# look and its bind (its Xwayland's, /tmp/.X11-unix/XN): it is started again, a few times.
 wait_wayland_socket() {
-  local log=$1 deadline=$((SECONDS + ${2:-30})) socket
-  while [ $SECONDS -lt $deadline ]; do
-    socket=$(find "$WAYLAND_RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' 2>/dev/null | head -n1)
-    if [ -n "$socket" ]; then
-      echo "$socket"
-      return 0
-    fi
-    sleep 0.1
+  local log=$1 bound=${2:-30} socket attempt deadline
+  for attempt in 1 2 3 4; do
+    deadline=$((SECONDS + bound))
+    while [ $SECONDS -lt $deadline ]; do
+      socket=$(find "$WAYLAND_RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' 2>/dev/null | head -n1)
+      if [ -n "$socket" ]; then
+        echo "$socket"
+        return 0
+      fi
+      kill -0 -- "-$(last_compositor)" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 -- "-$(last_compositor)" 2>/dev/null && break
+    cp "$WAYLAND_LAST_LOG" "$WAYLAND_LAST_LOG.$attempt" 2>/dev/null || true
+    sleep 0.$((RANDOM % 5 + 1))
+    start_compositor "$WAYLAND_LAST_LOG" "${WAYLAND_LAST_COMMAND[@]}"
   done
   fail "the compositor made no Wayland socket: $(tail -n5 "$log")"
 }

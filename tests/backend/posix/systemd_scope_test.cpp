@@ -1,11 +1,9 @@
 // The scope call against a stand-in for the systemd user manager on a private bus of the test's own
-// (fakes/systemd_manager.py), and every way of there being no manager to take the program.
+// (fakes/), and every way of there being no manager to take the program.
 #include "platform/posix/systemd_scope.h"
 
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,11 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "fakes/private_bus.h"
 #include "platform/posix/file_descriptor.h"
 
 namespace tav {
@@ -55,84 +52,17 @@ TEST(ScopeUnitName, IsTheProgramsNameEscapedAndCutToWhatAUnitNameAllows) {
     }
 }
 
-// A process of the test's own, ended and waited for when its owner goes.
-class Child {
-public:
-    explicit Child(std::vector<std::string> arguments, int* output = nullptr) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        GError* rawError = nullptr;
-        const bool started = g_spawn_async_with_pipes(nullptr, argv.data(), nullptr,
-                                                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                                      nullptr, nullptr, &pid_, nullptr, output, nullptr, &rawError);
-        const ErrorPtr error{rawError};
-        if (!started) throw std::runtime_error{"cannot start " + arguments[0] + ": " + error->message};
-    }
-    ~Child() {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-private:
-    GPid pid_ = 0;
-};
-
 class SystemdScopesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavrolin-scope.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        int output = -1;
-        bus_.emplace(std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                              "--syslog-only", "--print-address=1",
-                                              "--address=unix:dir=" + folder_.string()},
-                     &output);
-        const FileDescriptor addressPipe{output};
-        std::string line;
-        char c = 0;
-        while (::read(addressPipe.get(), &c, 1) == 1 && c != '\n') line += c;
-        ASSERT_FALSE(line.empty()) << "dbus-daemon gave no address";
-        address_ = line;
-    }
-    void TearDown() override {
-        manager_.reset();
-        bus_.reset();
-        fs::remove_all(folder_);
-    }
-
-    // The stand-in manager, answering each call as told; returns once it owns its name.
-    void startManager(const std::string& answer) {
-        manager_.emplace(std::vector<std::string>{"/usr/bin/python3", TAVROLIN_FAKE_SYSTEMD_MANAGER, address_, answer,
-                                                  record().string()});
-        for (int tries = 0; tries < 1000 && !fs::exists(record().string() + ".ready"); ++tries)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(fs::exists(record().string() + ".ready")) << "the stand-in manager did not start";
-    }
-
-    fs::path record() const { return folder_ / "calls"; }
-    std::vector<std::string> calls() const {
-        std::vector<std::string> lines;
-        std::ifstream in{record()};
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    fs::path folder_;
-    std::string address_;
-    std::optional<Child> bus_;
-    std::optional<Child> manager_;
+    fakes::PrivateBus bus_;
 };
 
 TEST_F(SystemdScopesTest, AsksTheManagerForAScopeOfTheProgramsOwn) {
-    startManager("accept");
-    SystemdScopes scopes{address_};
+    bus_.startManager("accept");
+    SystemdScopes scopes{bus_.address()};
     const Status adopted = scopes.adopt(4242, "my-editor");
     EXPECT_TRUE(adopted.ok()) << adopted.reason();
-    EXPECT_EQ(calls(), std::vector<std::string>{"app-tavrolin-my\\x2deditor-4242.scope|fail|4242|inactive-or-failed|"
+    EXPECT_EQ(bus_.calls(), std::vector<std::string>{"app-tavrolin-my\\x2deditor-4242.scope|fail|4242|inactive-or-failed|"
                                                 "my-editor launched by Tavrolin|0"});
 }
 
@@ -145,8 +75,8 @@ TEST_F(SystemdScopesTest, WithoutAManagerTheProgramStaysWhereItIsWithTheReason) 
         {"refuse", "already exists"},
     };
     for (const auto& each : cases) {
-        if (each.answer) startManager(each.answer);
-        SystemdScopes scopes{address_};
+        if (each.answer) bus_.startManager(each.answer);
+        SystemdScopes scopes{bus_.address()};
         const Status adopted = scopes.adopt(4242, "sleep");
         ASSERT_FALSE(adopted.ok()) << (each.answer ? each.answer : "no manager");
         EXPECT_NE(adopted.reason().find("app-tavrolin-sleep-4242.scope"), std::string::npos) << adopted.reason();
@@ -155,14 +85,14 @@ TEST_F(SystemdScopesTest, WithoutAManagerTheProgramStaysWhereItIsWithTheReason) 
 }
 
 TEST_F(SystemdScopesTest, AManagerThatNeverAnswersIsGivenUpAfterTheBoundAndNotAskedAgain) {
-    startManager("silent");
-    SystemdScopes scopes{address_};
+    bus_.startManager("silent");
+    SystemdScopes scopes{bus_.address()};
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(scopes.adopt(4242, "sleep").ok());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);  // a hang guard
     const Status again = scopes.adopt(4243, "sleep");
     EXPECT_FALSE(again.ok());
-    EXPECT_EQ(calls().size(), 1u) << again.reason();
+    EXPECT_EQ(bus_.calls().size(), 1u) << again.reason();
 }
 
 // A socket that takes connections and never says a word.
@@ -182,14 +112,14 @@ private:
 };
 
 TEST_F(SystemdScopesTest, NoBusOrOneThatNeverAnswersMeansNoManagerWithinTheBound) {
-    const MuteListener mute{folder_ / "mute"};
+    const MuteListener mute{bus_.folder() / "mute"};
     const struct {
         std::optional<std::string> address;
         const char* reason;
     } cases[] = {
         {std::nullopt, "no session bus"},
-        {"unix:path=" + (folder_ / "none").string(), "no session bus"},
-        {"unix:path=" + (folder_ / "mute").string(), "did not answer"},
+        {"unix:path=" + (bus_.folder() / "none").string(), "no session bus"},
+        {"unix:path=" + (bus_.folder() / "mute").string(), "did not answer"},
     };
     for (const auto& each : cases) {
         const auto start = std::chrono::steady_clock::now();
