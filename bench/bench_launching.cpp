@@ -5,13 +5,17 @@
 // overshoot of a 5 s Pause (against an idle Qt event loop).
 // Run it through bench/on_desktop.sh, which provides the X server and the window manager.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +27,17 @@
 
 #include "launch/entry_launcher.h"
 #include "launch/launch_runs.h"
+#include "platform/posix/detached_spawn.h"
+#include "platform/posix/launch_activation.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/shell_open.h"
+#include "platform/windowless/windowless_window.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
 #include "whole_program.h"
+
+extern char** environ;
 
 namespace {
 
@@ -117,8 +126,11 @@ double perLaunchMs(const fs::path& folder, const std::vector<std::string>& runne
 }
 
 // The cost of an entry beyond the 1000 ms gap, in "Launch All" (the window's run, in this process) and
-// in -auto (the whole program), against the bare cost of one start for two references: an autostart
-// runner in Python (subprocess.Popen in a new session) and a C loop of posix_spawn.
+// in -auto (the whole program), against two references: an autostart runner in Python
+// (subprocess.Popen in a new session) and a C loop of posix_spawn. Each reference is measured twice:
+// back to back (its run over many less its run over none, per start), and pausing 1000 ms after
+// each start as a run does, measured by the same stamps as the run (the wake-up after a pause and
+// the caches it left cold are then in both).
 void BM_PerEntryAgainstReferences(benchmark::State& state) {
     const char* program = std::getenv("TAVROLIN");
     if (!program) {
@@ -140,7 +152,7 @@ void BM_PerEntryAgainstReferences(benchmark::State& state) {
     launching.window.checkBox(tav::control::Check2).setValue(0);
     for (int i = 0; i < kRunEntries; ++i) launching.window.listBox(tav::control::List1).append(stamp.string());
 
-    std::vector<double> launchAll, automatic, popen, posixSpawn;
+    std::vector<double> launchAll, automatic, popen, posixSpawn, popenPaused, posixSpawnPaused;
     try {
         for (auto _ : state) {
             launching.runs.LaunchAll();
@@ -149,6 +161,12 @@ void BM_PerEntryAgainstReferences(benchmark::State& state) {
             for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) automatic.push_back(gap);
             popen.push_back(perLaunchMs(folder.path(), python, kReferenceEntries));
             posixSpawn.push_back(perLaunchMs(folder.path(), spawnLoop, kReferenceEntries));
+            for (const auto& [runner, gaps] : {std::pair{&python, &popenPaused}, std::pair{&spawnLoop, &posixSpawnPaused}}) {
+                auto command = *runner;
+                command.insert(command.end(), {"autostart.cfg", "1000"});
+                msToExit(folder.path(), command);
+                for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) gaps->push_back(gap);
+            }
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
@@ -161,6 +179,10 @@ void BM_PerEntryAgainstReferences(benchmark::State& state) {
     state.counters["launch_all_to_python"] = median(launchAll) / median(popen);
     state.counters["auto_to_python"] = median(automatic) / median(popen);
     state.counters["auto_to_c"] = median(automatic) / median(posixSpawn);
+    state.counters["python_paused_ms"] = median(popenPaused);
+    state.counters["c_paused_ms"] = median(posixSpawnPaused);
+    state.counters["auto_to_python_paused"] = median(automatic) / median(popenPaused);
+    state.counters["auto_minus_c_paused_ms"] = median(automatic) - median(posixSpawnPaused);
 }
 BENCHMARK(BM_PerEntryAgainstReferences)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -210,6 +232,82 @@ void BM_ShellOpenProgram(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShellOpenProgram)->Unit(benchmark::kMicrosecond);
+
+// Each step of the launch path on its own, the program started being /bin/true in /tmp as above.
+// Against the bare posix_spawn of the same program (a session of its own, /dev/null input), reaped
+// outside the timing.
+
+// The activation id that goes into the launch's environment.
+void BM_StepActivationId(benchmark::State& state) {
+    tav::LaunchActivation activation;
+    for (auto _ : state) benchmark::DoNotOptimize(activation.environmentForLaunch());
+}
+BENCHMARK(BM_StepActivationId)->Unit(benchmark::kMicrosecond);
+
+// The file checks that choose how the path is opened.
+void BM_StepFileChecks(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(tav::shellTargetOf("/bin/true", "/tmp"));
+}
+BENCHMARK(BM_StepFileChecks)->Unit(benchmark::kMicrosecond);
+
+// The spawn until the child has executed, the reaper's adoption included.
+void BM_StepSpawnUntilExecuted(benchmark::State& state) {
+    for (auto _ : state) {
+        if (tav::spawnDetached("/bin/true", "/tmp") != 0) state.SkipWithError("the spawn failed");
+    }
+}
+BENCHMARK(BM_StepSpawnUntilExecuted)->Unit(benchmark::kMicrosecond);
+
+void BM_StepBarePosixSpawn(benchmark::State& state) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    char program[] = "/bin/true";
+    char* const arguments[] = {program, nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawn(&child, program, &actions, &attributes, arguments, environ) != 0) state.SkipWithError("failed");
+        state.PauseTiming();
+        waitpid(child, nullptr, 0);
+        state.ResumeTiming();
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+}
+BENCHMARK(BM_StepBarePosixSpawn)->Unit(benchmark::kMicrosecond);
+
+// Never asked to end.
+class NoTermination : public tav::TerminationRequests {
+public:
+    bool waitFor(std::chrono::microseconds) override { return false; }
+};
+
+// The whole launch of an entry without commands, as -auto makes it: the steps above and the log line,
+// appended to the window-less log and echoed to standard output (here /dev/null).
+void BM_LaunchEntryAsAuto(benchmark::State& state) {
+    std::FILE* output = std::fopen("/dev/null", "w");
+    tav::PosixDesktop desktop{0, nullptr};
+    NoTermination termination;
+    tav::WindowlessWindow window{tav::mainWindowDesign(), termination, [](const std::string&) {}};
+    tav::EntryLauncher launcher{window, desktop, window.checkBox("Check1"), window.listBox("List2")};
+    launcher.echoLogTo([output](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), output);
+        std::fputc('\n', output);
+        std::fflush(output);
+    });
+    for (auto _ : state) {
+        launcher.LaunchEntry("/bin/true");
+        if (!launcher.allDone()) state.SkipWithError("the launch failed");
+        state.PauseTiming();
+        window.listBox("List2").clear();
+        state.ResumeTiming();
+    }
+    std::fclose(output);
+}
+BENCHMARK(BM_LaunchEntryAsAuto)->Unit(benchmark::kMicrosecond);
 
 // One keystroke command and its 100 ms pause, against the pause alone, by turns.
 void BM_KeystrokeCommandAgainstItsPause(benchmark::State& state) {

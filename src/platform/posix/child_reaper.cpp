@@ -1,10 +1,11 @@
 #include "platform/posix/child_reaper.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <list>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/self_pipe.h"
@@ -21,7 +21,7 @@ namespace tav {
 
 namespace {
 
-// A child without a pidfd (the descriptors ran out) is looked at this often instead.
+// A child that no pidfd watches (the descriptors ran out) is looked at this often instead.
 constexpr int kUnwatchedCheckMilliseconds = 1000;
 
 // Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage, so C++ cannot link to it.
@@ -33,7 +33,14 @@ public:
     // child is gone.
     explicit Child(pid_t pid) : pid_{pid}, pidfd_{openPidfd(pid)}, gone_{!pidfd_.valid() && errno == ESRCH} {}
 
-    int pidfd() const { return pidfd_.get(); }
+    // Readable once the child has ended; the descriptor leaves the set when the child is reaped.
+    bool watchIn(int epoll) {
+        epoll_event readable{};
+        readable.events = EPOLLIN;
+        watched_ = pidfd_.valid() && ::epoll_ctl(epoll, EPOLL_CTL_ADD, pidfd_.get(), &readable) == 0;
+        return watched_;
+    }
+    bool watched() const { return watched_; }
 
     // Through the pidfd, so that a pid reused after someone else reaped ours is never waited for.
     bool reaped() const {
@@ -52,13 +59,19 @@ private:
     pid_t pid_;
     FileDescriptor pidfd_;
     bool gone_;
+    bool watched_ = false;
 };
 
+// The launching thread puts each child's pidfd into the reaper's epoll set itself, so a start
+// costs the reaper no wake-up; the thread wakes only when a child has ended, or to stop.
 class ChildReaper {
 public:
-    ChildReaper() {
+    ChildReaper() : epoll_{::epoll_create1(EPOLL_CLOEXEC)} {
         try {
             wake_.emplace("reaper's wake-up pipe");
+            epoll_event readable{};
+            readable.events = EPOLLIN;
+            if (!epoll_.valid() || ::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, wake_->readEnd(), &readable) != 0) return;
             thread_ = std::thread{[this] { run(); }};
         } catch (const std::exception&) {
             // No thread to be had: each start reaps whatever has ended since the last.
@@ -80,39 +93,36 @@ public:
 
     void adopt(pid_t child) {
         const std::lock_guard lock{mutex_};
-        children_.emplace_back(child);
-        if (thread_.joinable())
-            wake_->notify();
-        else
+        Child& adopted = children_.emplace_back(child);
+        if (!thread_.joinable()) {
             reapEndedLocked();
+        } else if (!adopted.watchIn(epoll_.get())) {
+            // The thread must turn to looking at it now and then.
+            wake_->notify();
+        }
     }
 
 private:
     void run() {
-        // Signals go to the program's other threads, and the poll is never interrupted.
+        // Signals go to the program's other threads.
         sigset_t all;
         sigfillset(&all);
         ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
-        std::vector<pollfd> watched;
+        int timeout = -1;
         for (;;) {
-            int timeout = -1;
-            {
-                const std::lock_guard lock{mutex_};
-                reapEndedLocked();
-                if (stopping_) return;
-                watched.assign(1, pollfd{wake_->readEnd(), POLLIN, 0});
-                for (const Child& child : children_) {
-                    if (child.pidfd() >= 0)
-                        watched.push_back({child.pidfd(), POLLIN, 0});
-                    else
-                        timeout = kUnwatchedCheckMilliseconds;
-                }
-            }
-            ::poll(watched.data(), watched.size(), timeout);
+            std::array<epoll_event, 16> ready;
+            ::epoll_wait(epoll_.get(), ready.data(), static_cast<int>(ready.size()), timeout);
             wake_->drain();
+            const std::lock_guard lock{mutex_};
+            reapEndedLocked();
+            if (stopping_) return;
+            timeout = -1;
+            for (const Child& child : children_)
+                if (!child.watched()) timeout = kUnwatchedCheckMilliseconds;
         }
     }
 
+    // A reaped child's pidfd closes, which takes it out of the epoll set.
     void reapEndedLocked() {
         children_.remove_if([](const Child& child) { return child.reaped(); });
     }
@@ -120,6 +130,7 @@ private:
     std::mutex mutex_;
     std::list<Child> children_;
     bool stopping_ = false;
+    FileDescriptor epoll_;
     // None when no pipe could be made.
     std::optional<SelfPipe> wake_;
     std::thread thread_;

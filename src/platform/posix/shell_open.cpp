@@ -87,38 +87,51 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+ShellTarget::Way wayToOpen(const std::string& path, const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return ShellTarget::Way::DefaultApplication;
+    if (path.ends_with(".desktop")) return ShellTarget::Way::DesktopEntry;
+    if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return ShellTarget::Way::Program;
+    return ShellTarget::Way::DefaultApplication;
+}
+
 std::int32_t startProgram(const std::string& path, const std::string& folder, std::span<const std::string> environment,
                           pid_t* started) {
     const int error = spawnDetached(path, folder, environment, started);
     return error == 0 ? kShellOpenAccepted : shell_code::fromErrno(error);
 }
 
-std::int32_t openExisting(const std::string& path, const struct stat& info, const std::string& folder,
-                          std::span<const std::string> environment, pid_t* started) {
-    const std::string absolute = absolutePath(path);
-    if (S_ISREG(info.st_mode)) {
-        if (path.ends_with(".desktop")) return launchDesktopFile(absolute, folder, environment, started);
-        if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path))
-            return startProgram(absolute, folder, environment, started);
-    }
-    return openWithDefaultApplication(absolute, false, folder, environment, started);
-}
-
 }  // namespace
+
+ShellTarget shellTargetOf(const std::string& file, const std::string& workingFolder) {
+    if (file.empty()) return {ShellTarget::Way::Refused, file, {}, shell_code::kFileNotFound};
+    const bool bareName = file.find('/') == std::string::npos;
+    const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
+    // A working folder that is none (the host part of a URL) leaves the child in ours.
+    std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
+
+    if (const auto info = statusOf(path)) return {wayToOpen(path, *info), absolutePath(path), std::move(folder)};
+    const int error = errno;
+    if (hasUriScheme(file)) return {ShellTarget::Way::Uri, file, std::move(folder)};
+    return {ShellTarget::Way::Refused, file, {}, bareName ? shell_code::kFileNotFound : codeForMissing(path, error)};
+}
 
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
                            std::span<const std::string> extraEnvironment, pid_t* started) {
     if (started) *started = 0;
-    if (file.empty()) return shell_code::kFileNotFound;
-    const bool bareName = file.find('/') == std::string::npos;
-    const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
-    // A working folder that is none (the host part of a URL) leaves the child in ours.
-    const std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
-
-    if (const auto info = statusOf(path)) return openExisting(path, *info, folder, extraEnvironment, started);
-    const int error = errno;
-    if (hasUriScheme(file)) return openWithDefaultApplication(file, true, folder, extraEnvironment, started);
-    return bareName ? shell_code::kFileNotFound : codeForMissing(path, error);
+    const ShellTarget target = shellTargetOf(file, workingFolder);
+    switch (target.way) {
+    case ShellTarget::Way::Program:
+        return startProgram(target.path, target.folder, extraEnvironment, started);
+    case ShellTarget::Way::DesktopEntry:
+        return launchDesktopFile(target.path, target.folder, extraEnvironment, started);
+    case ShellTarget::Way::DefaultApplication:
+        return openWithDefaultApplication(target.path, false, target.folder, extraEnvironment, started);
+    case ShellTarget::Way::Uri:
+        return openWithDefaultApplication(target.path, true, target.folder, extraEnvironment, started);
+    case ShellTarget::Way::Refused:
+        break;
+    }
+    return target.refusal;
 }
 
 }  // namespace tav
