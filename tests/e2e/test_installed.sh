@@ -126,12 +126,21 @@ exec_line=$(expect_start_at_login "$program")
 [ "$exec_line" = "Exec=$program -auto" ] || fail "the autostart entry reads '$exec_line'"
 
 # A portable copy keeps its files beside itself, and its entry quotes the path the desktop's way.
-portable="$E2E_DIR/my \$apps (100%)"
+portable="$E2E_DIR/my apps (x86) & more"
 mkdir -p "$portable"
 cp "$program" "$portable/tavrolin"
 chown -R "$(other_user):" "$portable"
 exec_line=$(expect_start_at_login "$portable/tavrolin")
-[ "$exec_line" = "Exec=\"$E2E_DIR/my \\\\\$apps (100%%)/tavrolin\" -auto" ] ||
-  fail "the portable copy's autostart entry reads '$exec_line'"
+[ "$exec_line" = "Exec=\"$portable/tavrolin\" -auto" ] || fail "the portable copy's autostart entry reads '$exec_line'"
+# One in a folder whose path the session's autostart refuses is told that it will not start.
+refused="$E2E_DIR/my \$apps (100%)"
+mkdir -p "$refused"
+cp "$program" "$refused/tavrolin"
+chown -R "$(other_user):" "$refused"
+status=0
+run_as_user "$refused/tavrolin" --start-at-login >"$E2E_DIR/login.out" 2>&1 || status=$?
+[ $status = 1 ] && grep -qF "Tavrolin will not start at login: " "$E2E_DIR/login.out" ||
+  fail "--start-at-login from $refused: status $status, $(cat "$E2E_DIR/login.out")"
+run_as_user "$refused/tavrolin" --no-start-at-login >/dev/null 2>&1 || fail "the refused entry could not be removed"
 run_as_user "$portable/tavrolin" -auto >/dev/null 2>&1 || fail "the portable copy's -auto failed"
 [ -f "$portable/autostart.cfg" ] || fail "the portable copy did not keep its list beside itself"
