@@ -99,7 +99,7 @@ until [ -e "$home/launched" ]; do
 done
 
 # The window's Save writes the list there, after its backup; the close stores the place there.
-as_user "$program" >"$E2E_DIR/window.out" 2>&1 &
+as_user env QT_DEBUG_PLUGINS=1 "$program" >"$E2E_DIR/window.out" 2>&1 &
 PROGRAM_PID=$!
 E2E_PIDS+=("$PROGRAM_PID")
 id=$(wait_window "Quellmar Tavrolin")
@@ -110,6 +110,20 @@ expect_bytes "$data/autostart.cfg" 'launched.sh\r\n'
 close_window "$id" "$PROGRAM_PID"
 grep -q '^left=' "$data/Tavrolin.cfg" || fail "the close did not store the place in $data/Tavrolin.cfg"
 expect_nothing_beside_program "the window"
+
+# dpkg-shlibdeps sees no plugin: every Qt plugin that the window loads, on X11 (the run above) and
+# natively on Wayland (on a socket nobody serves, the plugin is loaded before it connects), comes
+# from a package that the package depends on.
+run_as_user env -u DISPLAY WAYLAND_DISPLAY="tavrolin-nobody-$$" QT_DEBUG_PLUGINS=1 "$program" >"$E2E_DIR/wayland.out" 2>&1 ||
+  true
+loaded=$(sed -n 's/.*"\(\/[^"]*\)" loaded library$/\1/p' "$E2E_DIR/window.out" "$E2E_DIR/wayland.out" | sort -u)
+grep -q '/platforms/libqxcb\.so$' <<<"$loaded" || fail "the window on X11 loaded no xcb plugin: $loaded"
+grep -q '/platforms/libqwayland-[a-z]*\.so$' <<<"$loaded" || fail "the window on Wayland loaded no Wayland plugin: $loaded"
+depends=" $(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/[|,]/ /g' | tr -s ' ') "
+for plugin in $loaded; do
+  package=$(dpkg -S "$plugin" | cut -d: -f1)
+  [[ $depends == *" $package "* ]] || fail "the package does not depend on $package, which holds the plugin $plugin: $depends"
+done
 
 # Start at login writes a valid autostart entry that starts the given program with -auto, and removes it.
 # Prints the entry's Exec for the program started as given.
