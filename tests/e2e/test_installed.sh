@@ -62,6 +62,14 @@ for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
 done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
 zgrep -q 'start\\-at\\-login' "$prefix/share/man/man1/tavrolin.1.gz" || fail "the man page does not read"
+# The manual renders without a warning and names what the program reads and keeps.
+LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$prefix/share/man/man1/tavrolin.1.gz" >"$E2E_DIR/man.txt" \
+  2>"$E2E_DIR/man.warnings" || fail "man cannot render the manual: $(cat "$E2E_DIR/man.warnings")"
+[ ! -s "$E2E_DIR/man.warnings" ] || fail "the manual renders with warnings: $(cat "$E2E_DIR/man.warnings")"
+for expected in '^ENVIRONMENT$' '^ *WAYLAND_DISPLAY$' '^ *XDG_STATE_HOME$' '^ *TAVROLIN_KEY_ROUTE$' \
+  'remote-desktop-restore-token' '^SEE ALSO$' 'systemd-xdg-autostart-generator(8)'; do
+  grep -q "$expected" "$E2E_DIR/man.txt" || fail "the manual lacks $expected"
+done
 
 # The user's own home, XDG_CONFIG_HOME unset so that its default is what is found.
 home="$E2E_DIR/other-home"
