@@ -33,13 +33,38 @@ std::string helpText(Desktop& desktop) {
 }
 
 Answer startAtLogin(Desktop& desktop, bool enabled) {
+    using enum LoginChange::Outcome;
     const std::string place = desktop.startAtLoginPlace();
-    if (const Status changed = desktop.setStartAtLogin(enabled); !changed) {
+    const Result<LoginChange> changed = desktop.setStartAtLogin(enabled);
+    if (!changed) {
         const std::string what = enabled ? "Cannot register the start at login in " : "Cannot remove the start at login from ";
         return {1, {}, what + place + ": " + changed.reason() + "\n"};
     }
-    if (enabled) return {0, "Tavrolin will start with -auto at login: " + place + "\n", {}};
-    return {0, "Tavrolin will no longer start at login: " + place + " removed\n", {}};
+    switch (changed->outcome) {
+        case Registered:
+            if (!changed->wontStart.empty())
+                return {1, {}, "Tavrolin will not start at login: " + place + " is written, but " + changed->wontStart +
+                                    ". Move the program to a folder whose path has no such character.\n"};
+            return {0, "Tavrolin will start with -auto at login: " + place + "\n", {}};
+        case Removed: return {0, "Tavrolin will no longer start at login: " + place + " removed\n", {}};
+        case WasNotSet: return {0, "Tavrolin was not set to start at login\n", {}};
+    }
+    return {1, {}, "Cannot change the start at login\n"};
+}
+
+// The version, its copyright and its licence, as LICENSE gives them.
+std::string versionText() {
+    return "Tavrolin " TAVROLIN_VERSION "\n"
+           TAVROLIN_COPYRIGHT "\n"
+           TAVROLIN_LICENSE ": you may use, copy, change and pass it on with this notice;\n"
+           "it comes with no warranty of any kind.\n";
+}
+
+// An argument that looks like an option but is none is a mistake for one, not a window's argument.
+bool isUnknownOption(std::string_view argumentText) { return argumentText.starts_with("--"); }
+
+Answer unknownOption(std::string_view argumentText) {
+    return {2, {}, "unknown option " + std::string{argumentText} + " (try --help)\n"};
 }
 
 }  // namespace
@@ -51,15 +76,17 @@ ProgramMode programModeOf(std::string_view argumentText, const Locale& locale) {
     if (text == "--version") return ProgramMode::Version;
     if (text == "--start-at-login") return ProgramMode::StartAtLogin;
     if (text == "--no-start-at-login") return ProgramMode::NoStartAtLogin;
+    if (isUnknownOption(text)) return ProgramMode::UnknownOption;
     return ProgramMode::Window;
 }
 
 std::optional<Answer> answerTo(ProgramMode mode, Desktop& desktop) {
     switch (mode) {
         case ProgramMode::Help: return Answer{0, helpText(desktop), {}};
-        case ProgramMode::Version: return Answer{0, "Tavrolin " TAVROLIN_VERSION "\n", {}};
+        case ProgramMode::Version: return Answer{0, versionText(), {}};
         case ProgramMode::StartAtLogin: return startAtLogin(desktop, true);
         case ProgramMode::NoStartAtLogin: return startAtLogin(desktop, false);
+        case ProgramMode::UnknownOption: return unknownOption(trimBlanks(desktop.commandLine()));
         case ProgramMode::Window:
         case ProgramMode::Automatic: return std::nullopt;
     }

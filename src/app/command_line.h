@@ -8,11 +8,12 @@
 
 namespace tav {
 
-enum class ProgramMode { Window, Automatic, Help, Version, StartAtLogin, NoStartAtLogin };
+enum class ProgramMode { Window, Automatic, Help, Version, StartAtLogin, NoStartAtLogin, UnknownOption };
 
 // The mode the program's own arguments ask for: "-auto" alone in any letter case is the automatic
-// mode; --help, -h, --version, --start-at-login and --no-start-at-login alone their own; anything
-// else the window.
+// mode; --help, -h, --version, --start-at-login and --no-start-at-login alone their own; any other
+// text that begins with "--" is a mistaken option; anything else the window. Blanks around the
+// whole text do not count.
 ProgramMode programModeOf(std::string_view argumentText, const Locale& locale);
 
 // What a mode that only answers prints, and its exit status.

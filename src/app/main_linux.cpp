@@ -1,8 +1,11 @@
 // Tavrolin on Linux: the command line, then the automatic mode without any window, or the Qt
 // window, each on the POSIX desktop services and Form1.
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/automatic_mode.h"
@@ -31,9 +34,33 @@ void keepRunningWithoutReader() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-void print(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+// False when the text could not all be written (a full disk, a closed descriptor); errno says why.
+bool print(std::FILE* stream, const std::string& text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return std::fflush(stream) == 0 && written;
+}
+
+// Output that was lost is a failure, as for any program whose output is read by another.
+int writeError(int error) {
+    print(stderr, std::string{"write error: "} + std::strerror(error) + "\n");
+    return 1;
+}
+
+int printAnswer(const tav::Answer& answer) {
+    if (!print(stdout, answer.output)) return writeError(errno);
+    print(stderr, answer.errors);
+    return answer.exitStatus;
+}
+
+// The run goes to its end whatever happens to its output; a line that could not be written makes it fail.
+int runAutomaticModeReportingLostLines(tav::PosixDesktop& desktop) {
+    keepRunningWithoutReader();
+    tav::TerminationPipe termination;
+    std::optional<int> lostLine;  // the first one's errno
+    const int status = tav::runAutomaticMode(desktop, termination, [&lostLine](const std::string& line) {
+        if (!print(stdout, line + "\n") && !lostLine) lostLine = errno;
+    });
+    return lostLine ? writeError(*lostLine) : status;
 }
 
 int runWindow(char* programName, tav::PosixDesktop& desktop) {
@@ -57,16 +84,8 @@ int runWindow(char* programName, tav::PosixDesktop& desktop) {
 int run(int argc, char** argv) {
     tav::PosixDesktop desktop{argc, argv};
     const tav::ProgramMode mode = tav::programModeOf(desktop.commandLine(), desktop.locale());
-    if (const auto answer = tav::answerTo(mode, desktop)) {
-        print(stdout, answer->output);
-        print(stderr, answer->errors);
-        return answer->exitStatus;
-    }
-    if (mode == tav::ProgramMode::Automatic) {
-        keepRunningWithoutReader();
-        tav::TerminationPipe termination;
-        return tav::runAutomaticMode(desktop, termination, [](const std::string& line) { print(stdout, line + "\n"); });
-    }
+    if (const auto answer = tav::answerTo(mode, desktop)) return printAnswer(*answer);
+    if (mode == tav::ProgramMode::Automatic) return runAutomaticModeReportingLostLines(desktop);
     return runWindow(argc > 0 && argv[0] ? argv[0] : fallbackName, desktop);
 }
 

@@ -16,6 +16,14 @@
 
 namespace tav {
 
+// What a change of the start at login did.
+struct LoginChange {
+    enum class Outcome { Registered, Removed, WasNotSet };
+    Outcome outcome;
+    // Registered: why the session will not start what was written; empty when it will.
+    std::string wontStart = {};
+};
+
 // The shell's answer to an accepted open.
 inline constexpr std::int32_t kShellOpenAccepted = 42;
 
@@ -67,7 +75,7 @@ public:
     // Where starting at login is registered: the autostart file, or the Run key's value.
     virtual std::string startAtLoginPlace() const = 0;
     // Registers the running program to start with -auto at login, or removes that registration.
-    virtual Status setStartAtLogin(bool enabled) = 0;
+    virtual Result<LoginChange> setStartAtLogin(bool enabled) = 0;
 };
 
 }  // namespace tav

@@ -29,6 +29,10 @@ struct ControlDesign {
     int maxLength = 0;           // text boxes: 0 means no limit
     bool checked = false;        // check boxes: the starting value
     bool buttonFaceBack = false; // lists: the button-face colour as back colour
+    // What a screen reader calls the control where its caption does not say it: a name of its own,
+    // or the label whose caption names it.
+    std::string_view accessibleName = {};
+    std::string_view labelledBy = {};
 };
 
 struct WindowDesign {

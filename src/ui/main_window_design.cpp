@@ -7,19 +7,20 @@ namespace {
 
 using enum ControlKind;
 
-// In tab order; places and sizes in twips from the client area's top-left corner.
+// In tab order; places and sizes in twips from the client area's top-left corner. Every input and
+// list has a name for screen readers: its own, or its label's.
 constexpr std::array<ControlDesign, 18> kControls{{
-    {control::List1, List, "", 0, 0, 10395, 3570, 0},
+    {control::List1, List, "", 0, 0, 10395, 3570, 0, 0, false, false, "Launch list"},
     {control::Command1, Button, "Launch All", 10620, 105, 1560, 495, 1},
     {control::Command2, Button, "Launch Selected", 10620, 675, 1560, 495, 2},
-    {control::List2, List, "", 0, 4620, 10380, 3570, 3, 0, false, true},
+    {control::List2, List, "", 0, 4620, 10380, 3570, 3, 0, false, true, "Log"},
     {control::Command3, Button, "Clear Log Window", 10620, 7605, 1560, 495, 4},
     {control::Check1, CheckBox, "No Commands", 10635, 1260, 1515, 255, 5, 0, false},
     {control::Command4, Button, "Save Launcher List", 10620, 3165, 1560, 390, 6},
-    {control::txtApp, TextBox, "", 30, 4065, 4275, 345, 7},
-    {control::txtCommands, TextBox, "", 5490, 4065, 3720, 345, 8},
-    {control::txtDelay, TextBox, "600", 4800, 4065, 600, 345, 9, 5},
-    {control::Command5, Button, "...", 4335, 4065, 375, 345, 10},
+    {control::txtApp, TextBox, "", 30, 4065, 4275, 345, 7, 0, false, false, {}, control::Label1},
+    {control::txtCommands, TextBox, "", 5490, 4065, 3720, 345, 8, 0, false, false, {}, control::Label3},
+    {control::txtDelay, TextBox, "600", 4800, 4065, 600, 345, 9, 5, false, false, {}, control::Label2},
+    {control::Command5, Button, "...", 4335, 4065, 375, 345, 10, 0, false, false, "Browse"},
     {control::Label1, Label, "Application to Launch", 45, 3840, 4155, 255, 11},
     {control::Label2, Label, "Delay", 4815, 3840, 450, 255, 12},
     {control::Label3, Label, "Commands (comma separated)", 5505, 3840, 2250, 255, 13},

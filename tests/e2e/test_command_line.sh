@@ -57,8 +57,13 @@ expect_run() {
 
 no_x='there is no X display (DISPLAY is not set)'
 
-expect_run "--version" xvfb - 0 'Tavrolin 1.0.0\n' '' untouched --version
-expect_run "--version without a display" none - 0 'Tavrolin 1.0.0\n' '' untouched --version
+version='Tavrolin 1.0.0\nCopyright (c) 2026 The Tavrolin developers
+MIT License: you may use, copy, change and pass it on with this notice;\nit comes with no warranty of any kind.\n'
+expect_run "--version" xvfb - 0 "$version" '' untouched --version
+expect_run "--version without a display" none - 0 "$version" '' untouched --version
+# A mistake for an option opens no window: it says so, with status 2.
+expect_run "--auto" xvfb - 2 '' 'unknown option --auto (try --help)\n' untouched --auto
+expect_run "--hel" none - 2 '' 'unknown option --hel (try --help)\n' untouched --hel
 expect_run "-auto, empty list" xvfb - 0 '' '' created -auto
 expect_run "-AUTO, no display" none - 0 '' '' created -AUTO
 expect_run "-auto never connects to the display" dead '/bin/true\r\n' 0 \
@@ -168,10 +173,50 @@ echo "ok: SIGTERM ends an automatic run through the close"
 # A reader of the log that goes away early does not end the run.
 folder=$(program_folder)
 printf '/bin/true\r\n/bin/true\r\n' >"$folder/autostart.cfg"
-first=$( (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin -auto; echo "status $?" >"$folder/status") | head -n1)
+first=$( (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin -auto 2>"$folder/stderr"; echo "status $?" >"$folder/status") |
+  head -n1)
 [ "$first" = 'Launching /bin/true with no commands... OK' ] || fail "the first line read: $first"
-[ "$(cat "$folder/status")" = "status 0" ] || fail "without its reader -auto ended with $(cat "$folder/status")"
+# The lines nobody read are lost output: the run goes to its end and then fails.
+[ "$(cat "$folder/status")" = "status 1" ] || fail "without its reader -auto ended with $(cat "$folder/status")"
+grep -qx 'write error: Broken pipe' "$folder/stderr" || fail "without its reader -auto said: $(cat "$folder/stderr")"
 grep -q '^left=' "$folder/Tavrolin.cfg" || fail "without its reader -auto did not reach its close"
 echo "ok: -auto outlives the reader of its log"
+
+# Output that cannot be written, to a full disk or a closed descriptor, is a failure.
+for target in /dev/full closed; do
+  for arguments in --help --version -auto; do
+    folder=$(program_folder)
+    printf '/bin/true\r\n' >"$folder/autostart.cfg"
+    status=0
+    if [ $target = closed ]; then
+      (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin $arguments >&- 2>"$folder/stderr") || status=$?
+    else
+      (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin $arguments >/dev/full 2>"$folder/stderr") || status=$?
+    fi
+    [ $status = 1 ] || fail "$arguments to $target: status $status, not 1"
+    grep -q '^write error: ' "$folder/stderr" || fail "$arguments to $target said: $(cat "$folder/stderr")"
+  done
+  grep -q '^left=' "$folder/Tavrolin.cfg" || fail "-auto to $target did not run to its close"
+done
+echo "ok: output that cannot be written fails"
+
+# The start at login in a configuration folder of the test's own: removing what is not there
+# says so; a program in a folder the session's autostart refuses is told that it will not start.
+config="$E2E_DIR/config-home"
+folder=$(program_folder)
+(cd "$folder" && exec env XDG_CONFIG_HOME="$config" ./tavrolin --no-start-at-login) >"$folder/stdout" 2>&1 ||
+  fail "--no-start-at-login with nothing set: status $?"
+[ "$(cat "$folder/stdout")" = "Tavrolin was not set to start at login" ] ||
+  fail "--no-start-at-login with nothing set said: $(cat "$folder/stdout")"
+awkward="$E2E_DIR/50% off"
+mkdir -p "$awkward"
+cp "$TAVROLIN" "$awkward/tavrolin"
+status=0
+(cd "$awkward" && exec env XDG_CONFIG_HOME="$config" ./tavrolin --start-at-login) >"$awkward/stdout" 2>"$awkward/stderr" ||
+  status=$?
+[ $status = 1 ] || fail "--start-at-login from $awkward: status $status"
+grep -qF "Tavrolin will not start at login: $config/autostart/tavrolin.desktop is written, but its path $awkward/tavrolin holds \"%\"" \
+  "$awkward/stderr" || fail "--start-at-login from $awkward said: $(cat "$awkward/stderr")"
+echo "ok: the start at login says when there is nothing to remove and when it will not start"
 
 echo "PASS: command line"

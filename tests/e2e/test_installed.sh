@@ -62,6 +62,14 @@ for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
 done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
 zgrep -q 'start\\-at\\-login' "$prefix/share/man/man1/tavrolin.1.gz" || fail "the man page does not read"
+# The manual renders without a warning and names what the program reads and keeps.
+LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$prefix/share/man/man1/tavrolin.1.gz" >"$E2E_DIR/man.txt" \
+  2>"$E2E_DIR/man.warnings" || fail "man cannot render the manual: $(cat "$E2E_DIR/man.warnings")"
+[ ! -s "$E2E_DIR/man.warnings" ] || fail "the manual renders with warnings: $(cat "$E2E_DIR/man.warnings")"
+for expected in '^ENVIRONMENT$' '^ *WAYLAND_DISPLAY$' '^ *XDG_STATE_HOME$' '^ *TAVROLIN_KEY_ROUTE$' \
+  'remote-desktop-restore-token' '^SEE ALSO$' 'systemd-xdg-autostart-generator(8)'; do
+  grep -q "$expected" "$E2E_DIR/man.txt" || fail "the manual lacks $expected"
+done
 
 # The user's own home, XDG_CONFIG_HOME unset so that its default is what is found.
 home="$E2E_DIR/other-home"
@@ -99,7 +107,7 @@ until [ -e "$home/launched" ]; do
 done
 
 # The window's Save writes the list there, after its backup; the close stores the place there.
-as_user "$program" >"$E2E_DIR/window.out" 2>&1 &
+as_user env QT_DEBUG_PLUGINS=1 "$program" >"$E2E_DIR/window.out" 2>&1 &
 PROGRAM_PID=$!
 E2E_PIDS+=("$PROGRAM_PID")
 id=$(wait_window "Quellmar Tavrolin")
@@ -110,6 +118,20 @@ expect_bytes "$data/autostart.cfg" 'launched.sh\r\n'
 close_window "$id" "$PROGRAM_PID"
 grep -q '^left=' "$data/Tavrolin.cfg" || fail "the close did not store the place in $data/Tavrolin.cfg"
 expect_nothing_beside_program "the window"
+
+# dpkg-shlibdeps sees no plugin: every Qt plugin that the window loads, on X11 (the run above) and
+# natively on Wayland (on a socket nobody serves, the plugin is loaded before it connects), comes
+# from a package that the package depends on.
+run_as_user env -u DISPLAY WAYLAND_DISPLAY="tavrolin-nobody-$$" QT_DEBUG_PLUGINS=1 "$program" >"$E2E_DIR/wayland.out" 2>&1 ||
+  true
+loaded=$(sed -n 's/.*"\(\/[^"]*\)" loaded library$/\1/p' "$E2E_DIR/window.out" "$E2E_DIR/wayland.out" | sort -u)
+grep -q '/platforms/libqxcb\.so$' <<<"$loaded" || fail "the window on X11 loaded no xcb plugin: $loaded"
+grep -q '/platforms/libqwayland-[a-z]*\.so$' <<<"$loaded" || fail "the window on Wayland loaded no Wayland plugin: $loaded"
+depends=" $(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/[|,]/ /g' | tr -s ' ') "
+for plugin in $loaded; do
+  package=$(dpkg -S "$plugin" | cut -d: -f1)
+  [[ $depends == *" $package "* ]] || fail "the package does not depend on $package, which holds the plugin $plugin: $depends"
+done
 
 # Start at login writes a valid autostart entry that starts the given program with -auto, and removes it.
 # Prints the entry's Exec for the program started as given.
@@ -126,12 +148,21 @@ exec_line=$(expect_start_at_login "$program")
 [ "$exec_line" = "Exec=$program -auto" ] || fail "the autostart entry reads '$exec_line'"
 
 # A portable copy keeps its files beside itself, and its entry quotes the path the desktop's way.
-portable="$E2E_DIR/my \$apps (100%)"
+portable="$E2E_DIR/my apps (x86) & more"
 mkdir -p "$portable"
 cp "$program" "$portable/tavrolin"
 chown -R "$(other_user):" "$portable"
 exec_line=$(expect_start_at_login "$portable/tavrolin")
-[ "$exec_line" = "Exec=\"$E2E_DIR/my \\\\\$apps (100%%)/tavrolin\" -auto" ] ||
-  fail "the portable copy's autostart entry reads '$exec_line'"
+[ "$exec_line" = "Exec=\"$portable/tavrolin\" -auto" ] || fail "the portable copy's autostart entry reads '$exec_line'"
+# One in a folder whose path the session's autostart refuses is told that it will not start.
+refused="$E2E_DIR/my \$apps (100%)"
+mkdir -p "$refused"
+cp "$program" "$refused/tavrolin"
+chown -R "$(other_user):" "$refused"
+status=0
+run_as_user "$refused/tavrolin" --start-at-login >"$E2E_DIR/login.out" 2>&1 || status=$?
+[ $status = 1 ] && grep -qF "Tavrolin will not start at login: " "$E2E_DIR/login.out" ||
+  fail "--start-at-login from $refused: status $status, $(cat "$E2E_DIR/login.out")"
+run_as_user "$refused/tavrolin" --no-start-at-login >/dev/null 2>&1 || fail "the refused entry could not be removed"
 run_as_user "$portable/tavrolin" -auto >/dev/null 2>&1 || fail "the portable copy's -auto failed"
 [ -f "$portable/autostart.cfg" ] || fail "the portable copy did not keep its list beside itself"

@@ -27,7 +27,7 @@ Status FakeDesktop::setCurrentFolder(const std::string& path) {
     return currentFolderResult;
 }
 
-Status FakeDesktop::setStartAtLogin(bool enabled) {
+Result<LoginChange> FakeDesktop::setStartAtLogin(bool enabled) {
     if (startAtLoginResult) startsAtLogin = enabled;
     return startAtLoginResult;
 }

@@ -47,12 +47,12 @@ public:
     void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
     std::string userDataFolder() const override { return userFolder; }
     std::string startAtLoginPlace() const override { return loginPlace; }
-    Status setStartAtLogin(bool enabled) override;
+    Result<LoginChange> setStartAtLogin(bool enabled) override;
 
     std::string folder = "/opt/tavrolin";
     std::string userFolder = "/home/user/.config/tavrolin";
     std::string loginPlace = "/home/user/.config/autostart/tavrolin.desktop";
-    Status startAtLoginResult = Status::success();
+    Result<LoginChange> startAtLoginResult = LoginChange{LoginChange::Outcome::Registered};
     std::optional<bool> startsAtLogin;  // the last registration asked for
     std::string arguments;
     char separator = '/';

@@ -125,11 +125,17 @@ echo "--version and --help: printed, nothing touched"
 cp "$app/autostart.cfg" "$work/list-before"
 start_tavrolin --version
 wait "$tavrolin_pid" || fail "--version ended with status $?"
-[ "$(tr -d '\r' <"$work/stdout.txt")" = "Tavrolin 1.0.0" ] || fail "--version printed: $(cat "$work/stdout.txt")"
+[ "$(tr -d '\r' <"$work/stdout.txt" | head -n2)" = "Tavrolin 1.0.0
+Copyright (c) 2026 The Tavrolin developers" ] || fail "--version printed: $(cat "$work/stdout.txt")"
 start_tavrolin --help
 wait "$tavrolin_pid" || fail "--help ended with status $?"
 grep -q '^Usage: tavrolin ' "$work/stdout.txt" || fail "--help printed: $(cat "$work/stdout.txt")"
 grep -qF "Files, in $win_app:" <(tr -d '\r' <"$work/stdout.txt") || fail "--help names no folder: $(cat "$work/stdout.txt")"
+start_tavrolin --auto
+status=0
+wait "$tavrolin_pid" || status=$?
+[ $status = 2 ] || fail "--auto ended with status $status, not 2"
+[ "$(tr -d '\r' <"$work/stderr.txt")" = "unknown option --auto (try --help)" ] || fail "--auto said: $(cat "$work/stderr.txt")"
 cmp -s "$work/list-before" "$app/autostart.cfg" || fail "a switch changed the list file"
 ! window_shown || fail "a switch showed the window"
 echo "a batch file: the blank cmd leaves before a redirection is not part of the argument"
@@ -149,5 +155,5 @@ done
 [ "$(tr -d '\r' <"$app/run.log")" = "Launching $win_app\marker.bat with no commands... OK" ] ||
   fail "the batch file's run.log: $(cat "$app/run.log")"
 [ "$(tr -d '\r ' <"$app/status.txt")" = 0 ] || fail "the batch file's errorlevel: $(cat "$app/status.txt")"
-[ "$(tr -d '\r' <"$app/v.txt")" = "Tavrolin 1.0.0" ] || fail "the batch file's --version: $(cat "$app/v.txt")"
+[ "$(tr -d '\r' <"$app/v.txt" | head -n1)" = "Tavrolin 1.0.0" ] || fail "the batch file's --version: $(cat "$app/v.txt")"
 echo "PASS"

@@ -108,10 +108,18 @@ std::string PosixDesktop::userDataFolder() const { return inConfigHome("tavrolin
 
 std::string PosixDesktop::startAtLoginPlace() const { return inConfigHome("autostart/tavrolin.desktop"); }
 
-Status PosixDesktop::setStartAtLogin(bool enabled) {
+Result<LoginChange> PosixDesktop::setStartAtLogin(bool enabled) {
+    using enum LoginChange::Outcome;
     const std::string place = startAtLoginPlace();
-    if (place.empty()) return Status::failure("no home folder is known");
-    return enabled ? writeAutostartEntry(files_, place, executable_) : removeAutostartEntry(place);
+    if (place.empty()) return Result<LoginChange>::failure("no home folder is known");
+    if (!enabled) {
+        const Result<bool> removed = removeAutostartEntry(place);
+        if (!removed) return Result<LoginChange>::failure(removed.reason());
+        return LoginChange{*removed ? Removed : WasNotSet};
+    }
+    if (const Status written = writeAutostartEntry(files_, place, executable_); !written)
+        return Result<LoginChange>::failure(written);
+    return LoginChange{Registered, whyEntryWontStart(place, executable_)};
 }
 
 }  // namespace tav

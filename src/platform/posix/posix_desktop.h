@@ -32,7 +32,7 @@ public:
     void writeStandardError(std::string_view line) override;
     std::string userDataFolder() const override;
     std::string startAtLoginPlace() const override;
-    Status setStartAtLogin(bool enabled) override;
+    Result<LoginChange> setStartAtLogin(bool enabled) override;
 
 private:
     KeyRoute& keyboard();

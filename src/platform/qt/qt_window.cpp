@@ -19,6 +19,7 @@
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
+#include "platform/portable/accessible_name.h"
 #include "platform/portable/twips.h"
 
 namespace tav::qt {
@@ -99,6 +100,7 @@ QtWindow::QtWindow(const WindowDesign& design)
         placeControl(widget, control);
         byName_.emplace(std::string{control.name}, &widget);
     }
+    nameForScreenReaders(design);
     setTabOrder(design);
 }
 
@@ -145,6 +147,17 @@ void QtWindow::addLabel(const ControlDesign& control) {
 void QtWindow::placeControl(QWidget& widget, const ControlDesign& control) const {
     widget.setGeometry(pixelsFromDesign(control.left, dpiX_), pixelsFromDesign(control.top, dpiY_),
                        pixelsFromDesign(control.width, dpiX_), pixelsFromDesign(control.height, dpiY_));
+}
+
+// The name, and the label that gives it, as AT-SPI tells them.
+void QtWindow::nameForScreenReaders(const WindowDesign& design) {
+    for (const ControlDesign& control : design.controls) {
+        QWidget& widget = *byName_.at(std::string{control.name});
+        if (const std::string_view name = accessibleNameOf(design, control); !name.empty())
+            widget.setAccessibleName(fromBytes(name));
+        if (control.labelledBy.empty()) continue;
+        if (auto* label = qobject_cast<QLabel*>(byName_.at(std::string{control.labelledBy}))) label->setBuddy(&widget);
+    }
 }
 
 void QtWindow::setTabOrder(const WindowDesign& design) {

@@ -67,6 +67,7 @@ private:
     void addLabel(const ControlDesign& control);
     void addListBox(const ControlDesign& control);
     void placeControl(QWidget& widget, const ControlDesign& control) const;
+    void nameForScreenReaders(const WindowDesign& design);
     void setTabOrder(const WindowDesign& design);
     void deliver(const std::function<void(WindowEvents&)>& event);
     std::optional<QPoint> pixelsFromPlace(TwipPoint place) const;

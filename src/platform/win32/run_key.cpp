@@ -43,15 +43,16 @@ Status setRunCommand(const std::wstring& command) {
     return Status::success();
 }
 
-Status deleteRunCommand() {
+Result<bool> deleteRunCommand() {
     HKEY opened = nullptr;
     const LSTATUS open = RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &opened);
-    if (open == ERROR_FILE_NOT_FOUND) return Status::success();
-    if (open != ERROR_SUCCESS) return failureOf(open);
+    if (open == ERROR_FILE_NOT_FOUND) return false;
+    if (open != ERROR_SUCCESS) return Result<bool>::failure(failureOf(open));
     const UniqueKey key{opened};
     const LSTATUS deleted = RegDeleteValueW(key.get(), kValueName);
-    if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND) return failureOf(deleted);
-    return Status::success();
+    if (deleted == ERROR_FILE_NOT_FOUND) return false;
+    if (deleted != ERROR_SUCCESS) return Result<bool>::failure(failureOf(deleted));
+    return true;
 }
 
 }  // namespace tav::win32

@@ -11,7 +11,7 @@ namespace tav::win32 {
 std::string runKeyPlace();
 std::wstring runCommandFor(const std::wstring& program);
 Status setRunCommand(const std::wstring& command);
-// Nothing registered is no failure: the value is gone either way.
-Status deleteRunCommand();
+// True when the value was there and is removed, false when there was none to remove.
+Result<bool> deleteRunCommand();
 
 }  // namespace tav::win32

@@ -99,9 +99,16 @@ std::string Win32Desktop::userDataFolder() const {
 
 std::string Win32Desktop::startAtLoginPlace() const { return runKeyPlace(); }
 
-Status Win32Desktop::setStartAtLogin(bool enabled) {
-    if (!enabled) return deleteRunCommand();
-    return setRunCommand(runCommandFor(modulePath<wchar_t>(GetModuleFileNameW)));
+Result<LoginChange> Win32Desktop::setStartAtLogin(bool enabled) {
+    using enum LoginChange::Outcome;
+    if (!enabled) {
+        const Result<bool> deleted = deleteRunCommand();
+        if (!deleted) return Result<LoginChange>::failure(deleted.reason());
+        return LoginChange{*deleted ? Removed : WasNotSet};
+    }
+    if (const Status set = setRunCommand(runCommandFor(modulePath<wchar_t>(GetModuleFileNameW))); !set)
+        return Result<LoginChange>::failure(set);
+    return LoginChange{Registered};
 }
 
 }  // namespace tav::win32

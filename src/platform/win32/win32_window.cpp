@@ -7,12 +7,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/portable/accessible_name.h"
 #include "platform/portable/caption_fitting.h"
 #include "platform/portable/twips.h"
 #include "platform/win32/caption_font.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/screen_reader_names.h"
 #include "platform/win32/system_error.h"
 
 namespace tav::win32 {
@@ -227,6 +229,15 @@ void Win32Window::loadAndShow(int showCommand) {
     ShowWindow(window_.get(), showCommand);
     UpdateWindow(window_.get());
     restoreFocus();
+    nameForScreenReaders();
+}
+
+// After the first paint, so as not to hold it up; a window never shown needs no names.
+void Win32Window::nameForScreenReaders() {
+    screenReaderNames_ = std::make_unique<ScreenReaderNames>();
+    for (const Control& control : controls_)
+        if (const std::string_view name = accessibleNameOf(design_, *control.design); !name.empty())
+            screenReaderNames_->name(control.hwnd, name);
 }
 
 void Win32Window::setListRedraw(bool redraw) {

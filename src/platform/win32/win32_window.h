@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "platform/win32/win32_controls.h"
 
 namespace tav::win32 {
+
+class ScreenReaderNames;
 
 // Control ids start above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
 inline constexpr int kFirstControlId = 100;
@@ -72,6 +75,7 @@ private:
     void onActivate(WPARAM wParam);
     void restoreFocus();
     void setListRedraw(bool redraw);
+    void nameForScreenReaders();
     void waitForInput(DWORD milliseconds);
     const Control* findControl(HWND hwnd) const;
 
@@ -83,6 +87,7 @@ private:
     UniqueFont captionFont_;
     UniqueWindow window_;
     std::vector<Control> controls_;
+    std::unique_ptr<ScreenReaderNames> screenReaderNames_;  // made once the window is shown
     std::map<std::string, Win32ListBox, std::less<>> lists_;
     std::map<std::string, Win32TextBox, std::less<>> texts_;
     std::map<std::string, Win32CheckBox, std::less<>> checks_;

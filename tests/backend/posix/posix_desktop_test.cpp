@@ -1,5 +1,6 @@
 // The Linux desktop services that need no display.
 #include "platform/posix/posix_desktop.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/posix/start_at_login.h"
 #include "platform/posix/xdg_folders.h"
 
@@ -146,22 +147,85 @@ protected:
     PosixDesktop desktop_ = desktopStartedWith({"tavrolin"});
 };
 
+std::string contentOf(const std::filesystem::path& file) {
+    std::ifstream in{file};
+    return {std::istreambuf_iterator<char>{in}, {}};
+}
+
 TEST_F(StartAtLogin, WritesAnEntryThatStartsThisProgramWithAutoAndRemovesIt) {
+    using enum LoginChange::Outcome;
     const std::filesystem::path place = folder_ / "config/autostart/tavrolin.desktop";
     ASSERT_EQ(desktop_.startAtLoginPlace(), place.string());
 
-    const Status registered = desktop_.setStartAtLogin(true);
+    const Result<LoginChange> registered = desktop_.setStartAtLogin(true);
     ASSERT_TRUE(registered) << registered.reason();
-    std::ifstream in{place};
-    const std::string entry{std::istreambuf_iterator<char>{in}, {}};
-    EXPECT_EQ(entry, autostartEntry(std::filesystem::read_symlink("/proc/self/exe").string()));
+    EXPECT_EQ(registered->outcome, Registered);
+    EXPECT_EQ(registered->wontStart, "") << "the session starts it";
+    EXPECT_EQ(contentOf(place), autostartEntry(std::filesystem::read_symlink("/proc/self/exe").string()));
     EXPECT_EQ(std::filesystem::status(place.parent_path()).permissions(), std::filesystem::perms::owner_all);
     EXPECT_TRUE(desktop_.setStartAtLogin(true)) << "registering twice keeps one entry";
 
-    EXPECT_TRUE(desktop_.setStartAtLogin(false));
+    const Result<LoginChange> removed = desktop_.setStartAtLogin(false);
+    ASSERT_TRUE(removed) << removed.reason();
+    EXPECT_EQ(removed->outcome, Removed);
     EXPECT_FALSE(std::filesystem::exists(place));
-    EXPECT_TRUE(desktop_.setStartAtLogin(false)) << "an entry that is not there is removed already";
+    const Result<LoginChange> again = desktop_.setStartAtLogin(false);
+    ASSERT_TRUE(again) << again.reason();
+    EXPECT_EQ(again->outcome, WasNotSet) << "an entry that is not there was not set";
     EXPECT_TRUE(std::filesystem::is_directory(place.parent_path())) << "the autostart folder is the desktop's";
+}
+
+TEST_F(StartAtLogin, RegisteringOverAnEntryKeepsTheKeysTheUserAdded) {
+    const std::filesystem::path place = folder_ / "config/autostart/tavrolin.desktop";
+    std::filesystem::create_directories(place.parent_path());
+    std::ofstream{place} << "# started late on purpose\n"
+                            "[Desktop Entry]\nType=Application\nName=Tavrolin\nExec=/old/tavrolin -auto\n"
+                            "X-GNOME-Autostart-Delay=15\nHidden=true\nName[de]=Tavrolin (Anmeldung)\n";
+
+    ASSERT_TRUE(desktop_.setStartAtLogin(true));
+
+    const std::string entry = contentOf(place);
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_NE(entry.find("X-GNOME-Autostart-Delay=15\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("# started late on purpose\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Name[de]=Tavrolin (Anmeldung)\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=" + execArgument(program) + " -auto\n"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("/old/tavrolin"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("Hidden"), std::string::npos) << "an entry marked deleted would not start: " << entry;
+}
+
+// An entry the session would not load is said to be so: systemd refuses a program path with
+// quotes, a backslash, "$", "%" or a control character, and GLib's loader one it cannot find.
+TEST_F(StartAtLogin, AnEntryTheSessionWouldNotStartIsFoundAfterWriting) {
+    struct Case {
+        std::string folderName;
+        bool starts;
+    };
+    const std::vector<Case> cases{
+        {"plain", true}, {"with space", true}, {"a%b", false}, {"a\\b", false},
+        {"a\"b", false}, {"a$b", false}, {"a'b", false}, {"a\tb", false},
+    };
+    PosixFileSystem files;
+    const std::string place = (folder_ / "config/autostart/tavrolin.desktop").string();
+    for (const Case& c : cases) {
+        const std::filesystem::path programFolder = folder_ / c.folderName;
+        std::filesystem::create_directories(programFolder);
+        const std::string program = (programFolder / "tavrolin").string();
+        std::ofstream{program} << "#!/bin/sh\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+        ASSERT_TRUE(writeAutostartEntry(files, place, program)) << c.folderName;
+        const std::string why = whyEntryWontStart(place, program);
+        EXPECT_EQ(why.empty(), c.starts) << c.folderName << ": " << why;
+        if (!c.starts) {
+            EXPECT_NE(why.find(program), std::string::npos) << "names the path: " << why;
+        }
+    }
+    const std::string vanished = (folder_ / "plain/tavrolin").string();
+    ASSERT_TRUE(writeAutostartEntry(files, place, vanished));
+    std::filesystem::remove(vanished);
+    EXPECT_EQ(whyEntryWontStart(place, vanished),
+              "GLib finds no program " + vanished + ", which the Exec line of " + place + " names");
 }
 
 TEST_F(StartAtLogin, FailuresGiveTheReasonAndNameTheFolderAtFault) {

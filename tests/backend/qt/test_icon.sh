@@ -19,12 +19,20 @@ bash "$draw" svg "$xpm" "$work/icon.svg"
 rsvg-convert --width 32 --height 32 --output "$work/svg.png" "$work/icon.svg"
 [ "$(differing "$work/svg.png")" = 0 ] || fail "the SVG differs from $xpm in $(differing "$work/svg.png") pixels"
 
+# The background is transparent in each, so that the icon shows on a dark panel.
+for image in "$xpm" "$work/icon.ico" "$work/svg.png"; do
+  for corner in 0,0 31,0 0,31; do
+    [ "$(convert "$image" -format "%[fx:p{$corner}.a]" info:)" = 0 ] || fail "$image is not transparent at $corner"
+  done
+  [ "$(convert "$image" -format '%[fx:p{10,10}.a]' info:)" = 1 ] || fail "$image is not opaque at 10,10"
+done
+
 # A drawing it cannot read is named, and nothing is written.
-sed 's/^\(    "7777777777777777777777777777777\)7",$/\1",/' "$xpm" >"$work/short.xpm"
+sed 's/^\(    "\.\{31\}\)\.",$/\1",/' "$xpm" >"$work/short.xpm"
 if bash "$draw" ico "$work/short.xpm" "$work/short.ico" 2>"$work/error"; then
   fail "a row of 31 pixels was accepted"
 fi
-grep -q "short.xpm: a row is not 32 palette digits" "$work/error" || fail "no reason given: $(cat "$work/error")"
+grep -q "short.xpm: a row is not 32 palette digits or dots" "$work/error" || fail "no reason given: $(cat "$work/error")"
 [ ! -e "$work/short.ico" ] || fail "a broken .ico was written"
 
 [ $status -ne 0 ] || echo "PASS: the .ico and the SVG show the Qt window's icon"

@@ -199,8 +199,11 @@ TEST(DesktopTest, StartAtLoginIsTheRunKeysValueStartingThisProgramWithAuto) {
         ASSERT_TRUE(desktop.setStartAtLogin(true)) << "registered again, time " << time;
         EXPECT_EQ(runValue(), L"\"" + std::wstring{program} + L"\" -auto");
     }
-    for (int time = 0; time < 2; ++time) {
-        ASSERT_TRUE(desktop.setStartAtLogin(false)) << "nothing left to remove, time " << time;
+    using enum LoginChange::Outcome;
+    for (const auto outcome : {Removed, WasNotSet}) {
+        const Result<LoginChange> removed = desktop.setStartAtLogin(false);
+        ASSERT_TRUE(removed) << removed.reason();
+        EXPECT_EQ(removed->outcome, outcome) << "a second removal finds nothing set";
         EXPECT_EQ(runValue(), std::nullopt);
     }
 }

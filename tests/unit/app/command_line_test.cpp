@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fake_desktop.h"
+#include "platform/portable/text.h"
 
 namespace tav {
 namespace {
@@ -27,13 +28,21 @@ TEST(ProgramMode, OnlyAnArgumentTextOfOneSwitchAloneIsThatSwitch) {
         {"-style Fusion -auto", ProgramMode::Window},
         {"--help", ProgramMode::Help},
         {"-h", ProgramMode::Help},
-        {"--HELP", ProgramMode::Window},
-        {"--help -auto", ProgramMode::Window},
+        {"--HELP", ProgramMode::UnknownOption},
+        {"--help -auto", ProgramMode::UnknownOption},
         {"--version", ProgramMode::Version},
         {"-version", ProgramMode::Window},
         {"--start-at-login", ProgramMode::StartAtLogin},
         {"--no-start-at-login", ProgramMode::NoStartAtLogin},
-        {"--start-at-login -auto", ProgramMode::Window},
+        {"--start-at-login -auto", ProgramMode::UnknownOption},
+        // A text beginning with "--" that is no option is a mistake for one; anything else the window's.
+        {"--auto", ProgramMode::UnknownOption},
+        {"--hel", ProgramMode::UnknownOption},
+        {"--", ProgramMode::UnknownOption},
+        {" --versio ", ProgramMode::UnknownOption},
+        {"-", ProgramMode::Window},
+        {"-x --auto", ProgramMode::Window},
+        {"auto", ProgramMode::Window},
         // Blanks around the whole line are not the user's: cmd leaves one before "> run.log".
         {"-auto ", ProgramMode::Automatic},
         {" \t-Auto\t ", ProgramMode::Automatic},
@@ -68,24 +77,42 @@ TEST_F(AnswerTest, HelpAndVersionPrintAndTouchNoFile) {
     const auto version = answerTo(ProgramMode::Version, desktop);
     ASSERT_TRUE(version);
     EXPECT_EQ(version->exitStatus, 0);
-    EXPECT_THAT(version->output, ::testing::AllOf(::testing::StartsWith("Tavrolin "), ::testing::EndsWith("\n")));
+    EXPECT_THAT(version->output, ::testing::StartsWith("Tavrolin "));
+    EXPECT_THAT(version->output, HasSubstr("\nCopyright (c) 2026 The Tavrolin developers\nMIT License"));
+    EXPECT_THAT(version->output, HasSubstr("no warranty"));
     EXPECT_THAT(desktop.fileSystem.files, IsEmpty());
 }
 
+TEST_F(AnswerTest, AnUnknownOptionIsNamedOnStandardErrorWithStatusTwo) {
+    for (const std::string arguments : {"--auto", " --hel\t", "--help -auto"}) {
+        desktop.arguments = arguments;
+        const auto answer = answerTo(programModeOf(arguments, desktop.locale()), desktop);
+        ASSERT_TRUE(answer) << arguments;
+        EXPECT_EQ(answer->exitStatus, 2);
+        EXPECT_THAT(answer->output, IsEmpty());
+        EXPECT_EQ(answer->errors, "unknown option " + trimBlanks(arguments) + " (try --help)\n");
+    }
+}
+
 TEST_F(AnswerTest, TheStartAtLoginSwitchesSayWhatWasDoneOrWhyNot) {
+    using enum LoginChange::Outcome;
     struct Case {
         ProgramMode mode;
-        Status result;
+        Result<LoginChange> result;
         int exitStatus;
         std::string output, errors;
     };
     const std::string place = desktop.loginPlace;
     const std::vector<Case> cases{
-        {ProgramMode::StartAtLogin, Status::success(), 0, "Tavrolin will start with -auto at login: " + place + "\n", ""},
-        {ProgramMode::NoStartAtLogin, Status::success(), 0, "Tavrolin will no longer start at login: " + place + " removed\n", ""},
-        {ProgramMode::StartAtLogin, Status::failure("Permission denied"), 1, "",
+        {ProgramMode::StartAtLogin, LoginChange{Registered}, 0, "Tavrolin will start with -auto at login: " + place + "\n", ""},
+        {ProgramMode::NoStartAtLogin, LoginChange{Removed}, 0, "Tavrolin will no longer start at login: " + place + " removed\n", ""},
+        {ProgramMode::NoStartAtLogin, LoginChange{WasNotSet}, 0, "Tavrolin was not set to start at login\n", ""},
+        {ProgramMode::StartAtLogin, LoginChange{Registered, "its path /a%b/tavrolin holds \"%\", which systemd refuses"}, 1,
+         "", "Tavrolin will not start at login: " + place + " is written, but its path /a%b/tavrolin holds \"%\", which "
+             "systemd refuses. Move the program to a folder whose path has no such character.\n"},
+        {ProgramMode::StartAtLogin, Result<LoginChange>::failure("Permission denied"), 1, "",
          "Cannot register the start at login in " + place + ": Permission denied\n"},
-        {ProgramMode::NoStartAtLogin, Status::failure("Read-only file system"), 1, "",
+        {ProgramMode::NoStartAtLogin, Result<LoginChange>::failure("Read-only file system"), 1, "",
          "Cannot remove the start at login from " + place + ": Read-only file system\n"},
     };
     for (const Case& c : cases) {

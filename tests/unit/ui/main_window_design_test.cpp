@@ -1,5 +1,7 @@
 #include "ui/main_window_design.h"
 
+#include "platform/portable/accessible_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,27 @@ TEST(MainWindowDesign, EveryNamedControlIsInTheTableWithItsKind) {
         const auto found = std::ranges::find(controls, c.name, &ControlDesign::name);
         ASSERT_NE(found, controls.end()) << c.name;
         EXPECT_EQ(found->kind, c.kind) << c.name;
+    }
+}
+
+// Captions name the buttons and check boxes; the rest get a name a screen reader can say.
+TEST(MainWindowDesign, EveryInputAndListHasANameForScreenReaders) {
+    const std::vector<std::pair<std::string_view, std::string_view>> cases{
+        {control::txtApp, "Application to Launch"},
+        {control::txtDelay, "Delay"},
+        {control::txtCommands, "Commands (comma separated)"},
+        {control::List1, "Launch list"},
+        {control::List2, "Log"},
+        {control::Command5, "Browse"},
+        {control::Command1, ""},
+        {control::Check1, ""},
+        {control::Label1, ""},
+    };
+    const WindowDesign& design = mainWindowDesign();
+    for (const auto& [name, spoken] : cases) {
+        const auto found = std::ranges::find(design.controls, name, &ControlDesign::name);
+        ASSERT_NE(found, design.controls.end()) << name;
+        EXPECT_EQ(accessibleNameOf(design, *found), spoken) << name;
     }
 }
 
