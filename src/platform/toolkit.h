@@ -47,6 +47,12 @@ struct TwipPoint {
     float top = 0;
 };
 
+// The edges of a window's outer top-left corner that it can read; an edge it cannot is absent.
+struct KnownPlace {
+    std::optional<float> left;
+    std::optional<float> top;
+};
+
 class ListBox {
 public:
     virtual ~ListBox() = default;
@@ -98,6 +104,12 @@ public:
 
     // The outer (frame-inclusive) top-left corner in twips.
     virtual TwipPoint place() const = 0;
+    // The edges of place() that the window really knows: none where the desktop keeps windows'
+    // places from them (Wayland), and only those a stored place set without a window (-auto).
+    virtual KnownPlace knownPlace() const {
+        const TwipPoint corner = place();
+        return {corner.left, corner.top};
+    }
     // Moves without resizing; false when the toolkit refuses the place.
     virtual bool moveTo(TwipPoint place) = 0;
     // Whether the window's frame, placed there, would meet any screen.

@@ -31,11 +31,12 @@ void RestoreWindowPosition(const EZ_CFG& cfg, Window& window, const Locale& loca
     if (!window.placeMeetsAScreen(window.place())) window.moveTo({0, 0});
 }
 
+// An edge the window cannot read keeps what is stored: a place it never saw is no place to open at.
 void SaveWindowPosition(EZ_CFG& cfg, const Window& window, const std::string& settingsFile, const Locale& locale) {
     const NumberFormat format = locale.numberFormat();
-    const TwipPoint place = window.place();
-    cfg.AddToCFG("left", edgeText(place.left, format));
-    cfg.AddToCFG("top", edgeText(place.top, format));
+    const KnownPlace place = window.knownPlace();
+    if (place.left) cfg.AddToCFG("left", edgeText(*place.left, format));
+    if (place.top) cfg.AddToCFG("top", edgeText(*place.top, format));
     cfg.WriteCFG(settingsFile);
 }
 

@@ -37,6 +37,7 @@ public:
 
     WindowHandle handle() const override { return 0x1234; }
     TwipPoint place() const override { return where; }
+    KnownPlace knownPlace() const override { return knowsPlace ? Window::knownPlace() : KnownPlace{}; }
     bool moveTo(TwipPoint place) override;
     bool placeMeetsAScreen(TwipPoint place) const override;
 
@@ -56,6 +57,7 @@ public:
     MemoryControls controls;
     TwipPoint where{8220, 3810};
     bool refuseMoves = false;
+    bool knowsPlace = true;  // false: a desktop that keeps windows' places from them
     float frameWidth = 12465;  // twips, frame included
     float frameHeight = 8700;
     std::vector<TwipRect> screens{{0, 0, 1920 * 15, 1080 * 15}};

@@ -134,6 +134,15 @@ TEST_F(WindowPositionTest, ANegativeStoredEdgeSavesTheEdgeThenCurrent) {
     EXPECT_EQ(files.files.at(kFile), "left=8220\r\ntop=600\r\n");
 }
 
+// A Wayland window reads the origin as its place; storing it would open the next window there.
+TEST_F(WindowPositionTest, AWindowThatCannotReadItsPlaceKeepsTheStoredOne) {
+    startWith("other=1\r\nleft=3420\r\ntop=1890\r\n");
+    window.knowsPlace = false;
+    window.where = {0, 0};
+    close();
+    EXPECT_EQ(files.files.at(kFile), "other=1\r\nleft=3420\r\ntop=1890\r\n");
+}
+
 TEST_F(WindowPositionTest, APlaceSavedAtCloseIsRestoredAtTheNextStart) {
     startWith(std::nullopt);
     window.moveTo({4500, 2250});
