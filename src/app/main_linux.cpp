@@ -2,6 +2,7 @@
 // window, each on the POSIX desktop services and Form1.
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
 #include "app/automatic_mode.h"
 #include "app/command_line.h"
@@ -28,7 +29,7 @@ void keepRunningWithoutReader() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-void print(std::FILE* stream, const std::string& text) {
+void print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
@@ -64,7 +65,11 @@ int main(int argc, char** argv) {
     if (mode == tav::ProgramMode::Automatic) {
         keepRunningWithoutReader();
         tav::TerminationPipe termination;
-        return tav::runAutomaticMode(desktop, termination, [](const std::string& line) { print(stdout, line + "\n"); });
+        return tav::runAutomaticMode(desktop, termination, [](const std::string& line) {
+            // Not line + "\n": a line of a long entry would be copied once more.
+            print(stdout, line);
+            print(stdout, "\n");
+        });
     }
     return runWindow(argc > 0 && argv[0] ? argv[0] : fallbackName, desktop);
 }

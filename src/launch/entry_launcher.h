@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "launch/launch_entry.h"
 #include "platform/desktop.h"
 #include "platform/toolkit.h"
 
@@ -28,8 +29,8 @@ public:
     bool allDone() const { return allDone_; }
 
 private:
-    void log(const std::string& line);
-    void sendCommands(const std::vector<std::string>& pieces);
+    void log(std::string line);
+    void sendCommands(const CommandPieces& pieces);
     std::string keyRouteFailure(const Status& sent);
 
     Window& window_;

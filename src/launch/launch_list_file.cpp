@@ -49,7 +49,7 @@ Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& l
     const FileContent content = files.read(listFile);
     if (!content.status) return failureMessage("Cannot read the launch list file " + listFile, content.status);
     for (const std::string& line : splitLines(content.bytes))
-        if (std::string entry = trim(line); !entry.empty()) list.append(entry);
+        if (std::string entry = trim(line); !entry.empty()) list.append(std::move(entry));
     return Status::success();
 }
 

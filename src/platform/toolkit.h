@@ -60,7 +60,8 @@ public:
     virtual std::string item(int position) const = 0;
     virtual std::optional<int> selected() const = 0;
     // Appends at the end; selects nothing and does not scroll.
-    virtual void append(const std::string& text) = 0;
+    // Takes the text by value, so a caller done with a long one moves it in.
+    virtual void append(std::string text) = 0;
     // Removes one item; later items move up and nothing is selected afterwards. A position
     // outside 0 to count() - 1 removes nothing and changes nothing.
     virtual void removeAt(int position) = 0;
