@@ -84,6 +84,15 @@ TEST(WindowPositionRestore, MovesEachEdgeToItsStoredWholeNumberOrKeepsIt) {
     }
 }
 
+// Before its map an X11 window knows its frame only by asking the window manager, which took most
+// of the load: a stored place of both edges is one move that needs no place of the window's own.
+TEST_F(WindowPositionTest, BothEdgesStoredAreOneMoveWithoutReadingThePlaceFirst) {
+    startWith("left=900\r\ntop=450\r\n");
+    ASSERT_EQ(window.moves.size(), 1u);
+    expectPlace(window, {900, 450}, "moved");
+    EXPECT_EQ(window.placeReads, 1) << "only the check that the place meets a screen, after the move";
+}
+
 TEST_F(WindowPositionTest, APlaceOnASecondScreenIsKept) {
     window.screens.push_back(TwipRect{1920 * 15, 0, 1280 * 15, 1024 * 15});
     startWith("left=30000\r\ntop=450\r\n");
