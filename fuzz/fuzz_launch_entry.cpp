@@ -25,7 +25,10 @@ void checkParts(std::string_view entry) {
         FUZZ_CHECK(*parts.path == trim(*parts.path));
     }
     FUZZ_CHECK(parts.commandPart.has_value() == (parts.barPieces == 2));
-    if (parts.commandPart) FUZZ_CHECK(parts.commandPieces == divide(*parts.commandPart, ","));
+    if (parts.commandPart) {
+        const std::vector<std::string> pieces{parts.commandPieces.begin(), parts.commandPieces.end()};
+        FUZZ_CHECK(pieces == divide(*parts.commandPart, ","));
+    }
 }
 
 void checkBuilders(const EntryInputs& inputs, const NumberFormat& format) {
@@ -62,7 +65,8 @@ void checkLaunch(const std::string& entry, bool noCommands, bool closeDuringWait
     const auto& log = window.list(tav::control::List2).items;
     FUZZ_CHECK(desktop.opened.size() <= 1);
     FUZZ_CHECK(log.empty() == desktop.opened.empty());
-    checkLog(log, takeEntryApart(entry).commandPieces.size());
+    const CommandPieces pieces = takeEntryApart(entry).commandPieces;
+    checkLog(log, static_cast<std::size_t>(std::ranges::distance(pieces.begin(), pieces.end())));
     if (closedAt)
         for (const auto& keys : desktop.keys) FUZZ_CHECK(keys.at <= *closedAt);
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/automatic_mode.h"
 #include "app/command_line.h"
@@ -35,7 +36,7 @@ void keepRunningWithoutReader() {
 }
 
 // False when the text could not all be written (a full disk, a closed descriptor); errno says why.
-bool print(std::FILE* stream, const std::string& text) {
+bool print(std::FILE* stream, std::string_view text) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     return std::fflush(stream) == 0 && written;
 }
@@ -58,7 +59,8 @@ int runAutomaticModeReportingLostLines(tav::PosixDesktop& desktop) {
     tav::TerminationPipe termination;
     std::optional<int> lostLine;  // the first one's errno
     const int status = tav::runAutomaticMode(desktop, termination, [&lostLine](const std::string& line) {
-        if (!print(stdout, line + "\n") && !lostLine) lostLine = errno;
+        // Not line + "\n": a line of a long entry would be copied once more.
+        if (!(print(stdout, line) && print(stdout, "\n")) && !lostLine) lostLine = errno;
     });
     return lostLine ? writeError(*lostLine) : status;
 }

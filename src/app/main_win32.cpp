@@ -37,7 +37,11 @@ int runWindow(tav::win32::Win32Desktop& desktop, tav::ProgramMode mode, HINSTANC
     tav::Form1 form{window, desktop};
     const bool automatic = mode == tav::ProgramMode::Automatic;
     if (automatic)
-        form.echoLogTo([](const std::string& line) { tav::win32::writeToStandardHandle(STD_OUTPUT_HANDLE, line + "\n"); });
+        form.echoLogTo([](const std::string& line) {
+            // Not line + "\n": a line of a long entry would be copied once more.
+            tav::win32::writeToStandardHandle(STD_OUTPUT_HANDLE, line);
+            tav::win32::writeToStandardHandle(STD_OUTPUT_HANDLE, "\n");
+        });
     window.setEvents(form);
     window.loadAndShow(showCommand);
     window.runUntilClosed();

@@ -18,26 +18,26 @@ std::string statusText(std::int32_t result) {
     return result == kShellOpenAccepted ? "OK" : "Error " + std::to_string(result);
 }
 
-std::string logLine(const std::string& path, const std::optional<std::string>& commandPart,
+std::string logLine(std::string_view path, const std::optional<std::string_view>& commandPart,
                     std::int32_t result) {
-    if (!commandPart) return "Launching " + path + " with no commands... " + statusText(result);
-    return "Launching " + path + " with commands [" + *commandPart + "]. " + statusText(result);
+    if (!commandPart) return concatenated({"Launching ", path, " with no commands... ", statusText(result)});
+    return concatenated({"Launching ", path, " with commands [", *commandPart, "]. ", statusText(result)});
 }
 
 constexpr std::string_view kCannotTellFocus =
     "Cannot tell which window has the focus on this desktop: keys go to the focused window";
 
-std::string stoppedReason(LaunchedWindow::Outcome outcome, const std::string& path) {
-    if (outcome == LaunchedWindow::Outcome::Ended) return path + " ended";
-    return "no window of " + path + " took the focus within " + std::to_string(kLaunchedWindowWait.count()) + " s";
+std::string stoppedReason(LaunchedWindow::Outcome outcome, std::string_view path) {
+    if (outcome == LaunchedWindow::Outcome::Ended) return concatenated({path, " ended"});
+    return concatenated({"no window of ", path, " took the focus within ", std::to_string(kLaunchedWindowWait.count()), " s"});
 }
 
 // Why an entry's keystroke commands are not typed at all; empty when they are.
-std::string whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string>& delayField,
+std::string whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string_view>& delayField,
                                   const std::optional<std::int32_t>& delay) {
     if (result != kShellOpenAccepted) return "the launch failed";
     if (!delayField) return "no delay is given";
-    if (!delay) return "the delay \"" + *delayField + "\" is not a number";
+    if (!delay) return "the delay \"" + std::string{*delayField} + "\" is not a number";
     return {};
 }
 
@@ -56,16 +56,18 @@ EntryLauncher::EntryLauncher(Window& window, Desktop& desktop, const CheckBox& n
 void EntryLauncher::LaunchEntry(const std::string& entry) {
     const EntryParts parts = takeEntryApart(entry);
     if (!parts.path || window_.isClosed()) return;
-    const std::string& path = *parts.path;
+    const std::string_view path = *parts.path;
 
-    const std::optional<std::string> commandPart = noCommands_.value() != 0 ? std::nullopt : parts.commandPart;
+    const bool withCommands = parts.commandPart && noCommands_.value() == 0;
+    const std::string_view commandPart = withCommands ? *parts.commandPart : std::string_view{};
 
-    ShellOpened opened = desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
+    ShellOpened opened =
+        desktop_.shellOpen(window_.handle(), std::string{path}, ParentFolder(path, desktop_.folderSeparator()));
     const std::int32_t result = opened.code;
     if (result != kShellOpenAccepted) allDone_ = false;
     if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
-    log(logLine(path, commandPart, result));
-    if (!commandPart) return;
+    log(logLine(path, withCommands ? parts.commandPart : std::nullopt, result));
+    if (!withCommands) return;
 
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
     const std::optional<std::int32_t> delay =
@@ -73,7 +75,7 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
     if (const std::string skipped = whyCommandsAreSkipped(result, parts.delayField, delay); !skipped.empty()) {
         if (parts.commandPieces.empty()) return;
         allDone_ = false;
-        log("Commands [" + *commandPart + "] not typed: " + skipped);
+        log(concatenated({"Commands [", commandPart, "] not typed: ", skipped}));
         return;
     }
     Pause(*delay);
@@ -81,12 +83,12 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
     sendCommands(parts.commandPieces, target);
     if (target.stopped() && !window_.isClosed()) {
         allDone_ = false;
-        log("Commands [" + *commandPart + "] not typed: " + stoppedReason(*target.stopped(), path));
+        log(concatenated({"Commands [", commandPart, "] not typed: ", stoppedReason(*target.stopped(), path)}));
     }
 }
 
-void EntryLauncher::sendCommands(const std::vector<std::string>& pieces, LaunchedWindow& target) {
-    for (const std::string& piece : pieces) {
+void EntryLauncher::sendCommands(const CommandPieces& pieces, LaunchedWindow& target) {
+    for (const std::string_view piece : pieces) {
         if (window_.isClosed()) {
             allDone_ = false;  // ended before its keys, which are no longer wanted
             return;
@@ -150,9 +152,10 @@ std::string EntryLauncher::keyRouteFailure(const Status& sent) {
     return "no key route: " + sent.reason();
 }
 
-void EntryLauncher::log(const std::string& line) {
-    log_.append(line);
+// Echoed first, then moved into the log: a line of a long entry is not held twice.
+void EntryLauncher::log(std::string line) {
     if (echo_) echo_(line);
+    log_.append(std::move(line));
 }
 
 void EntryLauncher::Pause(std::int32_t milliseconds) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "launch/launch_entry.h"
 #include "launch/launched_window.h"
 #include "platform/desktop.h"
 #include "platform/toolkit.h"
@@ -32,8 +33,8 @@ public:
     bool allDone() const { return allDone_; }
 
 private:
-    void log(const std::string& line);
-    void sendCommands(const std::vector<std::string>& pieces, LaunchedWindow& target);
+    void log(std::string line);
+    void sendCommands(const CommandPieces& pieces, LaunchedWindow& target);
     // Before each batch of keys `mayType` says whether they may go; with none they always may.
     Status typeCommand(std::string_view command, const std::function<bool()>& mayType);
     bool keysMayGo(LaunchedWindow& target);

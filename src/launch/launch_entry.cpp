@@ -1,23 +1,52 @@
 #include "launch/launch_entry.h"
 
+#include <algorithm>
+
 #include "platform/portable/locale_numbers.h"
 #include "platform/portable/text.h"
 
 namespace tav {
 
+namespace {
+
+// The text up to the separator, or all of it; `rest` is left after the separator, or empty.
+std::string_view cutAt(std::string_view text, char separator, std::optional<std::string_view>& rest) {
+    const std::size_t found = text.find(separator);
+    if (found == std::string_view::npos) {
+        rest.reset();
+        return text;
+    }
+    rest = text.substr(found + 1);
+    return text.substr(0, found);
+}
+
+}  // namespace
+
+CommandPieces::Iterator::Iterator(std::string_view part, std::size_t start)
+    : part_{part}, start_{start}, stop_{std::min(part.find(',', start), part.size())} {}
+
+CommandPieces::Iterator& CommandPieces::Iterator::operator++() {
+    *this = stop_ == part_.size() ? Iterator{} : Iterator{part_, stop_ + 1};
+    return *this;
+}
+
+// Dividing would make a text of every piece; the parts are found in place instead.
 EntryParts takeEntryApart(std::string_view entry) {
     EntryParts parts;
-    const std::vector<std::string> barPieces = divide(entry, "|");
-    parts.barPieces = barPieces.size();
-    if (barPieces.empty()) return parts;
+    if (entry.empty()) return parts;
+    parts.barPieces = static_cast<std::size_t>(std::ranges::count(entry, '|')) + 1;
 
-    const std::vector<std::string> headFields = divide(barPieces.front(), ",");
-    if (!headFields.empty()) parts.path = trim(headFields[0]);
-    if (headFields.size() >= 2) parts.delayField = headFields[1];
-
-    if (barPieces.size() == 2) {
-        parts.commandPart = barPieces[1];
-        parts.commandPieces = divide(barPieces[1], ",");
+    std::optional<std::string_view> afterBar;
+    const std::string_view head = cutAt(entry, '|', afterBar);
+    if (!head.empty()) {
+        std::optional<std::string_view> afterPath;
+        parts.path = trimmedView(cutAt(head, ',', afterPath));
+        std::optional<std::string_view> afterDelay;
+        if (afterPath) parts.delayField = cutAt(*afterPath, ',', afterDelay);
+    }
+    if (parts.barPieces == 2) {
+        parts.commandPart = *afterBar;
+        parts.commandPieces = CommandPieces{*afterBar};
     }
     return parts;
 }

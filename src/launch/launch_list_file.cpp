@@ -49,7 +49,7 @@ Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& l
     const Result<std::string> content = files.read(listFile);
     if (!content) return failureMessage("Cannot read the launch list file " + listFile, content.status());
     for (const std::string& line : splitLines(*content))
-        if (std::string entry = trim(line); !entry.empty()) list.append(entry);
+        if (std::string entry = trim(line); !entry.empty()) list.append(std::move(entry));
     return Status::success();
 }
 

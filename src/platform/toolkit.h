@@ -51,6 +51,12 @@ struct TwipPoint {
     float top = 0;
 };
 
+// The edges of a window's outer top-left corner that it can read; an edge it cannot is absent.
+struct KnownPlace {
+    std::optional<float> left;
+    std::optional<float> top;
+};
+
 class ListBox {
 public:
     virtual ~ListBox() = default;
@@ -58,7 +64,8 @@ public:
     virtual std::string item(int position) const = 0;
     virtual std::optional<int> selected() const = 0;
     // Appends at the end; selects nothing and does not scroll.
-    virtual void append(const std::string& text) = 0;
+    // Takes the text by value, so a caller done with a long one moves it in.
+    virtual void append(std::string text) = 0;
     // Removes one item; later items move up and nothing is selected afterwards. A position
     // outside 0 to count() - 1 removes nothing and changes nothing.
     virtual void removeAt(int position) = 0;
@@ -107,6 +114,12 @@ public:
 
     // The outer (frame-inclusive) top-left corner in twips.
     virtual TwipPoint place() const = 0;
+    // The edges of place() that the window really knows: none where the desktop keeps windows'
+    // places from them (Wayland), and only those a stored place set without a window (-auto).
+    virtual KnownPlace knownPlace() const {
+        const TwipPoint corner = place();
+        return {corner.left, corner.top};
+    }
     // Moves without resizing; false when the toolkit refuses the place.
     virtual bool moveTo(TwipPoint place) = 0;
     // Whether the window's frame, placed there, would meet any screen.

@@ -24,18 +24,26 @@ std::string edgeText(float edge, const NumberFormat& format) {
 
 void RestoreWindowPosition(const EZ_CFG& cfg, Window& window, const Locale& locale) {
     const NumberFormat format = locale.numberFormat();
-    // Each edge moves on its own, so a move the toolkit refuses leaves only that edge where it was.
-    if (const auto left = storedEdge(cfg, "left", format)) window.moveTo({*left, window.place().top});
-    if (const auto top = storedEdge(cfg, "top", format)) window.moveTo({window.place().left, *top});
+    const auto left = storedEdge(cfg, "left", format);
+    const auto top = storedEdge(cfg, "top", format);
+    // Both stored: one move, which needs no place of the window's own. Before the map an X11
+    // window learns its frame only by a round trip to the window manager, a start's worth of ms.
+    // Otherwise, or when the toolkit refuses that move, each edge moves on its own, so a refused
+    // move leaves only that edge where it was.
+    if (!(left && top && window.moveTo({*left, *top}))) {
+        if (left) window.moveTo({*left, window.place().top});
+        if (top) window.moveTo({window.place().left, *top});
+    }
     // A place on a screen that is gone would leave the window out of reach.
     if (!window.placeMeetsAScreen(window.place())) window.moveTo({0, 0});
 }
 
+// An edge the window cannot read keeps what is stored: a place it never saw is no place to open at.
 void SaveWindowPosition(EZ_CFG& cfg, const Window& window, const std::string& settingsFile, const Locale& locale) {
     const NumberFormat format = locale.numberFormat();
-    const TwipPoint place = window.place();
-    cfg.AddToCFG("left", edgeText(place.left, format));
-    cfg.AddToCFG("top", edgeText(place.top, format));
+    const KnownPlace place = window.knownPlace();
+    if (place.left) cfg.AddToCFG("left", edgeText(*place.left, format));
+    if (place.top) cfg.AddToCFG("top", edgeText(*place.top, format));
     cfg.WriteCFG(settingsFile);
 }
 

@@ -70,14 +70,20 @@ wait_exit "$PROGRAM_PID" 20
 
 start_sway 'xwayland disable'
 folder=$(program_folder)
+printf 'left=3420\r\ntop=1890\r\n' >"$folder/Tavrolin.cfg"
 start_window "$folder"
 [ "$(view_shell)" = xdg_shell ] || fail "without Xwayland the window is not a native one: $(cat "$folder/stderr")"
 as_wayland_user WAYLAND_DISPLAY="$socket" SWAYSOCK="$(ls "$WAYLAND_RUNTIME"/sway-ipc.* 2>/dev/null | head -n1)" \
   swaymsg -t get_tree | tr -d '\n ' | grep -q '"app_id":"org.tavrolin.Tavrolin"' ||
   fail "the native window's app_id is not its desktop entry's name"
 echo "window: native where the session has no Xwayland"
-stop_sway
+# A native Wayland window cannot read its place (Qt reports the origin): the stored one stays.
+program=$(pgrep -P "$PROGRAM_PID" | head -n1)
+kill -TERM "${program:-$PROGRAM_PID}"
 wait_exit "$PROGRAM_PID" 20
+expect_bytes "$folder/Tavrolin.cfg" 'left=3420\r\ntop=1890\r\n'
+echo "window: a native window keeps the stored place it cannot read"
+stop_sway
 
 if ! command -v kwin_wayland >/dev/null; then
   echo "window: kwin_wayland is not installed; the place under KWin is not checked"

@@ -110,6 +110,16 @@ negative_edge 'left=-300\r\ntop=900\r\n' "client 548" "frame 60"
 negative_edge 'left=900\r\ntop=-1\r\n' "frame 60" "client 254"
 negative_edge 'left=-300\r\ntop=-1\r\n' "client 548" "client 254"
 
+# -auto has no frame: an edge at the designed place is the client area's, and storing it moved the
+# next window by the frame. It writes such an edge back as it was read, so the next window opens
+# and stores as above, as it would have without the run.
+for stored in 'left=-300\r\ntop=900\r\n' 'left=900\r\ntop=-1\r\n' 'left=-300\r\ntop=-1\r\n'; do
+  folder=$(program_folder)
+  printf "$stored" >"$folder/Tavrolin.cfg"
+  run_auto_without_window "$folder"
+  expect_bytes "$folder/Tavrolin.cfg" "$stored"
+done
+
 # At 120 DPI a pixel is 12 twips: the place is stored exactly and opens where it was, start after start.
 export QT_FONT_DPI=120
 start_with_settings ''

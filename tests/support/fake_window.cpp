@@ -14,6 +14,7 @@ std::int32_t FakeWindow::showFileDialog(FileDialogKind kind, OpenFileName& recor
 
 bool FakeWindow::moveTo(TwipPoint place) {
     if (refuseMoves) return false;
+    moves.push_back(place);
     where = place;
     return true;
 }

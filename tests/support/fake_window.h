@@ -36,7 +36,11 @@ public:
     FakeCheckBox& check(std::string_view name) { return controls.checks.at(std::string{name}); }
 
     WindowHandle handle() const override { return 0x1234; }
-    TwipPoint place() const override { return where; }
+    TwipPoint place() const override {
+        ++placeReads;
+        return where;
+    }
+    KnownPlace knownPlace() const override { return knowsPlace ? Window::knownPlace() : KnownPlace{}; }
     bool moveTo(TwipPoint place) override;
     bool placeMeetsAScreen(TwipPoint place) const override;
 
@@ -56,6 +60,9 @@ public:
     MemoryControls controls;
     TwipPoint where{8220, 3810};
     bool refuseMoves = false;
+    bool knowsPlace = true;  // false: a desktop that keeps windows' places from them
+    mutable int placeReads = 0;  // a real window may ask the window manager for each
+    std::vector<TwipPoint> moves;
     float frameWidth = 12465;  // twips, frame included
     float frameHeight = 8700;
     std::vector<TwipRect> screens{{0, 0, 1920 * 15, 1080 * 15}};

@@ -4,18 +4,20 @@ namespace tav {
 
 namespace {
 
-std::string trimAny(std::string_view text, std::string_view characters) {
+std::string_view trimmedAny(std::string_view text, std::string_view characters) {
     const auto first = text.find_first_not_of(characters);
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(characters);
-    return std::string{text.substr(first, last - first + 1)};
+    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
 
-std::string trim(std::string_view text) { return trimAny(text, " "); }
+std::string_view trimmedView(std::string_view text) { return trimmedAny(text, " "); }
 
-std::string trimBlanks(std::string_view text) { return trimAny(text, " \t"); }
+std::string trim(std::string_view text) { return std::string{trimmedView(text)}; }
+
+std::string trimBlanks(std::string_view text) { return std::string{trimmedAny(text, " \t")}; }
 
 std::vector<std::string> divide(std::string_view text, std::string_view separator) {
     std::vector<std::string> pieces;
@@ -28,6 +30,15 @@ std::vector<std::string> divide(std::string_view text, std::string_view separato
         pieces.emplace_back(text.substr(start, found - start));
     pieces.emplace_back(text.substr(start));
     return pieces;
+}
+
+std::string concatenated(std::initializer_list<std::string_view> texts) {
+    std::size_t size = 0;
+    for (const std::string_view text : texts) size += text.size();
+    std::string result;
+    result.reserve(size);
+    for (const std::string_view text : texts) result.append(text);
+    return result;
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {

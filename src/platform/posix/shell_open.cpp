@@ -105,7 +105,9 @@ std::int32_t startProgram(const std::string& path, const std::string& folder, st
 ShellTarget shellTargetOf(const std::string& file, const std::string& workingFolder) {
     if (file.empty()) return {ShellTarget::Way::Refused, file, {}, shell_code::kFileNotFound};
     const bool bareName = file.find('/') == std::string::npos;
-    const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
+    // Not copied: the path may be as long as a whole list line.
+    const std::optional<std::string> found = bareName ? lookUpBareName(file) : std::nullopt;
+    const std::string& path = found ? *found : file;
     // A working folder that is none (the host part of a URL) leaves the child in ours.
     std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
 

@@ -127,9 +127,9 @@ Status writeAutostartEntry(FileSystem& files, const std::string& place, const st
     const std::string folder = folderOf(place, '/');
     if (const Status made = files.createFolder(folder); !made)
         return Status::failure("Cannot create the folder " + folder + ": " + made.reason());
-    const FileContent existing = files.isFile(place) ? files.read(place) : FileContent{};
-    if (!existing.status) return existing.status;
-    return files.replace(place, mergedEntry(existing.bytes, program).value_or(autostartEntry(program)));
+    const Result<std::string> existing = files.isFile(place) ? files.read(place) : Result<std::string>{std::string{}};
+    if (!existing) return existing.status();
+    return files.replace(place, mergedEntry(*existing, program).value_or(autostartEntry(program)));
 }
 
 std::string whyEntryWontStart(const std::string& place, std::string_view program) {

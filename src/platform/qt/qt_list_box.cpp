@@ -12,8 +12,8 @@ QVariant ByteStringListModel::data(const QModelIndex& index, int role) const {
     return fromBytes(shownPartOf(at(index.row())));
 }
 
-void ByteStringListModel::append(const std::string& text) {
-    items_.push_back(text);
+void ByteStringListModel::append(std::string text) {
+    items_.push_back(std::move(text));
     if (announcementQueued_) return;
     announcementQueued_ = true;
     QMetaObject::invokeMethod(this, [this] { announceAppended(); }, Qt::QueuedConnection);
@@ -62,7 +62,7 @@ std::optional<int> QtListBox::selected() const {
     return rows.first().row();
 }
 
-void QtListBox::append(const std::string& text) { model_.append(text); }
+void QtListBox::append(std::string text) { model_.append(std::move(text)); }
 
 void QtListBox::removeAt(int position) {
     if (model_.removeAt(position)) selectNothing();

@@ -24,7 +24,7 @@ public:
     // Every item, those not yet shown included.
     int size() const { return static_cast<int>(items_.size()); }
     const std::string& at(int row) const { return items_.at(static_cast<std::size_t>(row)); }
-    void append(const std::string& text);
+    void append(std::string text);
     // False, changing nothing, for a row outside the list.
     bool removeAt(int row);
     void clear();
@@ -45,7 +45,7 @@ public:
     int count() const override;
     std::string item(int position) const override;
     std::optional<int> selected() const override;
-    void append(const std::string& text) override;
+    void append(std::string text) override;
     void removeAt(int position) override;
     void clear() override;
 

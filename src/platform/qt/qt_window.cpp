@@ -201,6 +201,12 @@ TwipPoint QtWindow::place() const {
     return {twipsFromPixels(corner.x(), dpiX_), twipsFromPixels(corner.y(), dpiY_)};
 }
 
+// A Wayland compositor tells no client where its windows are: Qt reports the origin for each.
+KnownPlace QtWindow::knownPlace() const {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return {};
+    return Window::knownPlace();
+}
+
 std::optional<QPoint> QtWindow::pixelsFromPlace(TwipPoint place) const {
     const auto x = screenCoordinate(place.left, dpiX_);
     const auto y = screenCoordinate(place.top, dpiY_);

@@ -49,6 +49,7 @@ public:
 
     WindowHandle handle() const override;
     TwipPoint place() const override;
+    KnownPlace knownPlace() const override;
     bool moveTo(TwipPoint place) override;
     bool placeMeetsAScreen(TwipPoint place) const override;
 

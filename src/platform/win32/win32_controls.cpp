@@ -12,9 +12,9 @@ std::optional<int> Win32ListBox::selected() const {
     return position;
 }
 
-void Win32ListBox::append(const std::string& text) {
-    items_.push_back(text);
+void Win32ListBox::append(std::string text) {
     const std::string shown{shownPartOf(text)};
+    items_.push_back(std::move(text));
     SendMessageA(control_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
 }
 

@@ -18,7 +18,7 @@ public:
     int count() const override { return static_cast<int>(items_.size()); }
     std::string item(int position) const override;
     std::optional<int> selected() const override;
-    void append(const std::string& text) override;
+    void append(std::string text) override;
     void removeAt(int position) override;
     void clear() override;
 

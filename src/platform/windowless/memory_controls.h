@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -15,7 +16,7 @@ public:
     int count() const override { return static_cast<int>(items.size()); }
     std::string item(int position) const override { return items.at(static_cast<std::size_t>(position)); }
     std::optional<int> selected() const override { return selection; }
-    void append(const std::string& text) override { items.push_back(text); }
+    void append(std::string text) override { items.push_back(std::move(text)); }
     void removeAt(int position) override;
     void clear() override;
 

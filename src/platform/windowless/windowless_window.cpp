@@ -15,9 +15,19 @@ void WindowlessWindow::load() {
     if (events_) events_->load();
 }
 
+// The design place is the client area's; only an edge moved from it is a frame's edge, as stored.
 bool WindowlessWindow::moveTo(TwipPoint place) {
+    leftKnown_ = leftKnown_ || place.left != place_.left;
+    topKnown_ = topKnown_ || place.top != place_.top;
     place_ = place;
     return true;
+}
+
+KnownPlace WindowlessWindow::knownPlace() const {
+    KnownPlace known;
+    if (leftKnown_) known.left = place_.left;
+    if (topKnown_) known.top = place_.top;
+    return known;
 }
 
 void WindowlessWindow::messageBox(const std::string& text) {

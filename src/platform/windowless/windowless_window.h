@@ -19,7 +19,9 @@ public:
 
 // The main window for a run that shows nothing, the automatic mode's: the controls live in memory,
 // waits sleep until their deadline, a termination request is its close, and nothing connects to a
-// display. Its place is kept as set, so the stored place is written back as it was read.
+// display. Its place is kept as set, so the stored place is written back as it was read. An edge
+// no stored place set is the design place's, the client area's: without a frame to subtract, it is
+// unknown, and what is stored for it stays as it was, as a window would open there again.
 class WindowlessWindow : public Window {
 public:
     using MessageSink = std::function<void(const std::string&)>;
@@ -36,6 +38,7 @@ public:
 
     WindowHandle handle() const override { return 0; }
     TwipPoint place() const override { return place_; }
+    KnownPlace knownPlace() const override;
     bool moveTo(TwipPoint place) override;
     // Without a screen to ask, any place is taken as it is.
     bool placeMeetsAScreen(TwipPoint) const override { return true; }
@@ -54,6 +57,8 @@ private:
     TerminationRequests& termination_;
     MessageSink messages_;
     TwipPoint place_;
+    bool leftKnown_ = false;
+    bool topKnown_ = false;
     WindowEvents* events_ = nullptr;
     bool terminationPending_ = false;
     bool closed_ = false;

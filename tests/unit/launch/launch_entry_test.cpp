@@ -11,6 +11,8 @@ namespace {
 
 using Pieces = std::vector<std::string>;
 
+Pieces piecesOf(const CommandPieces& pieces) { return {pieces.begin(), pieces.end()}; }
+
 TEST(TakeEntryApart, YieldsPathDelayFieldCommandPartAndPieces) {
     struct Case {
         std::string entry;
@@ -41,8 +43,24 @@ TEST(TakeEntryApart, YieldsPathDelayFieldCommandPartAndPieces) {
         EXPECT_EQ(parts.path, c.path) << c.entry;
         EXPECT_EQ(parts.delayField, c.delayField) << c.entry;
         EXPECT_EQ(parts.commandPart, c.commandPart) << c.entry;
-        EXPECT_EQ(parts.commandPieces, c.commandPieces) << c.entry;
+        EXPECT_EQ(piecesOf(parts.commandPieces), c.commandPieces) << c.entry;
     }
+}
+
+// An entry of a hundred million commas once became a hundred million texts: the parts are found
+// in the entry itself, and each piece only as it is reached.
+TEST(TakeEntryApart, FindsThePartsInTheEntryAndEachPieceAsItIsReached) {
+    const std::string entry = "  /bin/true ,0|" + std::string(1'000'000, ',') + "TAB";
+    const EntryParts parts = takeEntryApart(entry);
+    EXPECT_EQ(parts.path->data(), entry.data() + 2);
+    EXPECT_EQ(parts.delayField->data(), entry.data() + 13);
+    EXPECT_EQ(parts.commandPart->data(), entry.data() + 15);
+    std::size_t count = 0;
+    for (const std::string_view piece : parts.commandPieces) {
+        EXPECT_GE(piece.data(), parts.commandPart->data());
+        ++count;
+    }
+    EXPECT_EQ(count, 1'000'001u);
 }
 
 TEST(EntryBuilders, AddCopiesAsTypedAndComposeEntryTrims) {

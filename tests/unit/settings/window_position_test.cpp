@@ -9,6 +9,8 @@
 #include "fake_window.h"
 #include "fixed_locale.h"
 #include "memory_file_system.h"
+#include "platform/windowless/windowless_window.h"
+#include "ui/main_window_design.h"
 
 namespace tav {
 namespace {
@@ -82,6 +84,15 @@ TEST(WindowPositionRestore, MovesEachEdgeToItsStoredWholeNumberOrKeepsIt) {
     }
 }
 
+// Before its map an X11 window knows its frame only by asking the window manager, which took most
+// of the load: a stored place of both edges is one move that needs no place of the window's own.
+TEST_F(WindowPositionTest, BothEdgesStoredAreOneMoveWithoutReadingThePlaceFirst) {
+    startWith("left=900\r\ntop=450\r\n");
+    ASSERT_EQ(window.moves.size(), 1u);
+    expectPlace(window, {900, 450}, "moved");
+    EXPECT_EQ(window.placeReads, 1) << "only the check that the place meets a screen, after the move";
+}
+
 TEST_F(WindowPositionTest, APlaceOnASecondScreenIsKept) {
     window.screens.push_back(TwipRect{1920 * 15, 0, 1280 * 15, 1024 * 15});
     startWith("left=30000\r\ntop=450\r\n");
@@ -132,6 +143,49 @@ TEST_F(WindowPositionTest, ANegativeStoredEdgeSavesTheEdgeThenCurrent) {
     startWith("left=-300\r\ntop=600\r\n");
     close();
     EXPECT_EQ(files.files.at(kFile), "left=8220\r\ntop=600\r\n");
+}
+
+// A Wayland window reads the origin as its place; storing it would open the next window there.
+TEST_F(WindowPositionTest, AWindowThatCannotReadItsPlaceKeepsTheStoredOne) {
+    startWith("other=1\r\nleft=3420\r\ntop=1890\r\n");
+    window.knowsPlace = false;
+    window.where = {0, 0};
+    close();
+    EXPECT_EQ(files.files.at(kFile), "other=1\r\nleft=3420\r\ntop=1890\r\n");
+}
+
+struct NoTermination : TerminationRequests {
+    bool waitFor(std::chrono::microseconds) override { return false; }
+};
+
+// The window stores a frame's edges; a window-less run (-auto) has no frame. An edge its stored
+// place did not set is the design place's, the client area's, and what is stored for it stays, so
+// the next window opens where the window itself would have put it.
+TEST(WindowPositionWithoutAWindow, WritesBackEachEdgeAsTheStoredPlaceSetIt) {
+    struct Case {
+        std::optional<std::string> before;
+        std::string after;
+    };
+    const std::vector<Case> cases{
+        {"left=-300\r\ntop=-1\r\n", "left=-300\r\ntop=-1\r\n"},
+        {"left=-300\r\ntop=900\r\n", "left=-300\r\ntop=900\r\n"},
+        {"top=-1\r\nleft=4500\r\n", "top=-1\r\nleft=4500\r\n"},
+        {"left=8220\r\ntop=3810\r\n", "left=8220\r\ntop=3810\r\n"},
+        {std::nullopt, "left=0\r\ntop=0\r\n"},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem files;
+        FixedLocale locale;
+        locale.format = kPeriod;
+        if (c.before) files.files[kFile] = *c.before;
+        EZ_CFG cfg{files, locale};
+        cfg.ReadCFG(kFile);
+        NoTermination termination;
+        WindowlessWindow window{mainWindowDesign(), termination, {}};
+        RestoreWindowPosition(cfg, window, locale);
+        SaveWindowPosition(cfg, window, kFile, locale);
+        EXPECT_EQ(files.files.at(kFile), c.after) << c.before.value_or("no settings file");
+    }
 }
 
 TEST_F(WindowPositionTest, APlaceSavedAtCloseIsRestoredAtTheNextStart) {
