@@ -59,7 +59,7 @@ make_delegated_cgroups() {
 
 # Whatever still runs in them is killed, then they are removed, the deepest first.
 remove_cgroups() {
-  local cgroup tries
+  local cgroup tries pids
   for cgroup in "${CGROUPS[@]}"; do
     for tries in $(seq 50); do
       pids=$(find "$cgroup" -name cgroup.procs -exec cat {} + 2>/dev/null)
@@ -143,7 +143,7 @@ for unit in readme autostart-like; do
   done >>"$session/log/report"
 done
 kill "$user_manager"
-wait "$user_manager"
+wait "$user_manager" || true
 EOF
 
 # As root in the private namespace: the manager's shell moves into the cgroups and becomes the user.
@@ -151,7 +151,7 @@ cat >"$session/as_root.sh" <<'EOF'
 set -eu
 session=$1 manager=$2 user=$3
 shift 3
-mount -t tmpfs -o mode=755 tmpfs /run/systemd
+mount -t tmpfs -o mode=755 tmpfs /run/systemd || exit 77
 mkdir /run/systemd/system
 for cgroup in "$@"; do echo $$ >"$cgroup/cgroup.procs"; done
 exec setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
@@ -160,9 +160,13 @@ exec setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
   ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
   bash "$session/as_user.sh" "$session" "$manager"
 EOF
-unshare -m --propagation private bash "$session/as_root.sh" "$session" "$manager" "$user" "${CGROUPS[@]}" ||
-  skip "cannot run a user manager in a private mount namespace here"
-report=$(cat "$session/log/report" 2>/dev/null)
+status=0
+unshare -m --propagation private bash "$session/as_root.sh" "$session" "$manager" "$user" "${CGROUPS[@]}" \
+  2>"$session/log/unshare" || status=$?
+[ $status -ne 77 ] && [ -e "$session/log/report" ] ||
+  skip "no private mount namespace with a tmpfs on /run/systemd here: $(tail -n3 "$session/log/unshare")"
+[ $status -eq 0 ] || fail "the user's session ended with status $status: $(tail -n5 "$session/log/unshare")"
+report=$(cat "$session/log/report")
 grep -qE '^manager: (running|degraded)' <<<"$report" ||
   skip "the user manager did not start here: $(tail -n5 "$session/log/manager.log")"
 managed=$(sed -n 's/^manager: [a-z]* //p' <<<"$report")
@@ -174,12 +178,12 @@ for unit in readme autostart-like; do
     fail "tavrolin.service ($unit) did not end well: $(grep "^$unit:" <<<"$report"); it wrote: $(cat "$session/log/service.log" 2>/dev/null)"
   for seconds in 300 301; do
     line=$(grep "^$unit [0-9]* sleep $seconds " <<<"$report") ||
-      fail "with the $unit unit the launched sleep $seconds is gone after -auto ended: $report $(cat $session/log/service.log)"
+      fail "with the $unit unit the launched sleep $seconds is gone after -auto ended: $report $(cat "$session/log/service.log")"
     pid=$(cut -d' ' -f2 <<<"$line")
     for cgroup in $(cut -d' ' -f5- <<<"$line"); do
       [[ " $managed " == *" ${cgroup%%:*} "* ]] || continue
       [[ "$cgroup" == */app-tavrolin-*-"$pid".scope ]] ||
-        fail "with the $unit unit sleep $seconds runs in $cgroup, not in a scope of its own: $(cat $session/log/service.log)"
+        fail "with the $unit unit sleep $seconds runs in $cgroup, not in a scope of its own: $(cat "$session/log/service.log")"
     done
   done
 done

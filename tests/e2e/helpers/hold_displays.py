@@ -36,16 +36,24 @@ def hold(number, with_file):
 
 
 def first_held(start, count, with_file):
-    found, number = [], start
-    while len(found) < count:
+    found = []
+    for number in range(start, start + 1000):
+        if len(found) == count:
+            return found
         if hold(number, with_file):
             found.append(str(number))
-        number += 1
-    return found
+    raise SystemExit("no %d displays to hold from %d" % (count, start))
 
 
+# On a machine where no X server ran yet the folder of the socket files is missing: root makes it
+# as a server would; anyone else holds the abstract sockets only.
+folder_there = os.path.isdir("/tmp/.X11-unix")
+if not folder_there and os.geteuid() == 0:
+    os.mkdir("/tmp/.X11-unix")
+    os.chmod("/tmp/.X11-unix", 0o1777)
+    folder_there = True
 try:
-    held = first_held(0, 3, True) + first_held(99, 1, False)
+    held = first_held(0, 3, folder_there) + first_held(99, 1, False)
     with open(sys.argv[1] + ".part", "w", encoding="ascii") as out:
         out.write(" ".join(held) + "\n")
     os.rename(sys.argv[1] + ".part", sys.argv[1])
