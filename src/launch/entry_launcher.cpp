@@ -4,6 +4,7 @@
 #include <span>
 
 #include "launch/launch_entry.h"
+#include "launch/log_lines.h"
 #include "platform/portable/locale_numbers.h"
 #include "platform/portable/path.h"
 #include "platform/portable/text.h"
@@ -14,30 +15,17 @@ namespace {
 
 constexpr std::int32_t kPauseAfterCommand = 100;
 
-std::string statusText(std::int32_t result) {
-    return result == kShellOpenAccepted ? "OK" : "Error " + std::to_string(result);
-}
-
 std::string logLine(const std::string& path, const std::optional<std::string>& commandPart,
                     std::int32_t result) {
     if (!commandPart) return "Launching " + path + " with no commands... " + statusText(result);
     return "Launching " + path + " with commands [" + *commandPart + "]. " + statusText(result);
 }
 
-// Why an entry's keystroke commands are not typed at all; empty when they are.
-std::string whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string>& delayField,
-                                  const std::optional<std::int32_t>& delay) {
+// Why an entry's keystroke commands are not typed at all; none when they are.
+std::optional<std::string> whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string>& delayField,
+                                                 const std::optional<std::int32_t>& delay) {
     if (result != kShellOpenAccepted) return "the launch failed";
-    if (!delayField) return "no delay is given";
-    if (!delay) return "the delay \"" + *delayField + "\" is not a number";
-    return {};
-}
-
-// A command with double quotes is a key sequence; otherwise it names one key.
-std::string keySequenceOf(std::string_view command) {
-    const std::string trimmed = trim(command);
-    if (trimmed.find('"') != std::string::npos) return replaceAll(trimmed, "\"", "");
-    return "{" + trimmed + "}";
+    return delayFault(delayField, delay);
 }
 
 }  // namespace
@@ -46,6 +34,7 @@ EntryLauncher::EntryLauncher(Window& window, Desktop& desktop, const CheckBox& n
     : window_{window}, desktop_{desktop}, noCommands_{noCommands}, log_{log} {}
 
 void EntryLauncher::LaunchEntry(const std::string& entry) {
+    tally_.entryReached();
     const EntryParts parts = takeEntryApart(entry);
     if (!parts.path || window_.isClosed()) return;
     const std::string& path = *parts.path;
@@ -54,18 +43,20 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
 
     const std::int32_t result =
         desktop_.shellOpen(window_.handle(), path, ParentFolder(path, desktop_.folderSeparator()));
-    if (result != kShellOpenAccepted) allDone_ = false;
+    const std::string launched = logLine(path, commandPart, result);
+    if (result != kShellOpenAccepted) tally_.launchRefused(launched);
     if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
-    log(logLine(path, commandPart, result));
+    log(launched);
     if (!commandPart) return;
 
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
     const std::optional<std::int32_t> delay =
         parts.delayField ? toInt32(*parts.delayField, desktop_.locale().numberFormat()) : std::nullopt;
-    if (const std::string skipped = whyCommandsAreSkipped(result, parts.delayField, delay); !skipped.empty()) {
+    if (const auto skipped = whyCommandsAreSkipped(result, parts.delayField, delay)) {
         if (parts.commandPieces.empty()) return;
-        allDone_ = false;
-        log("Commands [" + *commandPart + "] not typed: " + skipped);
+        const std::string line = commandsNotTyped(*commandPart, *skipped);
+        tally_.commandsMissed(line);
+        log(line);
         return;
     }
     Pause(*delay);
@@ -75,13 +66,14 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
 void EntryLauncher::sendCommands(const std::vector<std::string>& pieces) {
     for (const std::string& piece : pieces) {
         if (window_.isClosed()) {
-            allDone_ = false;  // ended before its keys, which are no longer wanted
+            tally_.interrupted();  // ended before its keys, which are no longer wanted
             return;
         }
         if (const Status typed = SendCommand(piece); !typed) {
-            allDone_ = false;
+            const std::string line = commandNotTyped(piece, typed.reason());
+            tally_.commandsMissed(line);
             if (window_.isClosed()) return;
-            log("Command " + trim(piece) + " not typed: " + typed.reason());
+            log(line);
         }
         Pause(kPauseAfterCommand);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "launch/launch_tally.h"
 #include "platform/desktop.h"
 #include "platform/toolkit.h"
 
@@ -25,7 +26,9 @@ public:
     // Each log line is also handed here as it is logged.
     void echoLogTo(std::function<void(const std::string&)> echo) { echo_ = std::move(echo); }
     // Whether every launch so far was accepted and every keystroke command typed.
-    bool allDone() const { return allDone_; }
+    bool allDone() const { return tally_.allDone(); }
+    // What failed in the launches so far, by entry.
+    const LaunchTally& tally() const { return tally_; }
 
 private:
     void log(const std::string& line);
@@ -38,7 +41,7 @@ private:
     ListBox& log_;
     std::function<void(const std::string&)> echo_;
     bool keyFailureReported_ = false;
-    bool allDone_ = true;
+    LaunchTally tally_;
 };
 
 }  // namespace tav

@@ -12,9 +12,16 @@ namespace tav {
 std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder,
                                         std::span<const std::string> extraEnvironment);
 
+// What openWithDefaultApplication would answer, from the same look-up of the handler, starting nothing.
+std::int32_t checkDefaultApplication(const std::string& pathOrUri, bool isUri);
+
 // Starts the application that a .desktop file describes, in its own Path key's folder, or else in
 // workingFolder (the .desktop file's, as for every entry); an empty one means ours.
 std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
                                std::span<const std::string> extraEnvironment);
+
+// What launchDesktopFile would answer, starting nothing: 11 for a file that is no desktop entry, 2
+// when its program is not found.
+std::int32_t checkDesktopFile(const std::string& path);
 
 }  // namespace tav

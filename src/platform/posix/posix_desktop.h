@@ -19,6 +19,7 @@ public:
     PosixDesktop(int argc, char** argv);
 
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
+    std::int32_t checkShellOpen(const std::string& file) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
     Status checkTypable(std::span<const KeyStroke> strokes) override;
     std::chrono::steady_clock::time_point now() const override;
@@ -30,6 +31,8 @@ public:
     const Locale& locale() const override { return locale_; }
     void writeStandardError(std::string_view line) override;
     std::string userDataFolder() const override;
+    Status notifyUser(const std::string& title, const std::string& body) override;
+    std::string logCommand() const override;
     std::string startAtLoginPlace() const override;
     Status setStartAtLogin(bool enabled) override;
 

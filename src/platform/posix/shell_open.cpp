@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,17 +51,6 @@ std::optional<std::string> lookUpBareName(const std::string& name) {
     return std::nullopt;
 }
 
-// "scheme:" with a scheme of two characters or more, so a name like "a:b" that exists stays a file.
-bool hasUriScheme(const std::string& name) {
-    const std::size_t colon = name.find(':');
-    if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-    for (std::size_t i = 1; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-    }
-    return true;
-}
-
 // Only an ELF binary or a "#!" script is started directly: anything else with the execute bit (a
 // document on a FAT or SMB mount) must never be read as shell commands. A file that may be run but
 // not read is left to exec, which refuses it without any fallback.
@@ -92,31 +80,59 @@ std::int32_t startProgram(const std::string& path, const std::string& folder, st
     return error == 0 ? kShellOpenAccepted : shell_code::fromErrno(error);
 }
 
-std::int32_t openExisting(const std::string& path, const struct stat& info, const std::string& folder,
-                          std::span<const std::string> environment) {
+// What opening a name comes to: a refusal, a program started directly, a .desktop file, or a path
+// or URI handed to its default application.
+struct OpenWay {
+    enum Kind { Refused, Program, DesktopFile, DefaultApplication } kind;
+    std::string target;  // absolute path or URI; the code for Refused
+    bool isUri = false;
+    std::int32_t refusal = 0;
+};
+
+OpenWay wayToOpenExisting(const std::string& path, const struct stat& info) {
     const std::string absolute = absolutePath(path);
     if (S_ISREG(info.st_mode)) {
-        if (path.ends_with(".desktop")) return launchDesktopFile(absolute, folder, environment);
-        if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path))
-            return startProgram(absolute, folder, environment);
+        if (path.ends_with(".desktop")) return {OpenWay::DesktopFile, absolute};
+        if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return {OpenWay::Program, absolute};
     }
-    return openWithDefaultApplication(absolute, false, folder, environment);
+    return {OpenWay::DefaultApplication, absolute};
+}
+
+OpenWay wayToOpen(const std::string& file) {
+    if (file.empty()) return {OpenWay::Refused, {}, false, shell_code::kFileNotFound};
+    const bool bareName = file.find('/') == std::string::npos;
+    const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
+    if (const auto info = statusOf(path)) return wayToOpenExisting(path, *info);
+    const int error = errno;
+    if (hasUriScheme(file)) return {OpenWay::DefaultApplication, file, true};
+    return {OpenWay::Refused, {}, false, bareName ? shell_code::kFileNotFound : codeForMissing(path, error)};
 }
 
 }  // namespace
 
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
                            std::span<const std::string> extraEnvironment) {
-    if (file.empty()) return shell_code::kFileNotFound;
-    const bool bareName = file.find('/') == std::string::npos;
-    const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
+    const OpenWay way = wayToOpen(file);
     // A working folder that is none (the host part of a URL) leaves the child in ours.
     const std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
+    switch (way.kind) {
+    case OpenWay::Refused: return way.refusal;
+    case OpenWay::Program: return startProgram(way.target, folder, extraEnvironment);
+    case OpenWay::DesktopFile: return launchDesktopFile(way.target, folder, extraEnvironment);
+    case OpenWay::DefaultApplication: return openWithDefaultApplication(way.target, way.isUri, folder, extraEnvironment);
+    }
+    return shell_code::kOther;
+}
 
-    if (const auto info = statusOf(path)) return openExisting(path, *info, folder, extraEnvironment);
-    const int error = errno;
-    if (hasUriScheme(file)) return openWithDefaultApplication(file, true, folder, extraEnvironment);
-    return bareName ? shell_code::kFileNotFound : codeForMissing(path, error);
+std::int32_t checkOpenWithShell(const std::string& file) {
+    const OpenWay way = wayToOpen(file);
+    switch (way.kind) {
+    case OpenWay::Refused: return way.refusal;
+    case OpenWay::Program: return kShellOpenAccepted;
+    case OpenWay::DesktopFile: return checkDesktopFile(way.target);
+    case OpenWay::DefaultApplication: return checkDefaultApplication(way.target, way.isUri);
+    }
+    return shell_code::kOther;
 }
 
 }  // namespace tav

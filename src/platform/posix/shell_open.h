@@ -11,4 +11,7 @@ namespace tav {
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
                            std::span<const std::string> extraEnvironment = {});
 
+// What openWithShell would answer for the file, from the same checks, starting nothing.
+std::int32_t checkOpenWithShell(const std::string& file);
+
 }  // namespace tav

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace tav {
+
+// What went wrong in the launches of a run, counted by entry, for the report at its end: entries
+// whose launch the shell refused, entries launched whose commands were not all typed, and the
+// log line of the first failure.
+class LaunchTally {
+public:
+    // Each entry handed to the launcher starts a new count.
+    void entryReached();
+    void launchRefused(const std::string& logLine);
+    // A command of the current entry, or all of them, not typed; the entry counts once.
+    void commandsMissed(const std::string& logLine);
+    // A run ended before its keys (the window closed): not done, though no entry failed.
+    void interrupted() { interrupted_ = true; }
+
+    bool allDone() const { return refused_ == 0 && commandsMissed_ == 0 && !interrupted_; }
+    int entries() const { return entries_; }
+    int refused() const { return refused_; }
+    int commandsMissed() const { return commandsMissed_; }
+    const std::string& firstFailure() const { return firstFailure_; }
+
+private:
+    void failed(const std::string& logLine);
+
+    int entries_ = 0;
+    int refused_ = 0;
+    int commandsMissed_ = 0;
+    bool interrupted_ = false;
+    bool currentFailed_ = false;
+    std::string firstFailure_;
+};
+
+}  // namespace tav

@@ -1,0 +1,32 @@
+#include "launch/run_notification.h"
+
+namespace tav {
+
+namespace {
+
+std::string entriesText(int count) { return std::to_string(count) + (count == 1 ? " entry" : " entries"); }
+
+std::string whereTheLogIs(const std::string& logCommand) {
+    if (logCommand.empty()) return "To see the whole log, run tavrolin -auto in a terminal.";
+    return "The whole log: " + logCommand;
+}
+
+}  // namespace
+
+std::optional<RunNotification> notificationForRun(const LaunchTally& tally, const std::string& logCommand) {
+    const std::string of = " of " + entriesText(tally.entries());
+    std::string title;
+    if (tally.refused() > 0)
+        title = "Tavrolin: " + std::to_string(tally.refused()) + of + " did not start";
+    else if (tally.commandsMissed() > 0)
+        title = "Tavrolin: commands of " + std::to_string(tally.commandsMissed()) + of + " were not typed";
+    else
+        return std::nullopt;
+    return RunNotification{title, tally.firstFailure() + "\n" + whereTheLogIs(logCommand)};
+}
+
+RunNotification notificationForUnreadList(const std::string& reason, const std::string& logCommand) {
+    return {"Tavrolin: the launch list was not read", reason + "\n" + whereTheLogIs(logCommand)};
+}
+
+}  // namespace tav
