@@ -7,19 +7,15 @@ void LaunchTally::entryReached() {
     currentFailed_ = false;
 }
 
-void LaunchTally::launchRefused(const std::string& logLine) {
-    if (!currentFailed_) ++refused_;
-    failed(logLine);
-}
+void LaunchTally::launchRefused(const std::string& logLine) { failed(refused_, firstRefused_, logLine); }
 
-void LaunchTally::commandsMissed(const std::string& logLine) {
-    if (!currentFailed_) ++commandsMissed_;
-    failed(logLine);
-}
+void LaunchTally::commandsMissed(const std::string& logLine) { failed(commandsMissed_, firstMissed_, logLine); }
 
-void LaunchTally::failed(const std::string& logLine) {
+void LaunchTally::failed(int& count, std::string& first, const std::string& logLine) {
+    if (currentFailed_) return;
     currentFailed_ = true;
-    if (firstFailure_.empty()) firstFailure_ = logLine;
+    ++count;
+    if (first.empty()) first = logLine;
 }
 
 }  // namespace tav

@@ -15,14 +15,13 @@ std::string whereTheLogIs(const std::string& logCommand) {
 
 std::optional<RunNotification> notificationForRun(const LaunchTally& tally, const std::string& logCommand) {
     const std::string of = " of " + entriesText(tally.entries());
-    std::string title;
     if (tally.refused() > 0)
-        title = "Tavrolin: " + std::to_string(tally.refused()) + of + " did not start";
-    else if (tally.commandsMissed() > 0)
-        title = "Tavrolin: commands of " + std::to_string(tally.commandsMissed()) + of + " were not typed";
-    else
-        return std::nullopt;
-    return RunNotification{title, tally.firstFailure() + "\n" + whereTheLogIs(logCommand)};
+        return RunNotification{"Tavrolin: " + std::to_string(tally.refused()) + of + " did not start",
+                               tally.firstRefused() + "\n" + whereTheLogIs(logCommand)};
+    if (tally.commandsMissed() > 0)
+        return RunNotification{"Tavrolin: commands of " + std::to_string(tally.commandsMissed()) + of + " were not typed",
+                               tally.firstMissed() + "\n" + whereTheLogIs(logCommand)};
+    return std::nullopt;
 }
 
 RunNotification notificationForUnreadList(const std::string& reason, const std::string& logCommand) {

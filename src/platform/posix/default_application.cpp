@@ -126,11 +126,7 @@ std::int32_t launchDesktopFile(const std::string& path, const std::string& worki
 
 std::int32_t checkDesktopFile(const std::string& path) {
     const GObjectPtr<GDesktopAppInfo> application{g_desktop_app_info_new_from_filename(path.c_str())};
-    if (!application) return shell_code::kBadFormat;
-    // The launch looks its program up along PATH, as here.
-    const char* program = g_app_info_get_executable(G_APP_INFO(application.get()));
-    const TextPtr found{program ? g_find_program_in_path(program) : nullptr};
-    return found ? kShellOpenAccepted : shell_code::kFileNotFound;
+    return application ? kShellOpenAccepted : shell_code::kBadFormat;
 }
 
 }  // namespace tav

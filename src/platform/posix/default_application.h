@@ -20,8 +20,8 @@ std::int32_t checkDefaultApplication(const std::string& pathOrUri, bool isUri);
 std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
                                std::span<const std::string> extraEnvironment);
 
-// What launchDesktopFile would answer, starting nothing: 11 for a file that is no desktop entry, 2
-// when its program is not found.
+// What launchDesktopFile would answer, starting nothing: 11 for a file that GIO does not take as a
+// desktop entry (which it also refuses when the entry's program is not found).
 std::int32_t checkDesktopFile(const std::string& path);
 
 }  // namespace tav
