@@ -30,18 +30,24 @@ std::int32_t codeForMissing(DWORD error) {
     }
 }
 
-// A URL opens when its scheme has an open command registered (HKCR\<scheme>\shell\open\command).
-std::int32_t checkScheme(const std::string& url) {
-    const std::string scheme = url.substr(0, url.find(':'));
+// Whether a file type (".txt") or URL scheme ("https") has a command for its default verb.
+bool hasOpenCommand(const std::string& typeOrScheme) {
     std::array<char, MAX_PATH> command{};
     DWORD size = static_cast<DWORD>(command.size());
-    const HRESULT found = AssocQueryStringA(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, scheme.c_str(), "open", command.data(), &size);
-    return SUCCEEDED(found) || found == E_POINTER ? kShellOpenAccepted : kNoAssociation;
+    const HRESULT found =
+        AssocQueryStringA(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, typeOrScheme.c_str(), nullptr, command.data(), &size);
+    return SUCCEEDED(found) || found == E_POINTER;
 }
 
-// The program that would open the file, found as the shell finds it (a program is its own, a
-// bare name is looked for along the search path, a document by its association).
+std::int32_t checkScheme(const std::string& url) {
+    return hasOpenCommand(url.substr(0, url.find(':'))) ? kShellOpenAccepted : kNoAssociation;
+}
+
+// The program that would open the file, found as the shell finds it: a program is its own, a bare
+// name is looked for along the search path, a document by its type's association.
 std::int32_t checkAssociation(const std::string& file) {
+    const std::size_t dot = file.find_last_of(".\\/:");
+    if (dot != std::string::npos && file[dot] == '.' && hasOpenCommand(file.substr(dot))) return kShellOpenAccepted;
     std::array<char, MAX_PATH> program{};
     const auto result = reinterpret_cast<std::intptr_t>(FindExecutableA(file.c_str(), nullptr, program.data()));
     if (result > kLastShellError) return kShellOpenAccepted;

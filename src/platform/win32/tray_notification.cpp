@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/resource_ids.h"
@@ -20,10 +21,12 @@ constexpr UINT kIconId = 1;
 constexpr std::chrono::seconds kLongestShown{10};
 constexpr const wchar_t* kWindowClass = L"TavrolinNotification";
 
+// Marks the balloon gone in the flag that the window's user data points to.
 LRESULT CALLBACK iconWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kIconMessage) {
         const UINT event = LOWORD(lParam);
-        if (event == NIN_BALLOONTIMEOUT || event == NIN_BALLOONUSERCLICK || event == NIN_BALLOONHIDE) PostQuitMessage(0);
+        if (event == NIN_BALLOONTIMEOUT || event == NIN_BALLOONUSERCLICK || event == NIN_BALLOONHIDE)
+            if (auto* gone = reinterpret_cast<bool*>(GetWindowLongPtrW(window, GWLP_USERDATA))) *gone = true;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -49,6 +52,30 @@ public:
     IconWindow& operator=(const IconWindow&) = delete;
 
     HWND handle() const { return handle_; }
+    // Handles the thread's messages until the balloon is gone or the time is up. The program's own
+    // end (WM_QUIT, posted when its window went) is kept for the program's loop.
+    void waitWhileShown() {
+        bool gone = false;
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&gone));
+        std::optional<int> quit;
+        const auto deadline = std::chrono::steady_clock::now() + kLongestShown;
+        while (!gone) {
+            MSG message;
+            while (!gone && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    quit = static_cast<int>(message.wParam);
+                    continue;
+                }
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (gone || left.count() <= 0) break;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
+        }
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        if (quit) PostQuitMessage(*quit);
+    }
 
 private:
     bool registered_ = false;
@@ -80,30 +107,14 @@ NOTIFYICONDATAW balloonData(HWND window, const std::string& title, const std::st
     return data;
 }
 
-// Handles the icon's messages until the balloon is gone or the time is up.
-void waitWhileShown() {
-    const auto deadline = std::chrono::steady_clock::now() + kLongestShown;
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
-    }
-}
-
 }  // namespace
 
 Status showTrayBalloon(const std::string& title, const std::string& body) {
-    const IconWindow window;
+    IconWindow window;
     if (!window.handle()) return lastErrorStatus();
     NOTIFYICONDATAW data = balloonData(window.handle(), title, body);
     if (!Shell_NotifyIconW(NIM_ADD, &data)) return Status::failure("the notification area took no icon");
-    waitWhileShown();
+    window.waitWhileShown();
     Shell_NotifyIconW(NIM_DELETE, &data);
     return Status::success();
 }
