@@ -57,33 +57,28 @@ std::string joined(const std::vector<std::string>& problems) {
 std::vector<std::string> EntryCheck::problemsOf(const std::string& entry) {
     const EntryParts parts = takeEntryApart(entry);
     if (!parts.path) return {"no path, so nothing is launched"};
-    if (auto uncut = uncutPath(entry, *parts.path)) return {std::move(*uncut)};
     std::vector<std::string> problems;
-    if (auto problem = openProblem(*parts.path)) problems.push_back(std::move(*problem));
+    if (const std::int32_t code = desktop_.checkShellOpen(*parts.path); code != kShellOpenAccepted) {
+        if (auto uncut = uncutPath(entry, *parts.path, code)) return {std::move(*uncut)};
+        problems.push_back(*parts.path + " will not open: " + statusText(code) + " (" + meaningOf(code) + ")");
+    }
     if (parts.barPieces > 2)
         problems.push_back("the commands are not typed: an entry with more than one \"|\" is launched with no commands");
     addCommandProblems(parts, problems);
     return problems;
 }
 
-// A path that will not open, where the text beyond its first "," or "|" would: the path was meant to
-// hold that character, and the rest of the entry is no delay or command of it.
-std::optional<std::string> EntryCheck::uncutPath(const std::string& entry, const std::string& path) {
+// A path that will not open (with the shell's code), where the text beyond its first "," or "|"
+// would: the path was meant to hold that character, and the rest of the entry is no delay or
+// command of it.
+std::optional<std::string> EntryCheck::uncutPath(const std::string& entry, const std::string& path, std::int32_t code) {
     const std::size_t cut = entry.find_first_of(",|");
     if (cut == std::string::npos) return std::nullopt;
-    const std::int32_t code = desktop_.checkShellOpen(path);
-    if (code == kShellOpenAccepted) return std::nullopt;
     for (const std::string& uncut : uncutPaths(entry))
         if (desktop_.checkShellOpen(uncut) == kShellOpenAccepted)
             return "the path " + uncut + " holds \"" + entry[cut] + "\", which an entry cannot hold: " + path +
                    " is opened instead (" + statusText(code) + ")";
     return std::nullopt;
-}
-
-std::optional<std::string> EntryCheck::openProblem(const std::string& path) {
-    const std::int32_t code = desktop_.checkShellOpen(path);
-    if (code == kShellOpenAccepted) return std::nullopt;
-    return path + " will not open: " + statusText(code) + " (" + meaningOf(code) + ")";
 }
 
 void EntryCheck::addCommandProblems(const EntryParts& parts, std::vector<std::string>& problems) {

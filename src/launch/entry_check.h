@@ -23,8 +23,7 @@ public:
     const std::optional<std::string>& keyRouteUnchecked() const { return keyRouteUnchecked_; }
 
 private:
-    std::optional<std::string> uncutPath(const std::string& entry, const std::string& path);
-    std::optional<std::string> openProblem(const std::string& path);
+    std::optional<std::string> uncutPath(const std::string& entry, const std::string& path, std::int32_t code);
     void addCommandProblems(const EntryParts& parts, std::vector<std::string>& problems);
     Status typable(const std::string& sequence);
     bool keyRouteAnswers();

@@ -28,7 +28,8 @@ public:
     // 31 no association, 8 out of memory, 0 other). An empty working folder means none.
     virtual std::int32_t shellOpen(WindowHandle owner, const std::string& file,
                                    const std::string& workingFolder) = 0;
-    // The code that shellOpen would answer now, from the same checks, opening nothing.
+    // The code that shellOpen would answer now, from the same checks, opening nothing; a relative
+    // path is looked up from the current folder, as shellOpen does.
     virtual std::int32_t checkShellOpen(const std::string& file) = 0;
 
     // Types the strokes into the window that has the keyboard focus; returns once they have reached

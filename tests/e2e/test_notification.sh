@@ -66,6 +66,8 @@ expect_notified() {
   (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u INVOCATION_ID LC_ALL=C \
     DBUS_SESSION_BUS_ADDRESS=$bus "$@" timeout 60 ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" || actual=$?
   [ "$actual" = "$status" ] || fail "$name: status $actual, expected $status; stderr: $(cat "$folder/stderr")"
+  # Under the sanitizers a fault's status may be the failed run's own.
+  ! grep -q 'Sanitizer\|GLib.*WARNING\|CRITICAL' "$folder/stderr" || fail "$name: $(cat "$folder/stderr")"
   # A second of entries' pauses, and a second at most for the bus; more means a wait without a bound.
   [ $((SECONDS - started)) -le 6 ] || fail "$name: the run took $((SECONDS - started)) s"
   [ "$(cat "$record")" = "$expected" ] || fail "$name: the service got '$(cat "$record")', expected '$expected'"
