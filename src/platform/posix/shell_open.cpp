@@ -75,64 +75,69 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+ShellTarget::Way wayToOpen(const std::string& path, const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return ShellTarget::Way::DefaultApplication;
+    if (path.ends_with(".desktop")) return ShellTarget::Way::DesktopEntry;
+    if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return ShellTarget::Way::Program;
+    return ShellTarget::Way::DefaultApplication;
+}
+
 std::int32_t startProgram(const std::string& path, const std::string& folder, std::span<const std::string> environment) {
     const int error = spawnDetached(path, folder, environment);
     return error == 0 ? kShellOpenAccepted : shell_code::fromErrno(error);
 }
 
-// What opening a name comes to: a refusal, a program started directly, a .desktop file, or a path
-// or URI handed to its default application.
-struct OpenWay {
-    enum Kind { Refused, Program, DesktopFile, DefaultApplication } kind;
-    std::string target;  // absolute path or URI; the code for Refused
-    bool isUri = false;
-    std::int32_t refusal = 0;
-};
-
-OpenWay wayToOpenExisting(const std::string& path, const struct stat& info) {
-    const std::string absolute = absolutePath(path);
-    if (S_ISREG(info.st_mode)) {
-        if (path.ends_with(".desktop")) return {OpenWay::DesktopFile, absolute};
-        if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return {OpenWay::Program, absolute};
-    }
-    return {OpenWay::DefaultApplication, absolute};
-}
-
-OpenWay wayToOpen(const std::string& file) {
-    if (file.empty()) return {OpenWay::Refused, {}, false, shell_code::kFileNotFound};
-    const bool bareName = file.find('/') == std::string::npos;
-    const std::string path = bareName ? lookUpBareName(file).value_or(file) : file;
-    if (const auto info = statusOf(path)) return wayToOpenExisting(path, *info);
-    const int error = errno;
-    if (hasUriScheme(file)) return {OpenWay::DefaultApplication, file, true};
-    return {OpenWay::Refused, {}, false, bareName ? shell_code::kFileNotFound : codeForMissing(path, error)};
-}
-
 }  // namespace
+
+ShellTarget shellTargetOf(const std::string& file, const std::string& workingFolder) {
+    if (file.empty()) return {ShellTarget::Way::Refused, file, {}, shell_code::kFileNotFound};
+    const bool bareName = file.find('/') == std::string::npos;
+    // Not copied: the path may be as long as a whole list line.
+    const std::optional<std::string> found = bareName ? lookUpBareName(file) : std::nullopt;
+    const std::string& path = found ? *found : file;
+    // A working folder that is none (the host part of a URL) leaves the child in ours.
+    std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
+
+    if (const auto info = statusOf(path)) return {wayToOpen(path, *info), absolutePath(path), std::move(folder)};
+    const int error = errno;
+    if (hasUriScheme(file)) return {ShellTarget::Way::Uri, file, std::move(folder)};
+    return {ShellTarget::Way::Refused, file, {}, bareName ? shell_code::kFileNotFound : codeForMissing(path, error)};
+}
 
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
                            std::span<const std::string> extraEnvironment) {
-    const OpenWay way = wayToOpen(file);
-    // A working folder that is none (the host part of a URL) leaves the child in ours.
-    const std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
-    switch (way.kind) {
-    case OpenWay::Refused: return way.refusal;
-    case OpenWay::Program: return startProgram(way.target, folder, extraEnvironment);
-    case OpenWay::DesktopFile: return launchDesktopFile(way.target, folder, extraEnvironment);
-    case OpenWay::DefaultApplication: return openWithDefaultApplication(way.target, way.isUri, folder, extraEnvironment);
+    const ShellTarget target = shellTargetOf(file, workingFolder);
+    switch (target.way) {
+    case ShellTarget::Way::Program:
+        return startProgram(target.path, target.folder, extraEnvironment);
+    case ShellTarget::Way::DesktopEntry:
+        return launchDesktopFile(target.path, target.folder, extraEnvironment);
+    case ShellTarget::Way::DefaultApplication:
+        return openWithDefaultApplication(target.path, false, target.folder, extraEnvironment);
+    case ShellTarget::Way::Uri:
+        return openWithDefaultApplication(target.path, true, target.folder, extraEnvironment);
+    case ShellTarget::Way::Refused:
+        break;
     }
-    return shell_code::kOther;
+    return target.refusal;
 }
 
+// Only exec itself can refuse a program that looks like one; GIO is asked for the handler alone.
 std::int32_t checkOpenWithShell(const std::string& file) {
-    const OpenWay way = wayToOpen(file);
-    switch (way.kind) {
-    case OpenWay::Refused: return way.refusal;
-    case OpenWay::Program: return kShellOpenAccepted;
-    case OpenWay::DesktopFile: return checkDesktopFile(way.target);
-    case OpenWay::DefaultApplication: return checkDefaultApplication(way.target, way.isUri);
+    const ShellTarget target = shellTargetOf(file, {});
+    switch (target.way) {
+    case ShellTarget::Way::Program:
+        return kShellOpenAccepted;
+    case ShellTarget::Way::DesktopEntry:
+        return checkDesktopFile(target.path);
+    case ShellTarget::Way::DefaultApplication:
+        return checkDefaultApplication(target.path, false);
+    case ShellTarget::Way::Uri:
+        return checkDefaultApplication(target.path, true);
+    case ShellTarget::Way::Refused:
+        break;
     }
-    return shell_code::kOther;
+    return target.refusal;
 }
 
 }  // namespace tav

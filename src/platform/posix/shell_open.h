@@ -6,6 +6,19 @@
 
 namespace tav {
 
+// How the shell open would open a file, found without opening anything.
+struct ShellTarget {
+    enum class Way { Program, DesktopEntry, DefaultApplication, Uri, Refused };
+    Way way;
+    // The absolute path (a relative one named a file in our folder), or the URI.
+    std::string path;
+    // The working folder the opened program gets; empty for ours.
+    std::string folder;
+    // The Windows code of a refusal.
+    std::int32_t refusal = 0;
+};
+ShellTarget shellTargetOf(const std::string& file, const std::string& workingFolder);
+
 // Opens a file the way the Windows shell would (see Desktop::shellOpen): executables started
 // directly with an argument vector, anything else by its default application.
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
