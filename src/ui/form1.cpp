@@ -148,7 +148,7 @@ void Form1::report(const std::string& message) {
 // Nothing is shown where no notification service runs.
 void Form1::notifyAboutAutomaticRun() {
     if (!autoRunFinished_ || automaticModeSucceeded()) return;
-    if (trim(Cfg().GetValue("Notify", false)) == "0") return;
+    if (Cfg().GetValue("Notify", false) == "0") return;
     const std::string logCommand = desktop_.logCommand();
     const std::optional<RunNotification> notification =
         listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand);

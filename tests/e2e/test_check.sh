@@ -30,9 +30,9 @@ if [ "$(id -u)" -eq 0 ]; then chown root: "$folder/locked"; else chmod 000 "$fol
 expect_check() {
   local name=$1 display=$2 status=$3 out=$4 err=$5 actual=0 before after
   shift 5
-  before=$(folder_state "$folder")
+  before=$(folder_state "$folder" 2>/dev/null)
   (cd / && as_other_user "${run_env[@]}" ${display:+DISPLAY=$display} timeout 60 "$folder/tavrolin" --check "$@") >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr" || actual=$?
-  after=$(folder_state "$folder")
+  after=$(folder_state "$folder" 2>/dev/null)
   [ "$actual" = "$status" ] || fail "$name: status $actual, expected $status; stderr: $(cat "$E2E_DIR/stderr")"
   cmp -s "$E2E_DIR/stdout" <(printf "${out//@/$folder}") ||
     fail "$name: standard output holds '$(cat "$E2E_DIR/stdout")', expected '$(printf "${out//@/$folder}")'"
