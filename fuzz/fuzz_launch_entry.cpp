@@ -7,6 +7,7 @@
 #include "fake_desktop.h"
 #include "fake_window.h"
 #include "fuzz_input.h"
+#include "launch/entry_check.h"
 #include "launch/entry_launcher.h"
 #include "launch/launch_entry.h"
 #include "platform/portable/text.h"
@@ -71,6 +72,20 @@ void checkLaunch(const std::string& entry, bool noCommands, bool closeDuringWait
         for (const auto& keys : desktop.keys) FUZZ_CHECK(keys.at <= *closedAt);
 }
 
+// The check of the same entry opens and types nothing, asks the shell a bounded number of times
+// whatever the separators, and tells each problem as a text of its own.
+void checkCheck(const std::string& entry, bool keyRoute) {
+    test::VirtualClock clock;
+    test::FakeDesktop desktop{clock};
+    desktop.checkOthers = 2;  // so every uncut path is tried
+    if (!keyRoute) desktop.typableResult = Status::failure("no key route");
+    EntryCheck check{desktop};
+    for (const std::string& problem : check.problemsOf(entry)) FUZZ_CHECK(!problem.empty());
+    FUZZ_CHECK(desktop.opened.empty() && desktop.keys.empty());
+    FUZZ_CHECK(desktop.checked.size() <= 18);
+    FUZZ_CHECK(check.keyRouteUnchecked().has_value() == (!keyRoute && !desktop.checkedForTyping.empty()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkBuilders({inputs[0], inputs[1], inputs[2]}, NumberFormat{",", "."});
     const bool flag = size > 0 && (data[0] & 1);
     checkLaunch(entry, flag, !flag);
+    checkCheck(entry, flag);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "launch/launch_entry.h"
+#include "launch/log_lines.h"
 #include "platform/portable/locale_numbers.h"
 #include "platform/portable/path.h"
 #include "platform/portable/text.h"
@@ -13,10 +14,6 @@ namespace tav {
 namespace {
 
 constexpr std::int32_t kPauseAfterCommand = 100;
-
-std::string statusText(std::int32_t result) {
-    return result == kShellOpenAccepted ? "OK" : "Error " + std::to_string(result);
-}
 
 std::string logLine(std::string_view path, const std::optional<std::string_view>& commandPart,
                     std::int32_t result) {
@@ -32,20 +29,11 @@ std::string stoppedReason(LaunchedWindow::Outcome outcome, std::string_view path
     return concatenated({"no window of ", path, " took the focus within ", std::to_string(kLaunchedWindowWait.count()), " s"});
 }
 
-// Why an entry's keystroke commands are not typed at all; empty when they are.
-std::string whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string_view>& delayField,
-                                  const std::optional<std::int32_t>& delay) {
+// Why an entry's keystroke commands are not typed at all; none when they are.
+std::optional<std::string> whyCommandsAreSkipped(std::int32_t result, const std::optional<std::string_view>& delayField,
+                                                 const std::optional<std::int32_t>& delay) {
     if (result != kShellOpenAccepted) return "the launch failed";
-    if (!delayField) return "no delay is given";
-    if (!delay) return "the delay \"" + std::string{*delayField} + "\" is not a number";
-    return {};
-}
-
-// A command with double quotes is a key sequence; otherwise it names one key.
-std::string keySequenceOf(std::string_view command) {
-    const std::string trimmed = trim(command);
-    if (trimmed.find('"') != std::string::npos) return replaceAll(trimmed, "\"", "");
-    return "{" + trimmed + "}";
+    return delayFault(delayField, delay);
 }
 
 }  // namespace
@@ -54,6 +42,7 @@ EntryLauncher::EntryLauncher(Window& window, Desktop& desktop, const CheckBox& n
     : window_{window}, desktop_{desktop}, noCommands_{noCommands}, log_{log} {}
 
 void EntryLauncher::LaunchEntry(const std::string& entry) {
+    tally_.entryReached();
     const EntryParts parts = takeEntryApart(entry);
     if (!parts.path || window_.isClosed()) return;
     const std::string_view path = *parts.path;
@@ -64,41 +53,49 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
     ShellOpened opened =
         desktop_.shellOpen(window_.handle(), std::string{path}, ParentFolder(path, desktop_.folderSeparator()));
     const std::int32_t result = opened.code;
-    if (result != kShellOpenAccepted) allDone_ = false;
+    std::string launched = logLine(path, withCommands ? parts.commandPart : std::nullopt, result);
+    if (result != kShellOpenAccepted) tally_.launchRefused(launched);
     if (window_.isClosed()) return;  // the shell may dispatch window messages while it opens
-    log(logLine(path, withCommands ? parts.commandPart : std::nullopt, result));
+    log(std::move(launched));
     if (!withCommands) return;
 
     // Keys go only to a window that this launch opened, and only once it had its delay to get ready.
     const std::optional<std::int32_t> delay =
         parts.delayField ? toInt32(*parts.delayField, desktop_.locale().numberFormat()) : std::nullopt;
-    if (const std::string skipped = whyCommandsAreSkipped(result, parts.delayField, delay); !skipped.empty()) {
+    if (const auto skipped = whyCommandsAreSkipped(result, parts.delayField, delay)) {
         if (parts.commandPieces.empty()) return;
-        allDone_ = false;
-        log(concatenated({"Commands [", commandPart, "] not typed: ", skipped}));
+        missedCommands(commandsNotTyped(commandPart, *skipped));
         return;
     }
     Pause(*delay);
     LaunchedWindow target{window_, desktop_, std::move(opened.launched), keysGoTo_};
     sendCommands(parts.commandPieces, target);
-    if (target.stopped() && !window_.isClosed()) {
-        allDone_ = false;
-        log(concatenated({"Commands [", commandPart, "] not typed: ", stoppedReason(*target.stopped(), path)}));
-    }
+    if (!target.stopped()) return;
+    if (window_.isClosed())
+        tally_.interrupted();
+    else
+        missedCommands(commandsNotTyped(commandPart, stoppedReason(*target.stopped(), path)));
+}
+
+// Counted for the run's report, then logged.
+void EntryLauncher::missedCommands(std::string line) {
+    tally_.commandsMissed(line);
+    log(std::move(line));
 }
 
 void EntryLauncher::sendCommands(const CommandPieces& pieces, LaunchedWindow& target) {
     for (const std::string_view piece : pieces) {
         if (window_.isClosed()) {
-            allDone_ = false;  // ended before its keys, which are no longer wanted
+            tally_.interrupted();  // ended before its keys, which are no longer wanted
             return;
         }
         const Status typed = typeCommand(piece, [&] { return keysMayGo(target); });
         if (target.stopped()) return;
         if (!typed) {
-            allDone_ = false;
+            const std::string line = commandNotTyped(piece, typed.reason());
+            tally_.commandsMissed(line);
             if (window_.isClosed()) return;
-            log("Command " + trim(piece) + " not typed: " + typed.reason());
+            log(line);
         }
         Pause(kPauseAfterCommand);
     }

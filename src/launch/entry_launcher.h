@@ -8,6 +8,7 @@
 
 #include "launch/launch_entry.h"
 #include "launch/launched_window.h"
+#include "launch/launch_tally.h"
 #include "platform/desktop.h"
 #include "platform/toolkit.h"
 
@@ -30,10 +31,13 @@ public:
     // Where the keys of the launches that follow go (the settings file's KeysGoTo).
     void setKeysGoTo(KeysGoTo keysGoTo) { keysGoTo_ = keysGoTo; }
     // Whether every launch so far was accepted and every keystroke command typed.
-    bool allDone() const { return allDone_; }
+    bool allDone() const { return tally_.allDone(); }
+    // What failed in the launches so far, by entry.
+    const LaunchTally& tally() const { return tally_; }
 
 private:
     void log(std::string line);
+    void missedCommands(std::string line);
     void sendCommands(const CommandPieces& pieces, LaunchedWindow& target);
     // Before each batch of keys `mayType` says whether they may go; with none they always may.
     Status typeCommand(std::string_view command, const std::function<bool()>& mayType);
@@ -48,7 +52,7 @@ private:
     KeysGoTo keysGoTo_ = KeysGoTo::Launched;
     bool keyFailureReported_ = false;
     bool cannotTellReported_ = false;
-    bool allDone_ = true;
+    LaunchTally tally_;
 };
 
 }  // namespace tav

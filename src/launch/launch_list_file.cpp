@@ -40,16 +40,28 @@ std::string backupPathFor(const std::string& listFile) {
     return std::string{stem} + std::string{kBackupExtension};
 }
 
+Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const std::string& listFile) {
+    const std::string cannotRead = "Cannot read the launch list file " + listFile;
+    // A device or pipe is never read.
+    if (const auto what = files.notAFile(listFile))
+        return Result<std::vector<ListLine>>::failure(failureMessage(cannotRead, Status::failure(notAFileReason(*what))));
+    const Result<std::string> content = files.read(listFile);
+    if (!content) return Result<std::vector<ListLine>>::failure(failureMessage(cannotRead, content.status()));
+    std::vector<ListLine> entries;
+    std::size_t number = 0;
+    for (const std::string& line : splitLines(*content)) {
+        ++number;
+        if (std::string entry = trim(line); !entry.empty()) entries.push_back({number, std::move(entry)});
+    }
+    return entries;
+}
+
 Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list) {
     // Neither read nor created: a device or pipe would be read, a broken link's target made.
-    if (const auto what = files.notAFile(listFile))
-        return failureMessage("Cannot read the launch list file " + listFile, Status::failure(notAFileReason(*what)));
-    if (!files.isFile(listFile)) return createListFile(files, listFile);
-
-    const Result<std::string> content = files.read(listFile);
-    if (!content) return failureMessage("Cannot read the launch list file " + listFile, content.status());
-    for (const std::string& line : splitLines(*content))
-        if (std::string entry = trim(line); !entry.empty()) list.append(std::move(entry));
+    if (!files.notAFile(listFile) && !files.isFile(listFile)) return createListFile(files, listFile);
+    Result<std::vector<ListLine>> entries = ReadLaunchListFile(files, listFile);
+    if (!entries) return entries.status();
+    for (ListLine& line : *entries) list.append(std::move(line.entry));
     return Status::success();
 }
 

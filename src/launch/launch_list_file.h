@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/toolkit.h"
@@ -12,6 +13,16 @@ inline constexpr std::string_view kListSavedMessage = "List saved!";
 
 // autostart.cfg -> autostart.bak
 std::string backupPathFor(const std::string& listFile);
+
+// An entry of the list file and the number of its line, from 1.
+struct ListLine {
+    std::size_t line = 0;
+    std::string entry;
+};
+
+// The list file's entries, each line trimmed, empty ones skipped; nothing is created. Fails with
+// the message to show, naming the file and the reason.
+Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const std::string& listFile);
 
 // Appends the file's entries to the list, or creates the file as one empty line when its name is
 // free. Fails, with the message to show, when the file can be neither read nor created.

@@ -44,6 +44,9 @@ public:
     virtual ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) = 0;
     // Which window has the keyboard focus, and whose it is.
     virtual WindowFocus& windowFocus() = 0;
+    // The code that shellOpen would answer now, from the same checks, opening nothing; a relative
+    // path is looked up from the current folder, as shellOpen does.
+    virtual std::int32_t checkShellOpen(const std::string& file) = 0;
 
     // Types the strokes into the window that has the keyboard focus; returns once they have reached
     // the window system, or refuses with the reason when keys cannot be sent at all.
@@ -71,6 +74,12 @@ public:
     // The user's own folder for the program's files when the program's folder cannot hold them:
     // $XDG_CONFIG_HOME/tavrolin (~/.config/tavrolin) on Linux, %APPDATA%\Tavrolin on Windows.
     virtual std::string userDataFolder() const = 0;
+
+    // Shows the user a notification of the desktop's own, waiting for it a second at most; a
+    // failure says why none could be shown (no notification service, no tray).
+    virtual Status notifyUser(const std::string& title, const std::string& body) = 0;
+    // The command that shows this run's log, where a service manager keeps it; empty where none does.
+    virtual std::string logCommand() const = 0;
 
     // Where starting at login is registered: the autostart file, or the Run key's value.
     virtual std::string startAtLoginPlace() const = 0;

@@ -2,6 +2,7 @@
 
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
+#include "launch/run_notification.h"
 #include "platform/portable/data_folder.h"
 #include "platform/portable/path.h"
 #include "platform/portable/text.h"
@@ -43,10 +44,10 @@ void Form1::load() {
     settingsFile_ = joinPath(folder, kSettingsFileName, separator);
 
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
-    listUnread_ = !data;
+    if (!data) listFailure_ = data.reason();
     if (data) {
         if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox(control::List1)); !loaded) {
-            listUnread_ = true;
+            listFailure_ = loaded.reason();
             report(loaded.reason());
         }
     }
@@ -61,7 +62,10 @@ void Form1::load() {
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
     launcher_.setKeysGoTo(keysGoToFrom(Cfg().GetValue(kKeysGoToName, false)));
 
-    if (autoMode_) autoRunFinished_ = runs_.RunAutoMode();
+    if (autoMode_) {
+        autoRunFinished_ = runs_.RunAutoMode();
+        notifyAboutAutomaticRun();
+    }
 }
 
 void Form1::closeRequest() {
@@ -154,6 +158,17 @@ void Form1::List1_KeyDown(ControlKey key) {
 void Form1::report(const std::string& message) {
     if (autoMode_) desktop_.writeStandardError(message);
     else window_.messageBox(message);
+}
+
+// A run ended by a close or a signal (the session's end) was stopped on purpose: nobody is told.
+// Nothing is shown where no notification service runs.
+void Form1::notifyAboutAutomaticRun() {
+    if (!autoRunFinished_ || automaticModeSucceeded()) return;
+    if (Cfg().GetValue("Notify", false) == "0") return;
+    const std::string logCommand = desktop_.logCommand();
+    const std::optional<RunNotification> notification =
+        listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand);
+    if (notification) desktop_.notifyUser(notification->title, notification->body);
 }
 
 EZ_CFG& Form1::Cfg() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,7 @@ public:
     void echoLogTo(std::function<void(const std::string&)> echo) { launcher_.echoLogTo(std::move(echo)); }
     // Whether the automatic mode read its list, launched every entry with success and typed every
     // keystroke command, to its end.
-    bool automaticModeSucceeded() const { return autoMode_ && !listUnread_ && autoRunFinished_ && launcher_.allDone(); }
+    bool automaticModeSucceeded() const { return autoMode_ && !listFailure_ && autoRunFinished_ && launcher_.allDone(); }
 
     const std::string& ListFile() const { return listFile_; }
     const std::string& SettingsFile() const { return settingsFile_; }
@@ -47,6 +48,8 @@ private:
 
     // A failure shown in a message box, or written to standard error when nobody is there to see it.
     void report(const std::string& message);
+    // After an automatic run that failed, unless Notify=0: a notification says what failed.
+    void notifyAboutAutomaticRun();
     EZ_CFG& Cfg();
 
     Window& window_;
@@ -54,7 +57,7 @@ private:
     EntryLauncher launcher_;
     LaunchRuns runs_;
     bool autoMode_ = false;
-    bool listUnread_ = false;
+    std::optional<std::string> listFailure_;  // why the list was not read
     bool autoRunFinished_ = false;
     bool settingsRead_ = false;
     std::string listFile_;

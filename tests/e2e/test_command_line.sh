@@ -100,8 +100,8 @@ for help in --help -h; do
   folder=$(program_folder)
   (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin "$help") >"$folder/stdout" 2>"$folder/stderr" ||
     fail "$help: status $?"
-  for line in 'Usage: tavrolin \[-auto | --start-at-login | --no-start-at-login | --version | --help\]' \
-    "Files, in $folder:" '  -auto .*' '  --start-at-login .*' '  --no-start-at-login .*' '  --version .*' '  -h, --help .*'; do
+  for line in 'Usage: tavrolin \[-auto | --check \[FILE\] | --start-at-login | --no-start-at-login | --version | --help\]' \
+    "Files, in $folder:" '  -auto .*' '  --check \[FILE\] .*' '  --start-at-login .*' '  --no-start-at-login .*' '  --version .*' '  -h, --help .*'; do
     grep -qxe "$line" "$folder/stdout" || fail "$help: no line '$line' in: $(cat "$folder/stdout")"
   done
   [ ! -s "$folder/stderr" ] || fail "$help wrote to standard error: $(cat "$folder/stderr")"

@@ -12,6 +12,25 @@ ShellOpened FakeDesktop::shellOpen(WindowHandle owner, const std::string& file, 
     return {kShellOpenAccepted, launched};
 }
 
+std::int32_t FakeDesktop::checkShellOpen(const std::string& file) {
+    checked.push_back(file);
+    const auto result = checkResults.find(file);
+    return result == checkResults.end() ? checkOthers : result->second;
+}
+
+Status FakeDesktop::checkTypable(std::span<const KeyStroke> strokes) {
+    checkedForTyping.push_back(strokes.size());
+    if (!typableResult) return typableResult;
+    for (const KeyStroke& stroke : strokes)
+        if (untypable.contains(stroke.character)) return Status::failure("no key types \"" + stroke.character + "\"");
+    return Status::success();
+}
+
+Status FakeDesktop::notifyUser(const std::string& title, const std::string& body) {
+    notifications.emplace_back(title, body);
+    return notifyResult;
+}
+
 Status FakeDesktop::sendKeys(std::span<const KeyStroke> strokes) {
     if (!keyResult) return keyResult;
     if (onKeys) {

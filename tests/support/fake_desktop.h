@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,8 +36,9 @@ public:
     // Each accepted open starts process 1000 + its number, from 1.
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     WindowFocus& windowFocus() override { return focus; }
+    std::int32_t checkShellOpen(const std::string& file) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
-    Status checkTypable(std::span<const KeyStroke>) override { return typableResult; }
+    Status checkTypable(std::span<const KeyStroke> strokes) override;
     std::chrono::steady_clock::time_point now() const override { return clock_.now; }
     std::string programFolder() const override { return folder; }
     Status setCurrentFolder(const std::string& path) override;
@@ -46,6 +48,8 @@ public:
     const Locale& locale() const override { return userLocale; }
     void writeStandardError(std::string_view line) override { standardError.emplace_back(line); }
     std::string userDataFolder() const override { return userFolder; }
+    Status notifyUser(const std::string& title, const std::string& body) override;
+    std::string logCommand() const override { return journalCommand; }
     std::string startAtLoginPlace() const override { return loginPlace; }
     Result<LoginChange> setStartAtLogin(bool enabled) override;
 
@@ -63,12 +67,20 @@ public:
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
     Status keyResult = Status::success();
-    Status typableResult = Status::success();
+    Status typableResult = Status::success();  // for any strokes, none included
+    std::set<std::string> untypable;           // characters that no key types, on a route that works
+    std::vector<std::size_t> checkedForTyping;  // the number of strokes of each checkTypable
     std::function<void(std::span<const KeyStroke>)> onKeys;  // when set, takes the strokes in place of `keys`
     std::vector<ShellOpenCall> opened;
     std::vector<KeysSent> keys;
     std::vector<std::string> standardError;
     FakeWindowFocus focus;
+    std::map<std::string, std::int32_t> checkResults;  // by file; checkOthers for any other
+    std::int32_t checkOthers = kShellOpenAccepted;
+    std::vector<std::string> checked;                   // the files checkShellOpen was asked about
+    std::string journalCommand;
+    Status notifyResult = Status::success();
+    std::vector<std::pair<std::string, std::string>> notifications;  // title and body
 
 private:
     VirtualClock& clock_;

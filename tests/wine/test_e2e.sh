@@ -112,14 +112,55 @@ eventually 20 '[ -f "$app/marker.txt" ]' || fail "the automatic mode launched no
 
 echo "-auto: a refused launch and a command not typed are logged, and the status is 1"
 printf '%s\r\n' "$win_app\marker.bat,0|ENTR" "$win_app\missing.exe" >"$app/autostart.cfg"
+started=$SECONDS
 start_tavrolin -auto
 status=0
 wait "$tavrolin_pid" || status=$?
 [ $status = 1 ] || fail "the automatic mode ended with status $status, not 1"
+balloon_run=$((SECONDS - started))
 expected="Launching $win_app\marker.bat with commands [ENTR]. OK
 Command ENTR not typed: unknown key name \"ENTR\"
 Launching $win_app\missing.exe with no commands... Error 2"
 [ "$(tr -d '\r' <"$work/stdout.txt")" = "$expected" ] || fail "the automatic mode's output: $(cat "$work/stdout.txt")"
+
+# Wine takes the balloon's icon (Shell_NotifyIconW answers TRUE) but, with no tray on this X
+# desktop, shows neither and never says the balloon has gone: the failed run kept it its 10 s.
+echo "-auto: a failed run shows a balloon, unless Notify=0"
+[ $balloon_run -ge 10 ] || fail "the failed run took $balloon_run s: no balloon was shown"
+printf 'Notify=0\r\n' >"$work/settings"
+cp "$work/settings" "$app/Tavrolin.cfg"
+started=$SECONDS
+start_tavrolin -auto
+status=0
+wait "$tavrolin_pid" || status=$?
+[ $status = 1 ] || fail "the automatic mode ended with status $status, not 1"
+[ $((SECONDS - started)) -lt 10 ] || fail "with Notify=0 the run took $((SECONDS - started)) s"
+grep -q '^Notify=0' <(tr -d '\r' <"$app/Tavrolin.cfg") || fail "Notify=0 was not kept: $(cat "$app/Tavrolin.cfg")"
+
+echo "--check: each entry that will not do what it says, nothing launched, nothing written"
+rm -f "$app/marker.txt"
+printf '%s\r\n' "$win_app\marker.bat,0|ENTR" "$win_app\missing.exe" "$win_app\nofolder\x.exe" "$win_app\marker.bat" \
+  "$win_app\marker.bat|ENTER" >"$app/autostart.cfg"
+cp "$app/autostart.cfg" "$work/list-before"
+cp "$app/Tavrolin.cfg" "$work/settings-before"
+start_tavrolin --check
+status=0
+wait "$tavrolin_pid" || status=$?
+[ $status = 1 ] || fail "--check ended with status $status, not 1: $(cat "$work/stderr.txt")"
+expected="Line 1: Command ENTR not typed: unknown key name \"ENTR\"
+Line 2: $win_app\missing.exe will not open: Error 2 (the file is not found)
+Line 3: $win_app\nofolder\x.exe will not open: Error 3 (the path is not found)
+Line 5: Commands [ENTER] not typed: no delay is given
+4 of 5 entries have problems"
+[ "$(tr -d '\r' <"$work/stdout.txt")" = "$expected" ] || fail "--check printed: $(cat "$work/stdout.txt")"
+cmp -s "$work/list-before" "$app/autostart.cfg" && cmp -s "$work/settings-before" "$app/Tavrolin.cfg" ||
+  fail "--check changed a file"
+[ ! -e "$app/marker.txt" ] || fail "--check launched an entry"
+start_tavrolin --check "$win_app\none.cfg"
+status=0
+wait "$tavrolin_pid" || status=$?
+[ $status = 2 ] || fail "--check of a missing list ended with status $status, not 2"
+grep -qF "Cannot read the launch list file $win_app\none.cfg: " "$work/stderr.txt" || fail "--check of a missing list said: $(cat "$work/stderr.txt")"
 
 echo "--version and --help: printed, nothing touched"
 cp "$app/autostart.cfg" "$work/list-before"

@@ -1,5 +1,7 @@
 #include "platform/portable/path.h"
 
+#include <cctype>
+
 namespace tav {
 
 namespace {
@@ -34,6 +36,16 @@ std::string joinPath(std::string_view folder, std::string_view name, char separa
     std::string path{folder};
     if (path.empty() || path.back() != separator) path.push_back(separator);
     return path.append(name);
+}
+
+bool hasUriScheme(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
 }
 
 }  // namespace tav

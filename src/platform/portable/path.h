@@ -20,4 +20,8 @@ std::string fileNameOf(std::string_view path, char separator);
 // Joins a folder and a file name with exactly one separator.
 std::string joinPath(std::string_view folder, std::string_view name, char separator);
 
+// Whether the name begins with a URI scheme ("https:", "mailto:"): two characters or more, so
+// that a drive letter ("C:") or a name like "a:b" stays a file.
+bool hasUriScheme(std::string_view name);
+
 }  // namespace tav

@@ -115,20 +115,39 @@ std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std:
     return error ? codeForSpawnError(*error) : shell_code::kOther;
 }
 
+// The application registered for the file's content type or the URI's scheme, or the code that refuses it.
+struct Handler {
+    GObjectPtr<GFile> file;
+    GObjectPtr<GAppInfo> application;
+    std::int32_t refusal = shell_code::kOther;
+};
+
+Handler defaultHandler(const std::string& pathOrUri, bool isUri) {
+    Handler handler{GObjectPtr<GFile>{isUri ? g_file_new_for_uri(pathOrUri.c_str()) : g_file_new_for_path(pathOrUri.c_str())},
+                    nullptr};
+    GError* rawError = nullptr;
+    handler.application.reset(g_file_query_default_handler(handler.file.get(), nullptr, &rawError));
+    const ErrorPtr error{rawError};
+    if (!handler.application) handler.refusal = codeForMissingHandler(error.get());
+    return handler;
+}
+
 }  // namespace
 
 std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder,
                                         std::span<const std::string> extraEnvironment, pid_t* started) {
-    const GObjectPtr<GFile> file{isUri ? g_file_new_for_uri(pathOrUri.c_str()) : g_file_new_for_path(pathOrUri.c_str())};
-    GError* rawError = nullptr;
-    const GObjectPtr<GAppInfo> application{g_file_query_default_handler(file.get(), nullptr, &rawError)};
-    const ErrorPtr error{rawError};
-    if (!application) return codeForMissingHandler(error.get());
+    const Handler handler = defaultHandler(pathOrUri, isUri);
+    if (!handler.application) return handler.refusal;
 
-    const TextPtr uri{g_file_get_uri(file.get())};
+    const TextPtr uri{g_file_get_uri(handler.file.get())};
     GList uris{uri.get(), nullptr, nullptr};
-    return launch(application.get(), &uris, workingFolder.empty() ? nullptr : workingFolder.c_str(), extraEnvironment,
-                  started);
+    return launch(handler.application.get(), &uris, workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                  extraEnvironment, started);
+}
+
+std::int32_t checkDefaultApplication(const std::string& pathOrUri, bool isUri) {
+    const Handler handler = defaultHandler(pathOrUri, isUri);
+    return handler.application ? kShellOpenAccepted : handler.refusal;
 }
 
 std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
@@ -140,6 +159,11 @@ std::int32_t launchDesktopFile(const std::string& path, const std::string& worki
     const bool useOwn = ownFolder && *ownFolder.get() != '\0';
     return launch(G_APP_INFO(application.get()), nullptr,
                   useOwn || workingFolder.empty() ? nullptr : workingFolder.c_str(), extraEnvironment, started);
+}
+
+std::int32_t checkDesktopFile(const std::string& path) {
+    const GObjectPtr<GDesktopAppInfo> application{g_desktop_app_info_new_from_filename(path.c_str())};
+    return application ? kShellOpenAccepted : shell_code::kBadFormat;
 }
 
 }  // namespace tav

@@ -14,6 +14,8 @@
 #include "platform/portable/path.h"
 #include "platform/posix/keys/key_route_choice.h"
 #include "platform/posix/launch_activation.h"
+#include "platform/posix/notification.h"
+#include "platform/posix/service_log.h"
 #include "platform/posix/shell_open.h"
 #include "platform/posix/start_at_login.h"
 #include "platform/posix/window_focus_choice.h"
@@ -82,6 +84,8 @@ WindowFocus& PosixDesktop::windowFocus() {
     return *focus_;
 }
 
+std::int32_t PosixDesktop::checkShellOpen(const std::string& file) { return checkOpenWithShell(file); }
+
 KeyRoute& PosixDesktop::keyboard() {
     if (!keyboard_) keyboard_ = chooseKeyRoute();
     return *keyboard_;
@@ -105,6 +109,12 @@ void PosixDesktop::writeStandardError(std::string_view line) {
 }
 
 std::string PosixDesktop::userDataFolder() const { return inConfigHome("tavrolin"); }
+
+Status PosixDesktop::notifyUser(const std::string& title, const std::string& body) {
+    return sendDesktopNotification(title, body);
+}
+
+std::string PosixDesktop::logCommand() const { return journalCommandOfThisRun(); }
 
 std::string PosixDesktop::startAtLoginPlace() const { return inConfigHome("autostart/tavrolin.desktop"); }
 

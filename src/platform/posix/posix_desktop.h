@@ -20,6 +20,7 @@ public:
 
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     WindowFocus& windowFocus() override;
+    std::int32_t checkShellOpen(const std::string& file) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
     Status checkTypable(std::span<const KeyStroke> strokes) override;
     std::chrono::steady_clock::time_point now() const override;
@@ -31,6 +32,8 @@ public:
     const Locale& locale() const override { return locale_; }
     void writeStandardError(std::string_view line) override;
     std::string userDataFolder() const override;
+    Status notifyUser(const std::string& title, const std::string& body) override;
+    std::string logCommand() const override;
     std::string startAtLoginPlace() const override;
     Result<LoginChange> setStartAtLogin(bool enabled) override;
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,17 +49,6 @@ std::optional<std::string> lookUpBareName(const std::string& name) {
         if (isExecutableFile(candidate)) return candidate;
     }
     return std::nullopt;
-}
-
-// "scheme:" with a scheme of two characters or more, so a name like "a:b" that exists stays a file.
-bool hasUriScheme(const std::string& name) {
-    const std::size_t colon = name.find(':');
-    if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-    for (std::size_t i = 1; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-    }
-    return true;
 }
 
 // Only an ELF binary or a "#!" script is started directly: anything else with the execute bit (a
@@ -130,6 +118,24 @@ std::int32_t openWithShell(const std::string& file, const std::string& workingFo
         return openWithDefaultApplication(target.path, false, target.folder, extraEnvironment, started);
     case ShellTarget::Way::Uri:
         return openWithDefaultApplication(target.path, true, target.folder, extraEnvironment, started);
+    case ShellTarget::Way::Refused:
+        break;
+    }
+    return target.refusal;
+}
+
+// Only exec itself can refuse a program that looks like one; GIO is asked for the handler alone.
+std::int32_t checkOpenWithShell(const std::string& file) {
+    const ShellTarget target = shellTargetOf(file, {});
+    switch (target.way) {
+    case ShellTarget::Way::Program:
+        return kShellOpenAccepted;
+    case ShellTarget::Way::DesktopEntry:
+        return checkDesktopFile(target.path);
+    case ShellTarget::Way::DefaultApplication:
+        return checkDefaultApplication(target.path, false);
+    case ShellTarget::Way::Uri:
+        return checkDefaultApplication(target.path, true);
     case ShellTarget::Way::Refused:
         break;
     }

@@ -27,4 +27,7 @@ ShellTarget shellTargetOf(const std::string& file, const std::string& workingFol
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
                            std::span<const std::string> extraEnvironment = {}, pid_t* started = nullptr);
 
+// What openWithShell would answer for the file, from the same checks, starting nothing.
+std::int32_t checkOpenWithShell(const std::string& file);
+
 }  // namespace tav

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "platform/win32/ansi_text.h"
+
 namespace tav::win32 {
 
 namespace {
@@ -74,14 +76,6 @@ void withModifiers(std::vector<INPUT>& inputs, Modifiers held, TypeKey typeKey) 
         if (it->first) inputs.push_back(keyEvent(it->second, false, true));
 }
 
-std::wstring wideCharacter(const std::string& bytes) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), length);
-    return wide;
-}
-
 void addCharacter(std::vector<INPUT>& inputs, const KeyStroke& stroke, Modifiers held) {
     if (stroke.character.size() == 1) {
         const SHORT scan = VkKeyScanA(stroke.character[0]);
@@ -94,7 +88,7 @@ void addCharacter(std::vector<INPUT>& inputs, const KeyStroke& stroke, Modifiers
         }
     }
     withModifiers(inputs, held, [&] {
-        for (const wchar_t unit : wideCharacter(stroke.character)) {
+        for (const wchar_t unit : wideFromAnsi(stroke.character)) {
             inputs.push_back(unicodeEvent(unit, false));
             inputs.push_back(unicodeEvent(unit, true));
         }

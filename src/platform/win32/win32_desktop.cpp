@@ -12,7 +12,9 @@
 #include "platform/win32/input_round_trip.h"
 #include "platform/win32/key_input.h"
 #include "platform/win32/run_key.h"
+#include "platform/win32/shell_check.h"
 #include "platform/win32/system_error.h"
+#include "platform/win32/tray_notification.h"
 
 namespace tav::win32 {
 
@@ -63,6 +65,8 @@ ShellOpened Win32Desktop::shellOpen(WindowHandle owner, const std::string& file,
     return {shellOpenCode(reinterpret_cast<std::intptr_t>(request.hInstApp)), std::move(launched)};
 }
 
+std::int32_t Win32Desktop::checkShellOpen(const std::string& file) { return checkShellOpenOf(file); }
+
 Status Win32Desktop::sendKeys(std::span<const KeyStroke> strokes) {
     std::vector<INPUT> inputs = inputsForStrokes(strokes);
     if (inputs.empty()) return Status::success();
@@ -95,6 +99,10 @@ std::string Win32Desktop::userDataFolder() const {
     std::array<char, MAX_PATH> appData{};
     if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData.data()))) return {};
     return joinPath(appData.data(), "Tavrolin", '\\');
+}
+
+Status Win32Desktop::notifyUser(const std::string& title, const std::string& body) {
+    return showTrayBalloon(title, body);
 }
 
 std::string Win32Desktop::startAtLoginPlace() const { return runKeyPlace(); }

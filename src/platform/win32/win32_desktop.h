@@ -17,6 +17,7 @@ class Win32Desktop : public Desktop {
 public:
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     WindowFocus& windowFocus() override { return focus_; }
+    std::int32_t checkShellOpen(const std::string& file) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
     // Every character is typed, on a layout key or as Unicode input.
     Status checkTypable(std::span<const KeyStroke>) override { return Status::success(); }
@@ -29,6 +30,9 @@ public:
     const Locale& locale() const override { return locale_; }
     void writeStandardError(std::string_view line) override;
     std::string userDataFolder() const override;
+    Status notifyUser(const std::string& title, const std::string& body) override;
+    // No service manager keeps the log of a program started at login.
+    std::string logCommand() const override { return {}; }
     std::string startAtLoginPlace() const override;
     Result<LoginChange> setStartAtLogin(bool enabled) override;
 

@@ -364,6 +364,43 @@ TEST_F(ShellOpenTest, EverythingElseGoesToItsDefaultApplication) {
     EXPECT_FALSE(fs::exists(sub + "/marker"));
 }
 
+// The same classification as the open, starting nothing: only what exec alone finds out (an ELF of
+// another machine, an interpreter that may not run) passes the check and fails the open.
+TEST_F(ShellOpenTest, TheCheckAnswersAsTheOpenWouldWithoutStartingAnything) {
+    writeFile(root_ / "work/notes.bin", std::string("\x00\x01\x02\x03", 4));
+    writeFile(root_ / "work/readme.txt", "plain text\n");
+    writeFile(root_ / "work/commands.txt", "touch marker\n", fs::perms::owner_all);
+    writeFile(root_ / "work/broken.desktop", "not a desktop entry\n");
+    writeFile(root_ / "work/gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nExec=no-such-program-anywhere\n");
+    writeFile(root_ / "work/viewer.desktop",
+              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + (root_ / "bin/viewer").string() + "\n");
+    writeRecorder(root_ / "work/tool");
+    fs::remove(record());
+
+    const std::vector<std::pair<std::string, std::int32_t>> cases{
+        {"", 2},
+        {"no-such-program-anywhere", 2},
+        {"sub/missing", 2},
+        {"missing/program", 3},
+        {"notes.bin/program", 3},
+        {"./notes.bin", 31},
+        {"nosuch://anything", 31},
+        {"./broken.desktop", 11},
+        {"./gone.desktop", 11},  // GIO refuses an entry whose program is nowhere, as the open does
+        {"./viewer.desktop", 42},
+        {"tool", 42},
+        {"./tool", 42},
+        {"readme.txt", 42},
+        {"commands.txt", 42},
+        {"sub", 42},
+        {"tavtest://host/page", 42},
+    };
+    for (const auto& [file, code] : cases) EXPECT_EQ(checkOpenWithShell(file), code) << file;
+    std::this_thread::sleep_for(std::chrono::milliseconds{100});
+    EXPECT_FALSE(fs::exists(record()));
+    EXPECT_FALSE(fs::exists(root_ / "work/marker"));
+}
+
 // Our children, with their states ("Z" for a zombie).
 std::vector<std::string> statesOfOurChildren() {
     std::vector<std::string> states;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,32 @@ TEST(ProgramMode, OnlyAnArgumentTextOfOneSwitchAloneIsThatSwitch) {
         {"-auto x", ProgramMode::Window},
         {"-auto\tx", ProgramMode::Window},
         {"- auto", ProgramMode::Window},
+        {"--check", ProgramMode::Check},
+        {"--check lists/a.cfg", ProgramMode::Check},
+        {" --check\t", ProgramMode::Check},
+        {"--checked", ProgramMode::UnknownOption},
+        {"--CHECK", ProgramMode::UnknownOption},
     };
     const test::FixedLocale locale;
     for (const Case& c : cases) EXPECT_EQ(programModeOf(c.arguments, locale), c.mode) << c.arguments;
+}
+
+TEST(ListToCheck, IsTheFileNamedAfterTheSwitchOrTheDataFoldersList) {
+    struct Case {
+        std::string arguments;
+        std::optional<std::string> list;
+    };
+    const std::vector<Case> cases{
+        {"--check", ""},
+        {"  --check  ", ""},
+        {"--check a.cfg", "a.cfg"},
+        {"--check My Lists/a b.cfg", "My Lists/a b.cfg"},
+        {"--check \"C:\\My Lists\\a.cfg\"", "C:\\My Lists\\a.cfg"},
+        {"--check \"", "\""},
+        {"--checka.cfg", std::nullopt},
+        {"-auto", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(listToCheck(c.arguments), c.list) << c.arguments;
 }
 
 class AnswerTest : public ::testing::Test {
@@ -126,6 +150,36 @@ TEST_F(AnswerTest, TheStartAtLoginSwitchesSayWhatWasDoneOrWhyNot) {
         if (c.result) EXPECT_EQ(desktop.startsAtLogin, c.mode == ProgramMode::StartAtLogin);
         else EXPECT_FALSE(desktop.startsAtLogin);
     }
+}
+
+// The data folder's list unless one is named; relative entries are then looked up from the data folder.
+TEST_F(AnswerTest, CheckReadsTheListOfTheDataFolderOrTheOneNamedAndWritesNothing) {
+    desktop.fileSystem.files["/opt/tavrolin/autostart.cfg"] = "/bin/a\r\n/gone\r\n";
+    desktop.fileSystem.files["/home/user/b.cfg"] = "/bin/b\r\n";
+    desktop.checkResults["/gone"] = 3;
+    const auto filesBefore = desktop.fileSystem.files;
+
+    desktop.arguments = "--check";
+    const auto dataFolders = answerTo(ProgramMode::Check, desktop);
+    ASSERT_TRUE(dataFolders);
+    EXPECT_EQ(dataFolders->exitStatus, 1);
+    EXPECT_EQ(dataFolders->output, "Line 2: /gone will not open: Error 3 (the path is not found)\n1 of 2 entries has problems\n");
+    EXPECT_EQ(desktop.currentFolder, "/opt/tavrolin");
+
+    desktop.arguments = "--check /home/user/b.cfg";
+    const auto named = answerTo(ProgramMode::Check, desktop);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->exitStatus, 0);
+    EXPECT_EQ(named->output, "0 of 1 entries have problems\n");
+
+    desktop.arguments = "--check /home/user/none.cfg";
+    const auto missing = answerTo(ProgramMode::Check, desktop);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->exitStatus, 2);
+    EXPECT_EQ(missing->errors, "Cannot read the launch list file /home/user/none.cfg: No such file or directory.\n");
+
+    EXPECT_EQ(desktop.fileSystem.files, filesBefore);
+    EXPECT_THAT(desktop.opened, IsEmpty());
 }
 
 }  // namespace

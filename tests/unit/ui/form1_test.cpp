@@ -214,6 +214,92 @@ TEST(Form1AutomaticMode, SucceedsOnlyWhenTheListWasReadAndEveryLaunchAndKeystrok
     }
 }
 
+// A failed automatic run tells the user once, counting the entries by what failed first in them.
+TEST(Form1AutomaticMode, NotifiesOnceAfterAFailedRunUnlessNotifyIsZero) {
+    struct Case {
+        std::string name;
+        std::string listFile;
+        std::function<void(FakeDesktop&, FakeWindow&)> setUp;
+        std::vector<std::pair<std::string, std::string>> notifications;
+    };
+    const auto none = [](FakeDesktop&, FakeWindow&) {};
+    const std::string terminal = "To see the whole log, run tavrolin -auto in a terminal.";
+    const std::string sevenEntries = "a\r\nb,0|ENTR\r\nc\r\nd,0|TAB\r\ne\r\nf|TAB\r\n|TAB\r\n";
+    const std::vector<Case> cases{
+        {"a run that went well", "a\r\nb,0|TAB\r\n", none, {}},
+        {"entries that did not start, one with commands", sevenEntries,
+         [](FakeDesktop& d, FakeWindow&) { d.shellResults = {{"c", 2}, {"d", 3}}; },
+         {{"Tavrolin: 2 of 7 entries did not start", "Launching c with no commands... Error 2\n" + terminal}}},
+        {"every entry started, commands not typed", sevenEntries, none,
+         {{"Tavrolin: commands of 2 of 7 entries were not typed",
+           "Command ENTR not typed: unknown key name \"ENTR\"\n" + terminal}}},
+        {"the log kept by a service", "a\r\n",
+         [](FakeDesktop& d, FakeWindow&) {
+             d.shellResults = {{"a", 31}};
+             d.journalCommand = "journalctl --user -u tavrolin.service";
+         },
+         {{"Tavrolin: 1 of 1 entry did not start",
+           "Launching a with no commands... Error 31\nThe whole log: journalctl --user -u tavrolin.service"}}},
+        {"a list that could not be read", "a\r\n",
+         [](FakeDesktop& d, FakeWindow&) { d.fileSystem.fail(Op::Read, kListFile, "Permission denied"); },
+         {{"Tavrolin: the launch list was not read",
+           "Cannot read the launch list file " + kListFile + ": Permission denied.\n" + terminal}}},
+        {"Notify=0", "a\r\n",
+         [](FakeDesktop& d, FakeWindow&) {
+             d.shellResults = {{"a", 2}};
+             d.fileSystem.files["/opt/tavrolin/Tavrolin.cfg"] = "Notify = 0 \r\n";
+         },
+         {}},
+        {"Notify=1", "a\r\n",
+         [](FakeDesktop& d, FakeWindow&) {
+             d.shellResults = {{"a", 2}};
+             d.fileSystem.files["/opt/tavrolin/Tavrolin.cfg"] = "notify=1\r\n";
+         },
+         {{"Tavrolin: 1 of 1 entry did not start", "Launching a with no commands... Error 2\n" + terminal}}},
+        {"a run ended by a close request", "a\r\nb\r\n",
+         [](FakeDesktop& d, FakeWindow& w) {
+             d.shellResults = {{"a", 2}};
+             w.schedule(std::chrono::milliseconds{500}, [&w] { w.close(); });
+         },
+         {}},
+        {"no notification service: the run still ends as it would", "a\r\n",
+         [](FakeDesktop& d, FakeWindow&) {
+             d.shellResults = {{"a", 2}};
+             d.notifyResult = Status::failure("there is no session bus");
+         },
+         {{"Tavrolin: 1 of 1 entry did not start", "Launching a with no commands... Error 2\n" + terminal}}},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock;
+        FakeWindow window{clock};
+        FakeDesktop desktop{clock};
+        desktop.arguments = "-auto";
+        desktop.fileSystem.files[kListFile] = c.listFile;
+        c.setUp(desktop, window);
+        Form1 form{window, desktop};
+        window.events = &form;
+
+        form.load();
+
+        EXPECT_EQ(desktop.notifications, c.notifications) << c.name;
+        // A notification that could not be shown is no failure of the run, told nowhere.
+        EXPECT_EQ(desktop.standardError.size(), c.name == "a list that could not be read" ? 1u : 0u) << c.name;
+        // Read, kept as it was, never added.
+        const auto settings = desktop.fileSystem.files.find("/opt/tavrolin/Tavrolin.cfg");
+        ASSERT_NE(settings, desktop.fileSystem.files.end()) << c.name;
+        EXPECT_EQ(settings->second.find("otify=") != std::string::npos, c.name.starts_with("Notify")) << c.name;
+    }
+}
+
+TEST_F(Form1Test, TheWindowModeNeverNotifies) {
+    files.files[kListFile] = "a\r\n";
+    desktop.shellResults = {{"a", 2}};
+    form.load();
+    form.click("Command1");
+    EXPECT_TRUE(window.closed);
+    EXPECT_THAT(desktop.notifications, IsEmpty());
+}
+
 TEST_F(Form1Test, TheWindowModeNeverCountsAsAnAutomaticSuccess) {
     form.load();
     EXPECT_FALSE(form.automaticModeSucceeded());

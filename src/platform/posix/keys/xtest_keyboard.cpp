@@ -145,6 +145,11 @@ Status XTestKeyboard::send(std::span<const KeyStroke> strokes) {
     return sent;
 }
 
+Status XTestKeyboard::checkTypable(std::span<const KeyStroke>) {
+    if (!connection_->display) return Status::failure(connection_->refusal);
+    return Status::success();
+}
+
 std::uint64_t XTestKeyboard::keymapChanges() const { return connection_->spares ? connection_->spares->changes() : 0; }
 
 }  // namespace tav

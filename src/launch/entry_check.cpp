@@ -1,0 +1,141 @@
+#include "launch/entry_check.h"
+
+#include <span>
+
+#include "launch/launch_entry.h"
+#include "launch/launch_list_file.h"
+#include "launch/log_lines.h"
+#include "platform/portable/key_notation.h"
+#include "platform/portable/locale_numbers.h"
+#include "platform/portable/text.h"
+
+namespace tav {
+
+namespace {
+
+// What each refusal of the shell means, after the code that the log shows.
+std::string meaningOf(std::int32_t code) {
+    switch (code) {
+    case 2: return "the file is not found";
+    case 3: return "the path is not found";
+    case 5: return "access is denied";
+    case 8: return "not enough memory";
+    case 11: return "not a program this system can run";
+    case 31: return "no application is registered to open it";
+    default: return "the shell refuses it";
+    }
+}
+
+// A path holding more separators than this is not looked for, so a long entry stays quick.
+constexpr std::size_t kMostSeparatorsInAPath = 16;
+
+// The texts the path would have been had the entry not been cut at its first "," or "|": the
+// entry up to each later separator, and the whole entry.
+std::vector<std::string> uncutPaths(const std::string& entry) {
+    std::vector<std::string> paths;
+    const std::size_t cut = entry.find_first_of(",|");
+    for (std::size_t end = entry.find_first_of(",|", cut + 1);
+         end != std::string::npos && paths.size() < kMostSeparatorsInAPath; end = entry.find_first_of(",|", end + 1))
+        paths.push_back(trim(std::string_view{entry}.substr(0, end)));
+    paths.push_back(entry);
+    return paths;
+}
+
+std::string summaryOf(std::size_t withProblems, std::size_t entries) {
+    return std::to_string(withProblems) + " of " + std::to_string(entries) + " entries " +
+           (withProblems == 1 ? "has" : "have") + " problems\n";
+}
+
+std::string joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& problem : problems) text += (text.empty() ? "" : "; ") + problem;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> EntryCheck::problemsOf(const std::string& entry) {
+    const EntryParts parts = takeEntryApart(entry);
+    if (!parts.path) return {"no path, so nothing is launched"};
+    std::vector<std::string> problems;
+    if (const std::int32_t code = desktop_.checkShellOpen(std::string{*parts.path}); code != kShellOpenAccepted) {
+        if (auto uncut = uncutPath(entry, *parts.path, code)) return {std::move(*uncut)};
+        problems.push_back(concatenated({*parts.path, " will not open: ", statusText(code), " (", meaningOf(code), ")"}));
+    }
+    if (parts.barPieces > 2)
+        problems.push_back("the commands are not typed: an entry with more than one \"|\" is launched with no commands");
+    addCommandProblems(parts, problems);
+    return problems;
+}
+
+// A path that will not open (with the shell's code), where the text beyond its first "," or "|"
+// would: the path was meant to hold that character, and the rest of the entry is no delay or
+// command of it.
+std::optional<std::string> EntryCheck::uncutPath(const std::string& entry, std::string_view path, std::int32_t code) {
+    const std::size_t cut = entry.find_first_of(",|");
+    if (cut == std::string::npos) return std::nullopt;
+    for (const std::string& uncut : uncutPaths(entry))
+        if (desktop_.checkShellOpen(uncut) == kShellOpenAccepted)
+            return concatenated({"the path ", uncut, " holds \"", std::string_view{&entry[cut], 1},
+                                 "\", which an entry cannot hold: ", path, " is opened instead (", statusText(code), ")"});
+    return std::nullopt;
+}
+
+void EntryCheck::addCommandProblems(const EntryParts& parts, std::vector<std::string>& problems) {
+    if (!parts.commandPart || parts.commandPieces.empty()) return;
+    const std::optional<std::int32_t> delay =
+        parts.delayField ? toInt32(*parts.delayField, desktop_.locale().numberFormat()) : std::nullopt;
+    if (const auto fault = delayFault(parts.delayField, delay)) problems.push_back(commandsNotTyped(*parts.commandPart, *fault));
+    for (const std::string_view piece : parts.commandPieces) {
+        if (trim(piece).empty()) continue;
+        if (const Status typed = typable(keySequenceOf(piece)); !typed)
+            problems.push_back(commandNotTyped(piece, typed.reason()));
+    }
+}
+
+// Refused by the notation, or holding a stroke the key route cannot type; typed strokes are asked
+// for batch by batch, as they are sent.
+Status EntryCheck::typable(const std::string& sequence) {
+    if (const Status read = checkKeys(sequence); !read) return read;
+    if (!keyRouteAnswers()) return Status::success();
+    Status typable = Status::success();
+    readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+        typable = desktop_.checkTypable(batch);
+        return typable.ok();
+    });
+    return typable;
+}
+
+// Asked once, with no stroke: a session without a key route refuses even that.
+bool EntryCheck::keyRouteAnswers() {
+    if (!keyRouteAnswers_) {
+        const Status route = desktop_.checkTypable({});
+        keyRouteAnswers_ = route.ok();
+        if (!route) keyRouteUnchecked_ = route.reason();
+    }
+    return *keyRouteAnswers_;
+}
+
+ListCheck checkLaunchList(Desktop& desktop, const std::string& listFile, const std::string& runFolder) {
+    const Result<std::vector<ListLine>> entries = ReadLaunchListFile(desktop.files(), listFile);
+    if (!entries) return {2, {}, entries.reason() + "\n"};
+    // A folder that cannot be entered leaves relative paths to ours.
+    if (!runFolder.empty()) desktop.setCurrentFolder(runFolder);
+
+    EntryCheck check{desktop};
+    ListCheck result;
+    std::size_t withProblems = 0;
+    for (const ListLine& line : *entries) {
+        const std::vector<std::string> problems = check.problemsOf(line.entry);
+        if (problems.empty()) continue;
+        ++withProblems;
+        result.output += "Line " + std::to_string(line.line) + ": " + joined(problems) + "\n";
+    }
+    if (const auto& unchecked = check.keyRouteUnchecked())
+        result.output += "Keystroke commands were not checked against the keyboard: " + *unchecked + "\n";
+    result.output += summaryOf(withProblems, entries->size());
+    result.exitStatus = withProblems == 0 ? 0 : 1;
+    return result;
+}
+
+}  // namespace tav
