@@ -141,17 +141,39 @@ save_fault() {
 }
 
 read_only_list() { chmod 444 "$1/autostart.cfg"; }
-read_only_backup() { chmod 444 "$1/autostart.bak"; }
 # Lines ended by LF alone grow by a CR each when saved: 2000 bytes fit in 2 KiB, 3000 do not.
 list_of_2000_bytes() { printf 'x\n%.0s' {1..1000} >"$1/autostart.cfg"; }
 list_of_3000_bytes() { printf 'x\n%.0s' {1..1500} >"$1/autostart.cfg"; }
 
 save_fault read_only_list unlimited list "Cannot save the launch list file @/autostart.cfg: Permission denied."
-save_fault read_only_backup unlimited kept \
-  "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: Permission denied. The list was not saved."
 save_fault list_of_2000_bytes 2 list "Cannot save the launch list file @/autostart.cfg: File too large."
 save_fault list_of_3000_bytes 2 kept \
   "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: File too large. The list was not saved."
+
+# A save onto a read-only list fails after its backup copy, which takes the list's mode: the
+# backup is read-only too. Once the list is writable again, the next save replaces that backup,
+# the program's own file, and keeps the list's permissions on it.
+folder=$(program_folder)
+printf '  one  \r\n\r\ntwo\r\n' >"$folder/autostart.cfg"
+cp "$folder/autostart.cfg" "$E2E_DIR/first"
+chmod 444 "$folder/autostart.cfg"
+for attempt in read-only writable; do
+  start_as self "$folder" unlimited
+  id=$(wait_window "Quellmar Tavrolin")
+  click_save_button "$id"
+  if [ "$attempt" = read-only ]; then
+    expect_message "Cannot save the launch list file @/autostart.cfg: Permission denied."
+  else
+    expect_message_box "List saved!"
+  fi
+  close_window "$id" "$pid"
+  [ "$(stat -c %a "$folder/autostart.bak")" = "$(stat -c %a "$folder/autostart.cfg")" ] ||
+    fail "$attempt: the backup's mode $(stat -c %a "$folder/autostart.bak") is not the list's"
+  chmod 644 "$folder/autostart.cfg"
+done
+cmp -s "$folder/autostart.bak" "$E2E_DIR/first" || fail "the backup holds $(od -c "$folder/autostart.bak" | head -n5)"
+expect_bytes "$folder/autostart.cfg" 'one\r\ntwo\r\n'
+echo "a backup left read-only by a failed save: replaced by the next save"
 
 # The settings file cannot be read or written: the close leaves the folder exactly as it was.
 # The comment line is one that any rewrite would drop.
