@@ -49,6 +49,8 @@ TEST(SelfPipe, NoPipeToBeHadIsAnErrorThatSaysWhy) {
     try {
         const SelfPipe pipe{"test pipe"};
     } catch (const std::runtime_error& failure) {
+        // The sanitizers' checks of the call need descriptors of their own.
+        ::setrlimit(RLIMIT_NOFILE, &saved);
         message = failure.what();
     }
     ::setrlimit(RLIMIT_NOFILE, &saved);
