@@ -269,7 +269,10 @@ void BM_StepBarePosixSpawn(benchmark::State& state) {
     char* const arguments[] = {program, nullptr};
     for (auto _ : state) {
         pid_t child = 0;
-        if (posix_spawn(&child, program, &actions, &attributes, arguments, environ) != 0) state.SkipWithError("failed");
+        if (posix_spawn(&child, program, &actions, &attributes, arguments, environ) != 0) {
+            state.SkipWithError("the spawn failed");
+            break;
+        }
         state.PauseTiming();
         waitpid(child, nullptr, 0);
         state.ResumeTiming();

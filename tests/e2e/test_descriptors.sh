@@ -13,15 +13,20 @@ close_inherited_descriptors() {
   done
 }
 
-# No descriptor beyond the standard three: the reason and status 1, never an abort.
+# No descriptor beyond the standard three for the signal pipe: the reason and status 1, never an
+# abort. Not under the sanitizers, whose every check of a pointer makes a pipe of its own.
 folder=$(program_folder)
-status=0
-(cd "$folder" && export LC_ALL=C && unset DISPLAY WAYLAND_DISPLAY && close_inherited_descriptors && ulimit -n 4 &&
-  exec ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" || status=$?
-[ $status = 1 ] || fail "-auto without a descriptor to spare ended with status $status: $(cat "$folder/stderr")"
-[ "$(cat "$folder/stderr")" = "Cannot create the signal pipe: Too many open files" ] ||
-  fail "-auto without a descriptor to spare says: $(cat "$folder/stderr")"
-echo "ok: no descriptor to spare ends with the reason"
+if ldd "$folder/tavrolin" | grep -q 'libasan\|libubsan'; then
+  echo "skipped: no descriptor to spare, under the sanitizers"
+else
+  status=0
+  (cd "$folder" && export LC_ALL=C && unset DISPLAY WAYLAND_DISPLAY && close_inherited_descriptors && ulimit -n 4 &&
+    exec ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" || status=$?
+  [ $status = 1 ] || fail "-auto without a descriptor to spare ended with status $status: $(cat "$folder/stderr")"
+  [ "$(cat "$folder/stderr")" = "Cannot create the signal pipe: Too many open files" ] ||
+    fail "-auto without a descriptor to spare says: $(cat "$folder/stderr")"
+  echo "ok: no descriptor to spare ends with the reason"
+fi
 
 # -auto with its standard descriptors closed: its own error message (no display for the keys) is no
 # termination request, and the entry after it is still launched.

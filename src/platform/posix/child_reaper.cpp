@@ -42,7 +42,8 @@ public:
     }
     bool watched() const { return watched_; }
 
-    // Through the pidfd, so that a pid reused after someone else reaped ours is never waited for.
+    // Through the pidfd, so that a pid reused after someone else reaped ours is never waited for;
+    // without one, by the pid, the lesser harm than a zombie that stays until we end.
     bool reaped() const {
         if (gone_) return true;
         if (!pidfd_.valid()) {

@@ -39,21 +39,33 @@ TEST(SelfPipe, NotifiesFromAnyThreadWithoutBlockingAndDrainsAtOnce) {
     EXPECT_NE(::fcntl(pipe.readEnd(), F_GETFD) & FD_CLOEXEC, 0) << "what we start must not hold it";
 }
 
+// No new descriptor to be had while it lives.
+class NoDescriptorLeft {
+public:
+    NoDescriptorLeft() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoDescriptorLeft() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+    NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
 TEST(SelfPipe, NoPipeToBeHadIsAnErrorThatSaysWhy) {
-    rlimit saved{};
-    ::getrlimit(RLIMIT_NOFILE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_NOFILE, &none);
     std::string message;
     try {
+        const NoDescriptorLeft none;
         const SelfPipe pipe{"test pipe"};
     } catch (const std::runtime_error& failure) {
         // The sanitizers' checks of the call need descriptors of their own.
         ::setrlimit(RLIMIT_NOFILE, &saved);
         message = failure.what();
     }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(message, std::string{"Cannot create the test pipe: "} + std::strerror(EMFILE));
 }
 
