@@ -62,8 +62,6 @@ TEST(SelfPipe, NoPipeToBeHadIsAnErrorThatSaysWhy) {
         const NoDescriptorLeft none;
         const SelfPipe pipe{"test pipe"};
     } catch (const std::runtime_error& failure) {
-        // The sanitizers' checks of the call need descriptors of their own.
-        ::setrlimit(RLIMIT_NOFILE, &saved);
         message = failure.what();
     }
     EXPECT_EQ(message, std::string{"Cannot create the test pipe: "} + std::strerror(EMFILE));
