@@ -30,7 +30,7 @@ std::string helpText(Desktop& desktop) {
            "                        something was, 2 when the list cannot be read\n"
            "  --start-at-login      start \"tavrolin -auto\" at each login\n"
            "  --no-start-at-login   no longer start it at login\n"
-           "  --version             print the version\n"
+           "  --version             print the version, the copyright and the licence\n"
            "  -h, --help            print this help\n"
            "\n"
            "Files, in " + chooseDataFolder(desktop) + ":\n"
@@ -50,24 +50,25 @@ Answer checkList(Desktop& desktop, std::string_view named) {
     return {check.exitStatus, std::move(check.output), std::move(check.errors)};
 }
 
-Answer startAtLogin(Desktop& desktop, bool enabled) {
+Answer answerToLoginChange(const LoginChange& changed, const std::string& place) {
     using enum LoginChange::Outcome;
-    const std::string place = desktop.startAtLoginPlace();
-    const Result<LoginChange> changed = desktop.setStartAtLogin(enabled);
-    if (!changed) {
-        const std::string what = enabled ? "Cannot register the start at login in " : "Cannot remove the start at login from ";
-        return {1, {}, what + place + ": " + changed.reason() + "\n"};
-    }
-    switch (changed->outcome) {
+    switch (changed.outcome) {
         case Registered:
-            if (!changed->wontStart.empty())
-                return {1, {}, "Tavrolin will not start at login: " + place + " is written, but " + changed->wontStart +
-                                    ". Move the program to a folder whose path has no such character.\n"};
+            if (!changed.wontStart.empty())
+                return {1, {}, "Tavrolin will not start at login: " + place + " is written, but " + changed.wontStart + "\n"};
             return {0, "Tavrolin will start with -auto at login: " + place + "\n", {}};
         case Removed: return {0, "Tavrolin will no longer start at login: " + place + " removed\n", {}};
         case WasNotSet: return {0, "Tavrolin was not set to start at login\n", {}};
     }
-    return {1, {}, "Cannot change the start at login\n"};
+    return {1, {}, "Cannot change the start at login in " + place + "\n"};
+}
+
+Answer startAtLogin(Desktop& desktop, bool enabled) {
+    const std::string place = desktop.startAtLoginPlace();
+    const Result<LoginChange> changed = desktop.setStartAtLogin(enabled);
+    if (changed) return answerToLoginChange(*changed, place);
+    const std::string what = enabled ? "Cannot register the start at login in " : "Cannot remove the start at login from ";
+    return {1, {}, what + place + ": " + changed.reason() + "\n"};
 }
 
 // The version, its copyright and its licence, as LICENSE gives them.

@@ -1,7 +1,7 @@
 // Tavrolin on Linux: the command line, then the automatic mode without any window, or the Qt
 // window, each on the POSIX desktop services and Form1.
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>

@@ -18,7 +18,8 @@ constexpr std::string_view kKeysGoToName = "KeysGoTo";
 
 // The three inputs from which "Add" and "Test" build an entry, as the window holds them.
 EntryInputs entryInputsOf(Window& window) {
-    return {window.textBox(control::txtApp).text(), window.textBox(control::txtDelay).text(), window.textBox(control::txtCommands).text()};
+    return {window.textBox(control::txtApp).text(), window.textBox(control::txtDelay).text(),
+            window.textBox(control::txtCommands).text()};
 }
 
 }  // namespace

@@ -184,14 +184,15 @@ echo "ok: -auto outlives the reader of its log"
 
 # Output that cannot be written, to a full disk or a closed descriptor, is a failure.
 for target in /dev/full closed; do
-  for arguments in --help --version -auto; do
+  for arguments in --help --version --start-at-login -auto; do
     folder=$(program_folder)
     printf '/bin/true\r\n' >"$folder/autostart.cfg"
     status=0
+    run() { env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$folder/config" ./tavrolin $arguments; }
     if [ $target = closed ]; then
-      (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin $arguments >&- 2>"$folder/stderr") || status=$?
+      (cd "$folder" && run >&- 2>"$folder/stderr") || status=$?
     else
-      (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin $arguments >/dev/full 2>"$folder/stderr") || status=$?
+      (cd "$folder" && run >/dev/full 2>"$folder/stderr") || status=$?
     fi
     [ $status = 1 ] || fail "$arguments to $target: status $status, not 1"
     grep -q '^write error: ' "$folder/stderr" || fail "$arguments to $target said: $(cat "$folder/stderr")"

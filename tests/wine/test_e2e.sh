@@ -172,6 +172,15 @@ start_tavrolin --help
 wait "$tavrolin_pid" || fail "--help ended with status $?"
 grep -q '^Usage: tavrolin ' "$work/stdout.txt" || fail "--help printed: $(cat "$work/stdout.txt")"
 grep -qF "Files, in $win_app:" <(tr -d '\r' <"$work/stdout.txt") || fail "--help names no folder: $(cat "$work/stdout.txt")"
+# Output that cannot be written is a failure, for -auto at the end of a run that did all it should.
+printf '%s\r\n' "$win_app\\marker.bat" >"$app/autostart.cfg"
+for arguments in --version -auto; do
+  status=0
+  "$WINE" "$app/tavrolin.exe" $arguments >/dev/full 2>"$work/stderr.txt" || status=$?
+  [ $status = 1 ] || fail "$arguments to a full disk ended with status $status, not 1"
+  grep -q '^write error: ' "$work/stderr.txt" || fail "$arguments to a full disk said: $(cat "$work/stderr.txt")"
+done
+cp "$work/list-before" "$app/autostart.cfg"
 start_tavrolin --auto
 status=0
 wait "$tavrolin_pid" || status=$?

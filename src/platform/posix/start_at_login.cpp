@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/portable/path.h"
@@ -46,6 +48,15 @@ struct ArgumentsFree {
     void operator()(gchar** arguments) const { g_strfreev(arguments); }
 };
 
+// Tavrolin's own keys of the entry, in their order.
+std::vector<std::pair<std::string, std::string>> ownKeys(std::string_view program) {
+    return {{"Type", "Application"},
+            {"Name", "Tavrolin"},
+            {"Comment", "Launches the programs of the Tavrolin list"},
+            {"Exec", execArgument(program) + " -auto"},
+            {"Terminal", "false"}};
+}
+
 // The user's entry with Tavrolin's own keys set again, the keys the user added kept; none when the
 // bytes are not a desktop entry.
 std::optional<std::string> mergedEntry(std::string_view existing, std::string_view program) {
@@ -55,28 +66,26 @@ std::optional<std::string> mergedEntry(std::string_view existing, std::string_vi
                                    nullptr) ||
         !g_key_file_has_group(file.get(), kGroup))
         return std::nullopt;
-    const std::string exec = execArgument(program) + " -auto";
-    for (const auto& [key, value] : {std::pair{"Type", "Application"}, {"Name", "Tavrolin"},
-                                     {"Comment", "Launches the programs of the Tavrolin list"},
-                                     {"Exec", exec.c_str()}, {"Terminal", "false"}})
-        g_key_file_set_value(file.get(), kGroup, key, value);
+    for (const auto& [key, value] : ownKeys(program)) g_key_file_set_value(file.get(), kGroup, key.c_str(), value.c_str());
     // Hidden=true is the desktop's way of saying the entry is deleted.
     g_key_file_remove_key(file.get(), kGroup, "Hidden", nullptr);
     const TextPtr data{g_key_file_to_data(file.get(), nullptr, nullptr)};
     return std::string{data.get()};
 }
 
+bool isControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 std::string describedCharacter(char c) {
     if (c == '\t') return "a tab";
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
+    if (isControlCharacter(c)) return "a control character";
     return std::string{"\""} + c + "\"";
 }
 
 std::string refusedBySystemd(std::string_view program) {
     for (const char c : program)
-        if (kRefusedBySystemd.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        if (kRefusedBySystemd.find(c) != std::string_view::npos || isControlCharacter(c))
             return "its path " + std::string{program} + " holds " + describedCharacter(c) +
-                   ", and systemd starts no program at login whose path holds one";
+                   ", and systemd starts no program at login whose path holds one: move the program to another folder";
     return {};
 }
 
@@ -113,12 +122,9 @@ std::string execArgument(std::string_view argument) {
 }
 
 std::string autostartEntry(std::string_view program) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Tavrolin\n"
-           "Comment=Launches the programs of the Tavrolin list\n"
-           "Exec=" + execArgument(program) + " -auto\n"
-           "Terminal=false\n";
+    std::string entry = "[" + std::string{kGroup} + "]\n";
+    for (const auto& [key, value] : ownKeys(program)) entry += key + "=" + value + "\n";
+    return entry;
 }
 
 Status writeAutostartEntry(FileSystem& files, const std::string& place, const std::string& program) {

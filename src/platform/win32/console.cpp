@@ -16,10 +16,12 @@ std::string withCrLf(std::string_view text) {
 }
 
 bool writeAll(HANDLE handle, std::string_view text) {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
     const std::string converted = withCrLf(text);
     DWORD written = 0;
-    return WriteFile(handle, converted.data(), static_cast<DWORD>(converted.size()), &written, nullptr) != 0;
+    if (!WriteFile(handle, converted.data(), static_cast<DWORD>(converted.size()), &written, nullptr)) return false;
+    if (written == converted.size()) return true;
+    SetLastError(ERROR_HANDLE_DISK_FULL);
+    return false;
 }
 
 // A GUI program has no console of its own; the one it was started from takes its text.
@@ -35,14 +37,21 @@ bool writeToParentConsole(std::string_view output, std::string_view errors) {
 
 }  // namespace
 
-bool writeToStandardHandle(DWORD which, std::string_view text) { return writeAll(GetStdHandle(which), text); }
+Delivery writeToStandardHandle(DWORD which, std::string_view text) {
+    const HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return Delivery::NoHandle;
+    return writeAll(handle, text) ? Delivery::Written : Delivery::Failed;
+}
 
-void tellWhoStartedUs(std::string_view output, std::string_view errors, const char* title) {
-    const bool toHandles = (output.empty() || writeToStandardHandle(STD_OUTPUT_HANDLE, output)) &&
-                           (errors.empty() || writeToStandardHandle(STD_ERROR_HANDLE, errors));
-    if (toHandles || writeToParentConsole(output, errors)) return;
+bool tellWhoStartedUs(std::string_view output, std::string_view errors, const char* title) {
+    const Delivery out = output.empty() ? Delivery::Written : writeToStandardHandle(STD_OUTPUT_HANDLE, output);
+    if (out == Delivery::Failed) return false;
+    const Delivery err = errors.empty() ? Delivery::Written : writeToStandardHandle(STD_ERROR_HANDLE, errors);
+    if (err == Delivery::Failed) return false;
+    if ((out == Delivery::Written && err == Delivery::Written) || writeToParentConsole(output, errors)) return true;
     const std::string text = std::string{output} + std::string{errors};
     MessageBoxA(nullptr, text.c_str(), title, MB_OK | (errors.empty() ? 0 : MB_ICONERROR));
+    return true;
 }
 
 }  // namespace tav::win32

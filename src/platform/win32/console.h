@@ -6,12 +6,19 @@
 
 namespace tav::win32 {
 
-// Writes the text to a standard handle (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE), each "\n" as CR LF;
-// false when the handle leads nowhere, as a program started from Explorer has none.
-bool writeToStandardHandle(DWORD which, std::string_view text);
+// What became of a text written to a standard handle.
+enum class Delivery {
+    Written,
+    NoHandle,  // the handle leads nowhere, as a program started from Explorer has none
+    Failed,    // it leads somewhere that refused the text (a full disk); GetLastError() says why
+};
+
+// Writes the text to a standard handle (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE), each "\n" as CR LF.
+Delivery writeToStandardHandle(DWORD which, std::string_view text);
 
 // Text for the person who started the program: to the standard handles where they lead somewhere
 // (a pipe, a file), else to the console the program was started from, else in a message box.
-void tellWhoStartedUs(std::string_view output, std::string_view errors, const char* title);
+// False when a standard handle that leads somewhere refused it: the text is lost.
+bool tellWhoStartedUs(std::string_view output, std::string_view errors, const char* title);
 
 }  // namespace tav::win32

@@ -133,7 +133,7 @@ TEST_F(AnswerTest, TheStartAtLoginSwitchesSayWhatWasDoneOrWhyNot) {
         {ProgramMode::NoStartAtLogin, LoginChange{WasNotSet}, 0, "Tavrolin was not set to start at login\n", ""},
         {ProgramMode::StartAtLogin, LoginChange{Registered, "its path /a%b/tavrolin holds \"%\", which systemd refuses"}, 1,
          "", "Tavrolin will not start at login: " + place + " is written, but its path /a%b/tavrolin holds \"%\", which "
-             "systemd refuses. Move the program to a folder whose path has no such character.\n"},
+             "systemd refuses\n"},
         {ProgramMode::StartAtLogin, Result<LoginChange>::failure("Permission denied"), 1, "",
          "Cannot register the start at login in " + place + ": Permission denied\n"},
         {ProgramMode::NoStartAtLogin, Result<LoginChange>::failure("Read-only file system"), 1, "",

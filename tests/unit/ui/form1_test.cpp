@@ -36,14 +36,18 @@ void typeInputs(FakeWindow& window, const std::string& app, const std::string& d
     window.text(tav::control::txtCommands).value = commands;
 }
 
-class Form1Test : public ::testing::Test {
-protected:
-    Form1Test() { window.events = &form; }
+// The window, its desktop and the form on a clock of their own.
+struct FormOnItsOwnClock {
+    FormOnItsOwnClock() { window.events = &form; }
 
     VirtualClock clock;
     FakeWindow window{clock};
     FakeDesktop desktop{clock};
     Form1 form{window, desktop};
+};
+
+class Form1Test : public ::testing::Test, protected FormOnItsOwnClock {
+protected:
     MemoryFileSystem& files = desktop.fileSystem;
 };
 
@@ -391,25 +395,21 @@ TEST_F(Form1Test, DoubleClickOrDeleteDeletesTheSelectedEntryInTheWindowOnly) {
 // The run goes on by position, so the entry after the deleted one is passed over, whichever way it went.
 TEST_F(Form1Test, AnEntryDeletedDuringLaunchAllPassesOverTheOneAfterIt) {
     for (const DeleteGesture& gesture : kDeleteGestures) {
-        VirtualClock runClock;
-        FakeWindow frame{runClock};
-        FakeDesktop services{runClock};
-        Form1 running{frame, services};
-        frame.events = &running;
-        running.load();
-        frame.check(tav::control::Check2).state = 0;
-        frame.list(tav::control::List1).items = {"a.exe", "b.exe", "c.exe"};
-        frame.schedule(std::chrono::milliseconds{500}, [&] {
-            frame.list(tav::control::List1).selection = 0;
-            gesture.on(running, tav::control::List1);
+        FormOnItsOwnClock run;
+        run.form.load();
+        run.window.check(tav::control::Check2).state = 0;
+        run.window.list(tav::control::List1).items = {"a.exe", "b.exe", "c.exe"};
+        run.window.schedule(std::chrono::milliseconds{500}, [&] {
+            run.window.list(tav::control::List1).selection = 0;
+            gesture.on(run.form, tav::control::List1);
         });
 
-        running.click(tav::control::Command1);
+        run.form.click(tav::control::Command1);
 
         std::vector<std::string> launched;
-        for (const auto& call : services.opened) launched.push_back(call.file);
+        for (const auto& call : run.desktop.opened) launched.push_back(call.file);
         EXPECT_THAT(launched, ElementsAre("a.exe", "c.exe")) << gesture.name;
-        EXPECT_THAT(frame.list(tav::control::List1).items, ElementsAre("b.exe", "c.exe")) << gesture.name;
+        EXPECT_THAT(run.window.list(tav::control::List1).items, ElementsAre("b.exe", "c.exe")) << gesture.name;
     }
 }
 
@@ -517,19 +517,15 @@ TEST(Form1Commands, TestLaunchesTheComposedEntryWithoutStoringIt) {
          {"The application to launch cannot hold the character \"|\": a launch entry ends its path there."}},
     };
     for (const Case& c : cases) {
-        VirtualClock time;
-        FakeWindow frame{time};
-        FakeDesktop services{time};
-        Form1 tested{frame, services};
-        frame.events = &tested;
-        frame.list(tav::control::List1).items = {"a"};
-        typeInputs(frame, c.app, c.delay, c.commands);
-        tested.click(tav::control::Command6);
+        FormOnItsOwnClock test;
+        test.window.list(tav::control::List1).items = {"a"};
+        typeInputs(test.window, c.app, c.delay, c.commands);
+        test.form.click(tav::control::Command6);
 
-        EXPECT_EQ(frame.list(tav::control::List2).items, c.log) << c.app;
-        EXPECT_EQ(frame.messages, c.messages) << c.app;
-        EXPECT_THAT(frame.list(tav::control::List1).items, ElementsAre("a")) << c.app;
-        EXPECT_FALSE(frame.closed) << c.app;
+        EXPECT_EQ(test.window.list(tav::control::List2).items, c.log) << c.app;
+        EXPECT_EQ(test.window.messages, c.messages) << c.app;
+        EXPECT_THAT(test.window.list(tav::control::List1).items, ElementsAre("a")) << c.app;
+        EXPECT_FALSE(test.window.closed) << c.app;
     }
 }
 
