@@ -31,6 +31,7 @@ private:
     void log(const std::string& line);
     void sendCommands(const std::vector<std::string>& pieces);
     std::string keyRouteFailure(const Status& sent);
+    Status eachBatch(const std::string& sequence, const std::function<Status(std::span<const KeyStroke>)>& take);
 
     Window& window_;
     Desktop& desktop_;

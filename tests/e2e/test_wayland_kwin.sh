@@ -35,8 +35,9 @@ folder=$(program_folder)
 printf '%s,2500|"a中",  "b"\r\n' "$E2E_DIR/recorder" >"$folder/autostart.cfg"
 run_auto_in_session "$folder" "$socket" 1
 wait_bytes "$received" 'b' 20 "$folder/stderr"
-[ "$(grep -c 'Cannot send keystrokes' "$folder/stderr")" = 1 ] || fail "the refusal was not written once: $(cat "$folder/stderr")"
-grep -q 'Cannot send keystrokes: the compositor.s keyboard layout has no key for "中", and KWin.s fake input' "$folder/stderr" ||
-  fail "the refusal gives no reason: $(cat "$folder/stderr")"
+# The command's own refusal, naming the character: the route itself works, so nothing on standard error.
+grep -qF 'Command "a中" not typed: the compositor'"'"'s keyboard layout has no key for the character U+4E2D ("中"), and KWin'"'"'s fake input' \
+  "$folder/stdout" || fail "the refusal gives no reason: $(cat "$folder/stdout")"
+if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "a character was taken for a route failure: $(cat "$folder/stderr")"; fi
 echo "kwin: a character off the layout is refused with the reason and types nothing of its command"
 echo "PASS: keys on KWin"

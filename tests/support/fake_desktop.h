@@ -33,7 +33,11 @@ public:
 
     std::int32_t shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     Status sendKeys(std::span<const KeyStroke> strokes) override;
-    Status checkTypable(std::span<const KeyStroke>) override { return typableResult; }
+    // keyResult is the route's own failure, typableResult a refusal of characters.
+    Status checkTypable(std::span<const KeyStroke> strokes) override {
+        if (!keyResult) return keyResult;
+        return strokes.empty() ? Status::success() : typableResult;
+    }
     std::chrono::steady_clock::time_point now() const override { return clock_.now; }
     std::string programFolder() const override { return folder; }
     Status setCurrentFolder(const std::string& path) override;

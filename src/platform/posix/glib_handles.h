@@ -7,7 +7,7 @@
 
 namespace tav {
 
-// Owners of what GLib hands out: an object reference, an error, a string, a variant.
+// Owners of what GLib hands out: an object reference, an error, a string, a variant, a main context.
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
@@ -28,5 +28,10 @@ struct VariantUnref {
     void operator()(GVariant* variant) const { g_variant_unref(variant); }
 };
 using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+struct MainContextUnref {
+    void operator()(GMainContext* context) const { g_main_context_unref(context); }
+};
+using MainContextPtr = std::unique_ptr<GMainContext, MainContextUnref>;
 
 }  // namespace tav

@@ -54,6 +54,8 @@ TerminationPipe::~TerminationPipe() {
 
 int TerminationPipe::readEnd() const { return pipeRead; }
 
+int TerminationPipe::activeReadEnd() { return pipeRead; }
+
 bool TerminationPipe::drain() {
     char bytes[64];
     bool signalled = false;

@@ -18,6 +18,7 @@ public:
 
     // Returns once the keys have reached the X server; refuses with the reason when there is no display.
     Status send(std::span<const KeyStroke> strokes) override;
+    Status checkTypable(std::span<const KeyStroke> strokes) override;
 
     // How often the server's keymap was changed to lend a keycode.
     std::uint64_t keymapChanges() const;
