@@ -18,14 +18,8 @@ install -m 755 "$build/bench/bench_typing" "$E2E_DIR/bench_typing"
 display=
 case $compositor in
 sway)
-  printf 'xwayland enable\noutput * resolution 1280x720\nexec sh -c '\''echo "$DISPLAY" >%s/display'\''\n' \
-    "$WAYLAND_HOME" >"$E2E_DIR/sway.conf"
-  chmod 644 "$E2E_DIR/sway.conf"
-  start_compositor "$E2E_DIR/compositor.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$E2E_DIR/sway.conf"
-  socket=$(wait_wayland_socket "$E2E_DIR/compositor.log")
-  until [ -s "$WAYLAND_HOME/display" ]; do sleep 0.1; done
-  display=$(cat "$WAYLAND_HOME/display")
+  start_sway_with_xwayland
+  socket=$SWAY_SOCKET display=$XWAYLAND_DISPLAY
   as_wayland_user env DISPLAY="$display" WAYLAND_DISPLAY="$socket" LC_ALL=C.UTF-8 \
     xterm -u8 -title receiver -e sh -c 'stty raw -echo; exec cat >/dev/null' &
   ;;

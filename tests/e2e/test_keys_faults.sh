@@ -87,16 +87,22 @@ cases=(
   "DISPLAY=:$number|the X display \":$number\" did not answer within 5 seconds"
   "WAYLAND_DISPLAY=$silent_wayland XDG_SESSION_TYPE=wayland|the Wayland compositor \"$silent_wayland\" did not answer within 5 seconds"
 )
+# Starts the program of FOLDER with -auto in the session of NAME=VALUE entries, and no other display.
+start_in_session() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" ./tavrolin -auto) \
+    >"$folder/stdout" 2>"$folder/stderr" &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+}
 for case in "${cases[@]}"; do
   session=${case%%|*} reason=${case#*|}
   : >"$stamps"
   folder=$(program_folder)
   printf '%s,0|"abc"\r\n%s,0|"d"\r\n' "$E2E_DIR/stamp" "$E2E_DIR/stamp" >"$folder/autostart.cfg"
   # shellcheck disable=SC2086 # the session's NAME=VALUE entries
-  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $session ./tavrolin -auto) \
-    >"$folder/stdout" 2>"$folder/stderr" &
-  PROGRAM_PID=$!
-  E2E_PIDS+=("$PROGRAM_PID")
+  start_in_session "$folder" $session
   wait_exit "$PROGRAM_PID" 30
   status=0
   wait "$PROGRAM_PID" || status=$?
@@ -109,10 +115,8 @@ for case in "${cases[@]}"; do
   : >"$stamps"
   folder=$(program_folder)
   printf '%s,0|"abc"\r\n%s,0\r\n' "$E2E_DIR/stamp" "$E2E_DIR/stamp" >"$folder/autostart.cfg"
-  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $session ./tavrolin -auto) \
-    >"$folder/stdout" 2>"$folder/stderr" &
-  PROGRAM_PID=$!
-  E2E_PIDS+=("$PROGRAM_PID")
+  # shellcheck disable=SC2086
+  start_in_session "$folder" $session
   sleep 1
   kill -TERM "$PROGRAM_PID"
   ended_within "$PROGRAM_PID" 2 || fail "SIGTERM did not end the wait for a silent display ($session)"
@@ -128,19 +132,17 @@ until [ -s "$lost_display" ]; do sleep 0.05; done
 lost=":$(head -n1 "$lost_display")"
 : >"$stamps"
 folder=$(program_folder)
-printf '%s,0|"{a 10000}","{b 10000}","{c 10000}"\r\n%s,0|"d"\r\n%s,0\r\n' "$E2E_DIR/stamp" "$E2E_DIR/stamp" "$E2E_DIR/stamp" \
+many=$(printf '{a 10000}%.0s' $(seq 30))
+printf '%s,0|"%s","b"\r\n%s,0|"d"\r\n%s,0\r\n' "$E2E_DIR/stamp" "$many" "$E2E_DIR/stamp" "$E2E_DIR/stamp" \
   >"$folder/autostart.cfg"
-(cd "$folder" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$lost" ./tavrolin -auto) \
-  >"$folder/stdout" 2>"$folder/stderr" &
-PROGRAM_PID=$!
-E2E_PIDS+=("$PROGRAM_PID")
+start_in_session "$folder" DISPLAY="$lost"
 until [ -s "$stamps" ]; do sleep 0.05; done
 sleep 0.3
 kill -KILL "$xvfb"
 wait "$xvfb" 2>/dev/null || true
 expect_exit_status 1 "$folder/stderr"
 [ "$(cat "$stamps")" = $'started\nstarted\nstarted' ] || fail "the run stopped at the lost display: $(cat "$folder/stderr")"
-grep -q "not typed: no key route: the connection to the X display \"$lost\" was lost" "$folder/stdout" ||
+grep -qF "Command \"$many\" not typed: no key route: the connection to the X display \"$lost\" was lost" "$folder/stdout" ||
   fail "the lost display was not reported: $(cat "$folder/stdout") $(cat "$folder/stderr")"
 expect_line "$folder/stdout" 'Command "d" not typed: no key route'
 echo "keys: an X server lost while typing is a refusal, and the run goes on"
@@ -148,9 +150,7 @@ echo "keys: an X server lost while typing is a refusal, and the run goes on"
 # An unknown forced route is refused with the valid names.
 folder=$(program_folder)
 printf '%s,0|"abc"\r\n' "$E2E_DIR/stamp" >"$folder/autostart.cfg"
-(cd "$folder" && exec env TAVROLIN_KEY_ROUTE=xtset ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" &
-PROGRAM_PID=$!
-E2E_PIDS+=("$PROGRAM_PID")
+start_in_session "$folder" DISPLAY="$DISPLAY" TAVROLIN_KEY_ROUTE=xtset
 expect_exit_status 1 "$folder/stderr"
 expect_line "$folder/stderr" \
   'Cannot send keystrokes: TAVROLIN_KEY_ROUTE="xtset" names no key route (valid: xtest, virtual-keyboard, kwin, portal)'

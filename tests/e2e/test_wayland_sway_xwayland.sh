@@ -12,19 +12,9 @@ command -v Xwayland >/dev/null || skip "Xwayland is not installed"
 command -v xterm >/dev/null || skip "xterm is not installed"
 wayland_session_setup
 
-# sway hands its Xwayland display to what it starts, so a child of its own tells it.
-printf 'xwayland enable\noutput * resolution 1280x720\nexec sh -c '\''echo "$DISPLAY" >%s/display'\''\n' \
-  "$WAYLAND_HOME" >"$E2E_DIR/sway.conf"
-chmod 644 "$E2E_DIR/sway.conf"
-start_compositor "$E2E_DIR/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c "$E2E_DIR/sway.conf"
-socket=$(wait_wayland_socket "$E2E_DIR/sway.log")
-deadline=$((SECONDS + 20))
-until [ -s "$WAYLAND_HOME/display" ]; do
-  [ $SECONDS -lt $deadline ] || fail "sway told no Xwayland display: $(tail -n5 "$E2E_DIR/sway.log")"
-  sleep 0.1
-done
-SESSION_ENV=(DISPLAY="$(cat "$WAYLAND_HOME/display")")
+start_sway_with_xwayland
+socket=$SWAY_SOCKET
+SESSION_ENV=(DISPLAY="$XWAYLAND_DISPLAY")
 
 received="$WAYLAND_HOME/received"
 printf '#!/bin/sh\necho $$ >"%s.pid"\nexec env LC_ALL=C.UTF-8 xterm -u8 -title recorder -e sh -c '\''stty raw -echo; exec cat >"%s"'\''\n' \

@@ -128,3 +128,20 @@ terminate_program_within() {
   wait "$PROGRAM_PID" || status=$?
   [ $status -lt 128 ] || fail "the program ended by signal $((status - 128)) instead of its own close"
 }
+
+# Starts headless sway with Xwayland; sets SWAY_SOCKET and XWAYLAND_DISPLAY. sway hands its
+# Xwayland display only to what it starts, so a child of its own tells it.
+start_sway_with_xwayland() {
+  printf 'xwayland enable\noutput * resolution 1280x720\nexec sh -c '\''echo "$DISPLAY" >%s/display'\''\n' \
+    "$WAYLAND_HOME" >"$E2E_DIR/sway.conf"
+  chmod 644 "$E2E_DIR/sway.conf"
+  start_compositor "$E2E_DIR/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$E2E_DIR/sway.conf"
+  SWAY_SOCKET=$(wait_wayland_socket "$E2E_DIR/sway.log")
+  local deadline=$((SECONDS + 20))
+  until [ -s "$WAYLAND_HOME/display" ]; do
+    [ $SECONDS -lt $deadline ] || fail "sway told no Xwayland display: $(tail -n5 "$E2E_DIR/sway.log")"
+    sleep 0.1
+  done
+  XWAYLAND_DISPLAY=$(cat "$WAYLAND_HOME/display")
+}
