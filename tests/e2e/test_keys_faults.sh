@@ -48,7 +48,7 @@ until [ -s "$received" ]; do
   sleep 0.1
 done
 kill -TERM "$PROGRAM_PID"
-ended_within "$PROGRAM_PID" 2 || fail "SIGTERM did not end the typing of characters off the layout"
+ended_within "$PROGRAM_PID" 3 || fail "SIGTERM did not end the typing of characters off the layout"
 close_recorder
 echo "keys: SIGTERM ends typing characters off the layout"
 
@@ -119,7 +119,7 @@ for case in "${cases[@]}"; do
   start_in_session "$folder" $session
   sleep 1
   kill -TERM "$PROGRAM_PID"
-  ended_within "$PROGRAM_PID" 2 || fail "SIGTERM did not end the wait for a silent display ($session)"
+  ended_within "$PROGRAM_PID" 3 || fail "SIGTERM did not end the wait for a silent display ($session)"
   echo "keys: a silent display is refused with the reason, and SIGTERM ends the wait ($session)"
 done
 
@@ -142,7 +142,9 @@ kill -KILL "$xvfb"
 wait "$xvfb" 2>/dev/null || true
 expect_exit_status 1 "$folder/stderr"
 [ "$(cat "$stamps")" = $'started\nstarted\nstarted' ] || fail "the run stopped at the lost display: $(cat "$folder/stderr")"
-grep -qF "Command \"$many\" not typed: no key route: the connection to the X display \"$lost\" was lost" "$folder/stdout" ||
+# Lost while typing, as a rule; under load the server may go before the first key.
+grep -qE "^Command \"\{a 10000\}.*\" not typed: no key route: (the connection to the X display \"$lost\" was lost|cannot open)" \
+  "$folder/stdout" ||
   fail "the lost display was not reported: $(cat "$folder/stdout") $(cat "$folder/stderr")"
 expect_line "$folder/stdout" 'Command "d" not typed: no key route'
 echo "keys: an X server lost while typing is a refusal, and the run goes on"

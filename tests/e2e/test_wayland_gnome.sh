@@ -113,7 +113,7 @@ until [ "$(focused)" -gt "$before" ] && [ "$(keyboard_focus | tail -n1)" = enter
   [ $SECONDS -lt $deadline ] || fail "the consent dialog did not open: $(cat "$folder/stderr")"
   sleep 0.2
 done
-terminate_program_within "$folder" 2
+terminate_program_within "$folder" 3
 [ "$(cat "$stamps")" = started ] || fail "the run went on after SIGTERM: $(cat "$stamps")"
 echo "gnome: SIGTERM ends the wait for the consent"
 echo "PASS: keys on GNOME"

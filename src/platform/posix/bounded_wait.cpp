@@ -13,9 +13,6 @@ namespace tav {
 
 namespace {
 
-// Short enough for a close or a signal to end a wait well within a second.
-constexpr std::chrono::milliseconds kSlice{50};
-
 std::function<bool()>& windowEventPump() {
     static std::function<bool()> pump;
     return pump;
@@ -26,36 +23,30 @@ bool windowClosed() {
     return pump && pump();
 }
 
-// Polls the descriptor (none when -1) with the termination pipe for at most one slice.
-WaitEnd pollSlice(int fd, short events, std::chrono::milliseconds slice) {
+}  // namespace
+
+WaitEnd pollOnce(int fd, short events, std::chrono::milliseconds timeout) {
     std::array<pollfd, 2> watched{pollfd{fd, events, 0}, pollfd{TerminationPipe::activeReadEnd(), POLLIN, 0}};
-    const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(slice.count()));
+    const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(timeout.count()));
     if (ready < 0 && errno != EINTR) return WaitEnd::Ready;  // let the caller's own read tell why
     if (ready <= 0) return WaitEnd::TimedOut;
     if (watched[1].revents != 0) return WaitEnd::Stopped;
     return watched[0].revents != 0 ? WaitEnd::Ready : WaitEnd::TimedOut;
 }
 
-WaitEnd waitUntil(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+WaitEnd waitForDescriptor(int fd, short events, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (windowClosed()) return WaitEnd::Stopped;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return pollSlice(fd, events, std::chrono::milliseconds{0});
-        if (const WaitEnd end = pollSlice(fd, events, std::min(left, kSlice)); end != WaitEnd::TimedOut) return end;
+        if (left.count() <= 0) return pollOnce(fd, events, std::chrono::milliseconds{0});
+        if (const WaitEnd end = pollOnce(fd, events, std::min(left, kWaitSlice)); end != WaitEnd::TimedOut) return end;
     }
 }
 
-}  // namespace
+bool pauseUnlessStopped(std::chrono::milliseconds time) { return waitForDescriptor(-1, 0, time) != WaitEnd::Stopped; }
 
-WaitEnd waitForDescriptor(int fd, short events, std::chrono::milliseconds timeout) {
-    return waitUntil(fd, events, std::chrono::steady_clock::now() + timeout);
-}
-
-bool pauseUnlessStopped(std::chrono::milliseconds time) {
-    return waitForDescriptor(-1, 0, time) != WaitEnd::Stopped;
-}
-
-bool stopRequested() { return pollSlice(-1, 0, std::chrono::milliseconds{0}) == WaitEnd::Stopped || windowClosed(); }
+bool stopRequested() { return pollOnce(-1, 0, std::chrono::milliseconds{0}) == WaitEnd::Stopped || windowClosed(); }
 
 std::string stoppedReason() { return "the run was stopped"; }
 

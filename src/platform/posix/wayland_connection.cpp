@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -82,7 +83,8 @@ Status WaylandConnection::roundTrip() {
     return waitUntil(done);
 }
 
-// wl_display_roundtrip's loop, with each wait for the socket bounded.
+// wl_display_roundtrip's loop, with each wait for the socket bounded. The window's events are
+// handled only between reads, never while one is prepared: a run they start may use this connection.
 Status WaylandConnection::waitUntil(const bool& done) {
     const auto deadline = std::chrono::steady_clock::now() + kDisplayAnswerLimit;
     const int fd = wl_display_get_fd(display_);
@@ -94,12 +96,14 @@ Status WaylandConnection::waitUntil(const bool& done) {
             wl_display_cancel_read(display_);
             return flushed;
         }
-        const WaitEnd end = waitForDescriptor(fd, POLLIN, leftUntil(deadline));
-        if (end != WaitEnd::Ready) {
-            wl_display_cancel_read(display_);
-            return end == WaitEnd::Stopped ? Status::failure(stoppedReason()) : lose(silence());
+        const WaitEnd end = pollOnce(fd, POLLIN, std::clamp(leftUntil(deadline), std::chrono::milliseconds{0}, kWaitSlice));
+        if (end == WaitEnd::Ready) {
+            if (wl_display_read_events(display_) < 0) return lose(failure());
+            continue;
         }
-        if (wl_display_read_events(display_) < 0) return lose(failure());
+        wl_display_cancel_read(display_);
+        if (end == WaitEnd::Stopped || stopRequested()) return Status::failure(stoppedReason());
+        if (leftUntil(deadline).count() <= 0) return lose(silence());
     }
     return Status::success();
 }
@@ -107,7 +111,7 @@ Status WaylandConnection::waitUntil(const bool& done) {
 Status WaylandConnection::flush(std::chrono::steady_clock::time_point deadline) {
     while (wl_display_flush(display_) < 0) {
         if (errno != EAGAIN) return lose(failure());
-        const WaitEnd end = waitForDescriptor(wl_display_get_fd(display_), POLLOUT, leftUntil(deadline));
+        const WaitEnd end = pollOnce(wl_display_get_fd(display_), POLLOUT, std::max(leftUntil(deadline), std::chrono::milliseconds{0}));
         if (end == WaitEnd::Stopped) return Status::failure(stoppedReason());
         if (end == WaitEnd::TimedOut) return lose(silence());
     }
