@@ -2,6 +2,9 @@
 // (each character on its own key) and on a US layout (each borrowing a spare keycode), and a
 // 2,000-character CJK text, which no layout has: time per character and the keymap changes made.
 // Run it through bench/on_desktop.sh, which provides the X server; the keys go to its root window.
+// The Route benchmarks type through the route that the session offers (or TAVROLIN_KEY_ROUTE
+// forces) into the focused window: bench/on_sway.sh runs them on headless sway, into an xterm on
+// Xwayland, where a keycode lent anew waits for the client to read the keymap.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/keys/key_route_choice.h"
+#include "platform/posix/keys/virtual_keyboard.h"
 #include "platform/posix/keys/xtest_keyboard.h"
 
 extern char** environ;
@@ -45,6 +50,14 @@ std::vector<tav::KeyStroke> textOf(char32_t first, char32_t last) {
     return strokes;
 }
 
+// 2,000 strokes cycling through the ASCII letters from first to last.
+std::vector<tav::KeyStroke> asciiOf(char first, char last) {
+    std::vector<tav::KeyStroke> strokes;
+    for (char letter = first; strokes.size() < 2000; letter = letter == last ? first : static_cast<char>(letter + 1))
+        strokes.push_back({tav::Key::Character, std::string(1, letter)});
+    return strokes;
+}
+
 void typeText(benchmark::State& state, const char* layout, char32_t first, char32_t last) {
     selectLayout(layout);
     const std::vector<tav::KeyStroke> text = textOf(first, last);
@@ -65,6 +78,29 @@ void typeText(benchmark::State& state, const char* layout, char32_t first, char3
     state.counters["changes_per_char"] = static_cast<double>(keyboard.keymapChanges()) / characters;
 }
 
+// Through the session's own route: time per character, and the keycodes given another character.
+void typeThroughRoute(benchmark::State& state, const std::vector<tav::KeyStroke>& strokes) {
+    const std::unique_ptr<tav::KeyRoute> route = tav::chooseKeyRoute();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const tav::Status sent = route->send(strokes);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!sent) {
+            state.SkipWithError(sent.reason().c_str());
+            return;
+        }
+    }
+    state.counters["us_per_char"] = seconds * 1e6 / static_cast<double>(strokes.size() * state.iterations());
+    if (const auto* keyboard = dynamic_cast<const tav::VirtualKeyboard*>(route.get()))
+        state.counters["rebinds"] = static_cast<double>(keyboard->rebinds());
+    if (const auto* keyboard = dynamic_cast<const tav::XTestKeyboard*>(route.get()))
+        state.counters["rebinds"] = static_cast<double>(keyboard->keymapChanges());
+}
+
+void BM_RouteAscii(benchmark::State& state) { typeThroughRoute(state, asciiOf('a', 'z')); }
+void BM_RouteCjkOffLayout(benchmark::State& state) { typeThroughRoute(state, textOf(U'\u4E2D', U'\u4E2D' + 199)); }
+
 // а..я; 中 and the 199 characters after it.
 void BM_CyrillicOnRussianLayout(benchmark::State& state) { typeText(state, "ru", U'\u0430', U'\u044F'); }
 void BM_CyrillicOnUsLayout(benchmark::State& state) { typeText(state, "us", U'\u0430', U'\u044F'); }
@@ -75,5 +111,8 @@ void BM_CjkOnUsLayout(benchmark::State& state) { typeText(state, "us", U'\u4E2D'
 BENCHMARK(BM_CyrillicOnRussianLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CyrillicOnUsLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CjkOnUsLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(BM_RouteAscii)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RouteCjkOffLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -10,9 +10,9 @@ namespace {
 
 bool isPlain(std::string_view text) { return text.find_first_of("+^%~(){}[]") == std::string_view::npos; }
 
-std::string typed(const KeySequence& keys) {
+std::string typed(const std::vector<KeyStroke>& strokes) {
     std::string text;
-    for (const KeyStroke& stroke : keys.strokes) {
+    for (const KeyStroke& stroke : strokes) {
         FUZZ_CHECK(stroke.key != Key::Character || !stroke.character.empty());
         if (stroke.key == Key::Character && !stroke.shift && !stroke.control && !stroke.alt) text += stroke.character;
     }
@@ -23,17 +23,16 @@ std::string typed(const KeySequence& keys) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = asText(data, size);
-    const KeySequence keys = parseKeys(text);
-    FUZZ_CHECK(keys.ok() || keys.strokes.empty());
-    FUZZ_CHECK(checkKeys(text).reason() == keys.status.reason());
+    const Result<std::vector<KeyStroke>> keys = parseKeys(text);
+    FUZZ_CHECK(checkKeys(text).reason() == keys.status().reason());
     std::size_t streamed = 0;
     readKeys(text, [&](std::span<const KeyStroke> batch) {
         FUZZ_CHECK(!batch.empty() && batch.size() <= kKeyBatch);
         streamed += batch.size();
         return true;
     });
-    FUZZ_CHECK(!keys.ok() || streamed == keys.strokes.size());
-    const std::string characters = typed(keys);
+    FUZZ_CHECK(!keys.ok() || streamed == keys->size());
+    const std::string characters = keys.ok() ? typed(*keys) : std::string{};
     if (isPlain(text)) {
         FUZZ_CHECK(keys.ok());
         FUZZ_CHECK(characters == text);

@@ -11,6 +11,7 @@
 
 #include "app/automatic_mode.h"
 #include "app/command_line.h"
+#include "platform/posix/bounded_wait.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/posix/termination_pipe.h"
@@ -78,6 +79,11 @@ int runWindow(char* programName, tav::PosixDesktop& desktop) {
     tav::qt::QtWindow window{tav::mainWindowDesign()};
     tav::Form1 form{window, desktop};
     window.setEvents(form);
+    // The key routes' waits (a compositor, the portal's consent) keep the window alive and end at its close.
+    const tav::WindowEventPump pump{[&window] {
+        window.pumpEvents();
+        return window.isClosed();
+    }};
     window.loadAndShow();
     window.runUntilClosed();
     return 0;

@@ -120,25 +120,37 @@ Status EntryLauncher::SendCommand(std::string_view command) {
 Status EntryLauncher::typeCommand(std::string_view command, const std::function<bool()>& mayType) {
     if (trim(command).empty()) return Status::success();
     const std::string sequence = keySequenceOf(command);
-    // Checked whole first, so a refused sequence sends nothing; then typed batch by batch as it is
-    // read, so memory stays small whatever the repeat counts.
+    // Checked whole first (the notation, the key route, every character on it), so a refused sequence
+    // sends nothing; then typed batch by batch as it is read, so memory stays small whatever the
+    // repeat counts.
     if (const Status checked = checkKeys(sequence); !checked) return checked;
-    Status sent = Status::success();
+    if (const Status route = desktop_.checkTypable({}); !route) return Status::failure(keyRouteFailure(route));
+    if (const Status typable = eachBatch(sequence, [&](auto batch) { return desktop_.checkTypable(batch); }); !typable)
+        return typable;
+    if (window_.isClosed()) return Status::failure("the window closed");
     bool withheld = false;
-    readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+    const Status sent = eachBatch(sequence, [&](std::span<const KeyStroke> batch) {
         if (!mayType()) {
             withheld = true;
-            return false;
+            return Status::failure("the launched program's window does not have the focus");
         }
-        sent = desktop_.sendKeys(batch);
-        if (!sent) return false;
-        // A close request or SIGTERM ends a long typing between two batches.
-        window_.pumpEvents();
-        return !window_.isClosed();
+        return desktop_.sendKeys(batch);
     });
-    if (withheld) return Status::failure("the launched program's window does not have the focus");
-    if (sent) return sent;
+    if (sent || withheld || window_.isClosed()) return sent;
     return Status::failure(keyRouteFailure(sent));
+}
+
+// Hands each batch of the sequence's strokes to `take` until one fails or the window closes: a close
+// request or SIGTERM ends a long check or typing between two batches, and a route's stop.
+Status EntryLauncher::eachBatch(const std::string& sequence,
+                                const std::function<Status(std::span<const KeyStroke>)>& take) {
+    Status outcome = Status::success();
+    readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+        outcome = take(batch);
+        window_.pumpEvents();
+        return outcome.ok() && !window_.isClosed();
+    });
+    return outcome;
 }
 
 // The reason a key route cannot work is told once, on standard error and in the first line it stops.

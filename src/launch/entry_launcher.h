@@ -43,6 +43,7 @@ private:
     Status typeCommand(std::string_view command, const std::function<bool()>& mayType);
     bool keysMayGo(LaunchedWindow& target);
     std::string keyRouteFailure(const Status& sent);
+    Status eachBatch(const std::string& sequence, const std::function<Status(std::span<const KeyStroke>)>& take);
 
     Window& window_;
     Desktop& desktop_;

@@ -52,7 +52,8 @@ public:
     // the window system, or refuses with the reason when keys cannot be sent at all.
     virtual Status sendKeys(std::span<const KeyStroke> strokes) = 0;
     // Whether this session's key route can type every stroke, typing none; the reason names the first
-    // character that no key types, or why there is no key route at all.
+    // character that no key types, or why there is no key route at all. With no strokes: whether there
+    // is a key route at all.
     virtual Status checkTypable(std::span<const KeyStroke> strokes) = 0;
 
     virtual std::chrono::steady_clock::time_point now() const = 0;

@@ -82,8 +82,9 @@ start_auto_in_session "$folder" wayland-tavrolin
 answer_consent typed "$before" 20 ffe9+73
 expect_exit_status 1 "$folder/stderr"  # a command was not typed
 wait_bytes "$received" 'HEllowORld 42' 20 "$folder/stderr"
-grep -q 'Cannot send keystrokes: the compositor.s keyboard layout has no key for "é", and the RemoteDesktop portal' \
-  "$folder/stderr" || fail "a character off the layout was not refused with the reason: $(cat "$folder/stderr")"
+grep -qF 'Command "é" not typed: the compositor'"'"'s keyboard layout has no key for the character U+00E9 ("é"), and the RemoteDesktop portal' \
+  "$folder/stdout" || fail "a character off the layout was not refused with the reason: $(cat "$folder/stdout")"
+if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "a character was taken for a route failure: $(cat "$folder/stderr")"; fi
 echo "gnome: the keys arrived through the portal once the consent was given"
 
 stamps="$WAYLAND_HOME/stamps"
@@ -100,4 +101,19 @@ expect_exit_status 1 "$folder/stderr"  # a command was not typed
 grep -qx 'Cannot send keystrokes: the user refused to let Tavrolin type keys (RemoteDesktop portal)' "$folder/stderr" ||
   fail "the refused consent was not reported: $(cat "$folder/stderr")"
 echo "gnome: a refused consent is reported once and the run goes on"
+
+# The consent never given: SIGTERM while the dialog waits ends the run within a second, no key typed.
+: >"$stamps"
+folder=$(program_folder)
+printf '%s,500|"abc"\r\n%s,0\r\n' "$E2E_DIR/stamp" "$E2E_DIR/stamp" >"$folder/autostart.cfg"
+before=$(focused)
+start_auto_in_session "$folder" wayland-tavrolin
+deadline=$((SECONDS + 60))
+until [ "$(focused)" -gt "$before" ] && [ "$(keyboard_focus | tail -n1)" = enter ]; do
+  [ $SECONDS -lt $deadline ] || fail "the consent dialog did not open: $(cat "$folder/stderr")"
+  sleep 0.2
+done
+terminate_program_within "$folder" 3
+[ "$(cat "$stamps")" = started ] || fail "the run went on after SIGTERM: $(cat "$stamps")"
+echo "gnome: SIGTERM ends the wait for the consent"
 echo "PASS: keys on GNOME"

@@ -71,12 +71,14 @@ as_wayland_user() {
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" "$@"
 }
 
-# Starts the program of FOLDER with -auto as that user on the compositor's SOCKET (PROGRAM_PID).
+# Starts the program of FOLDER with -auto as that user on the compositor's SOCKET (PROGRAM_PID), with
+# the NAME=VALUE entries of SESSION_ENV too (an Xwayland DISPLAY, TAVROLIN_KEY_ROUTE).
+SESSION_ENV=()
 start_auto_in_session() {
   local folder=$1 socket=$2
   chmod -R a+rX "$folder"
   chown -R "$WAYLAND_USER:" "$folder"
-  (cd "$folder" && as_wayland_user WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland ./tavrolin -auto) \
+  (cd "$folder" && as_wayland_user WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "${SESSION_ENV[@]}" ./tavrolin -auto) \
     >"$folder/stdout" 2>"$folder/stderr" &
   PROGRAM_PID=$!
   E2E_PIDS+=("$PROGRAM_PID")
@@ -118,4 +120,43 @@ write_foot_recorder() {
   printf '#!/bin/sh\nexec foot -T recorder sh -c '\''stty raw -echo; exec dd of="%s" bs=1 status=none'\''\n' \
     "$received" >"$recorder"
   chmod 755 "$recorder"
+}
+
+# The pid of the program of FOLDER itself (PROGRAM_PID is the shell that runs it as the other user).
+program_process() {
+  local folder=$1 pid deadline=$((SECONDS + 10))
+  while [ $SECONDS -lt $deadline ]; do
+    for pid in $(pgrep -x tavrolin || true); do
+      [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$folder/tavrolin" ] && echo "$pid" && return 0
+    done
+    sleep 0.1
+  done
+  fail "the program of $folder does not run"
+}
+
+# Sends SIGTERM to the program of FOLDER and expects it to end by its own close within SECONDS.
+terminate_program_within() {
+  local folder=$1 seconds=$2 pid status=0
+  pid=$(program_process "$folder")
+  kill -TERM "$pid"
+  ended_within "$pid" "$seconds" || fail "SIGTERM did not end the program within ${seconds}s: $(tail -n3 "$folder/stderr")"
+  wait "$PROGRAM_PID" || status=$?
+  [ $status -lt 128 ] || fail "the program ended by signal $((status - 128)) instead of its own close"
+}
+
+# Starts headless sway with Xwayland; sets SWAY_SOCKET and XWAYLAND_DISPLAY. sway hands its
+# Xwayland display only to what it starts, so a child of its own tells it.
+start_sway_with_xwayland() {
+  printf 'xwayland enable\noutput * resolution 1280x720\nexec sh -c '\''echo "$DISPLAY" >%s/display'\''\n' \
+    "$WAYLAND_HOME" >"$E2E_DIR/sway.conf"
+  chmod 644 "$E2E_DIR/sway.conf"
+  start_compositor "$E2E_DIR/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$E2E_DIR/sway.conf"
+  SWAY_SOCKET=$(wait_wayland_socket "$E2E_DIR/sway.log")
+  local deadline=$((SECONDS + 20))
+  until [ -s "$WAYLAND_HOME/display" ]; do
+    [ $SECONDS -lt $deadline ] || fail "sway told no Xwayland display: $(tail -n5 "$E2E_DIR/sway.log")"
+    sleep 0.1
+  done
+  XWAYLAND_DISPLAY=$(cat "$WAYLAND_HOME/display")
 }

@@ -20,6 +20,10 @@ std::int32_t FakeDesktop::checkShellOpen(const std::string& file) {
 
 Status FakeDesktop::checkTypable(std::span<const KeyStroke> strokes) {
     checkedForTyping.push_back(strokes.size());
+    // keyResult is the route's own failure, which even no strokes meet; typableResult and untypable
+    // refuse characters.
+    if (!keyResult) return keyResult;
+    if (strokes.empty()) return Status::success();
     if (!typableResult) return typableResult;
     for (const KeyStroke& stroke : strokes)
         if (untypable.contains(stroke.character)) return Status::failure("no key types \"" + stroke.character + "\"");

@@ -206,14 +206,14 @@ Status readKeys(std::string_view sequence, const StrokeBatches& take) {
 
 Status checkKeys(std::string_view sequence) { return SequenceReader{sequence, nullptr}.read(); }
 
-KeySequence parseKeys(std::string_view sequence) {
-    KeySequence keys;
-    keys.status = readKeys(sequence, [&](std::span<const KeyStroke> batch) {
-        keys.strokes.insert(keys.strokes.end(), batch.begin(), batch.end());
+Result<std::vector<KeyStroke>> parseKeys(std::string_view sequence) {
+    std::vector<KeyStroke> strokes;
+    const Status read = readKeys(sequence, [&](std::span<const KeyStroke> batch) {
+        strokes.insert(strokes.end(), batch.begin(), batch.end());
         return true;
     });
-    if (!keys.ok()) keys.strokes.clear();
-    return keys;
+    if (!read) return Result<std::vector<KeyStroke>>::failure(read);
+    return strokes;
 }
 
 }  // namespace tav

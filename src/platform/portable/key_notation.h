@@ -30,13 +30,6 @@ struct KeyStroke {
     bool operator==(const KeyStroke&) const = default;
 };
 
-// The strokes of a sequence, or none and the reason it was refused.
-struct KeySequence {
-    std::vector<KeyStroke> strokes;
-    Status status = Status::success();
-    bool ok() const { return status.ok(); }
-};
-
 // The most strokes handed over at once while a sequence is read, so memory stays the same whatever
 // the repeat counts, and a caller can look up between batches.
 inline constexpr std::size_t kKeyBatch = 256;
@@ -56,6 +49,6 @@ Status readKeys(std::string_view sequence, const StrokeBatches& take);
 Status checkKeys(std::string_view sequence);
 
 // Every stroke of a sequence at once, none when it is refused: for sequences known to be short.
-KeySequence parseKeys(std::string_view sequence);
+Result<std::vector<KeyStroke>> parseKeys(std::string_view sequence);
 
 }  // namespace tav

@@ -3,21 +3,15 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <string_view>
 
+#include "platform/posix/session.h"
 #include "platform/posix/wayland_connection.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace tav {
 
 namespace {
-
-std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 void tokenDone(void* data, xdg_activation_token_v1*, const char* token) { *static_cast<std::string*>(data) = token; }
 
@@ -28,12 +22,13 @@ LaunchActivation::~LaunchActivation() = default;
 
 std::vector<std::string> LaunchActivation::environmentForLaunch() {
     ++launches_;
-    if (!environment("WAYLAND_DISPLAY").empty() && environment("XDG_SESSION_TYPE") != "x11") {
+    const Session session = Session::current();
+    if (session.activatesThroughWayland()) {
         const std::string token = waylandToken();
         if (token.empty()) return {};
         return {"XDG_ACTIVATION_TOKEN=" + token, "DESKTOP_STARTUP_ID=" + token};
     }
-    if (environment("DISPLAY").empty()) return {};
+    if (session.x11Display.empty()) return {};
     // Without a server timestamp (no X connection is made for it) the id carries none, which window
     // managers take as no reason to refuse the focus.
     return {"DESKTOP_STARTUP_ID=tavrolin-" + std::to_string(::getpid()) + "-" + std::to_string(launches_) + "-" +
@@ -43,9 +38,10 @@ std::vector<std::string> LaunchActivation::environmentForLaunch() {
 std::string LaunchActivation::waylandToken() {
     if (!waylandTried_) {
         waylandTried_ = true;
-        std::string refusal;
-        wayland_ = WaylandConnection::open(refusal);
-        if (wayland_ && !wayland_->offers(xdg_activation_v1_interface)) wayland_.reset();
+        // A compositor that cannot be reached (or stays silent) gives no token: the launch goes on.
+        if (Result<std::unique_ptr<WaylandConnection>> opened = WaylandConnection::open();
+            opened && (*opened)->offers(xdg_activation_v1_interface))
+            wayland_ = std::move(opened).value();
     }
     if (!wayland_) return {};
     auto* activation = reinterpret_cast<xdg_activation_v1*>(wayland_->bind(xdg_activation_v1_interface, 1));

@@ -86,14 +86,24 @@ WindowFocus& PosixDesktop::windowFocus() {
 
 std::int32_t PosixDesktop::checkShellOpen(const std::string& file) { return checkOpenWithShell(file); }
 
-KeyRoute& PosixDesktop::keyboard() {
+// The window's events are handled while the route waits (for a compositor, for the portal's consent),
+// so a run nested in it finds the route busy and is refused rather than typing into the middle.
+Status PosixDesktop::withKeyboard(const std::function<Status(KeyRoute&)>& use) {
+    if (keyboardBusy_) return Status::failure("keys are being typed by another run");
+    keyboardBusy_ = true;
     if (!keyboard_) keyboard_ = chooseKeyRoute();
-    return *keyboard_;
+    const Status outcome = use(*keyboard_);
+    keyboardBusy_ = false;
+    return outcome;
 }
 
-Status PosixDesktop::sendKeys(std::span<const KeyStroke> strokes) { return keyboard().send(strokes); }
+Status PosixDesktop::sendKeys(std::span<const KeyStroke> strokes) {
+    return withKeyboard([&](KeyRoute& route) { return route.send(strokes); });
+}
 
-Status PosixDesktop::checkTypable(std::span<const KeyStroke> strokes) { return keyboard().checkTypable(strokes); }
+Status PosixDesktop::checkTypable(std::span<const KeyStroke> strokes) {
+    return withKeyboard([&](KeyRoute& route) { return route.checkTypable(strokes); });
+}
 
 std::chrono::steady_clock::time_point PosixDesktop::now() const { return std::chrono::steady_clock::now(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,7 +39,7 @@ public:
     Result<LoginChange> setStartAtLogin(bool enabled) override;
 
 private:
-    KeyRoute& keyboard();
+    Status withKeyboard(const std::function<Status(KeyRoute&)>& use);
 
     UserLocale locale_;
     PosixFileSystem files_;
@@ -48,6 +49,7 @@ private:
     std::string commandLine_;
     // Chosen at the first keys, so that a program that never types connects to no display.
     std::unique_ptr<KeyRoute> keyboard_;
+    bool keyboardBusy_ = false;
     // Made at the first launch, which may then reach the compositor for a token.
     std::unique_ptr<LaunchActivation> activation_;
     // Made at the first look, as the key route is.

@@ -38,6 +38,11 @@ TerminationPipe::~TerminationPipe() {
     signalledPipe = nullptr;
 }
 
+int TerminationPipe::activeReadEnd() {
+    const SelfPipe* pipe = signalledPipe.load();
+    return pipe ? pipe->readEnd() : -1;
+}
+
 bool TerminationPipe::waitFor(std::chrono::microseconds timeout) {
     pollfd readable{pipe_.readEnd(), POLLIN, 0};
     // To the microsecond, so that a wait need not round its end up to the next millisecond.

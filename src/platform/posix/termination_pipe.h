@@ -20,6 +20,9 @@ public:
 
     // Readable once a signal has come.
     int readEnd() const { return pipe_.readEnd(); }
+    // The read end of the pipe that exists, -1 when none: other waits poll it, without draining it,
+    // to end at a signal that the user-interface thread then reads.
+    static int activeReadEnd();
     // Empties the pipe; true when a signal had come.
     bool drain() { return pipe_.drain(); }
     // Polls in slices of at most 100 ms: Linux lets a long poll wake a thousandth of its timeout late.

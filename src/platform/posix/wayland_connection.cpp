@@ -1,11 +1,16 @@
 #include "platform/posix/wayland_connection.h"
 
+#include <poll.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "platform/posix/bounded_wait.h"
 
 namespace tav {
 
@@ -16,23 +21,29 @@ std::string displayName() {
     return name && *name ? name : "wayland-0";
 }
 
+std::chrono::milliseconds leftUntil(std::chrono::steady_clock::time_point deadline) {
+    return std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
+Status silence() {
+    return Status::failure("the Wayland compositor \"" + displayName() + "\" did not answer within " +
+                           std::to_string(kDisplayAnswerLimit.count()) + " seconds");
+}
+
 }  // namespace
 
-std::unique_ptr<WaylandConnection> WaylandConnection::open(std::string& refusal) {
+Result<std::unique_ptr<WaylandConnection>> WaylandConnection::open() {
     wl_display* display = wl_display_connect(nullptr);
-    if (!display) {
-        refusal = "cannot connect to the Wayland compositor \"" + displayName() + "\": " + std::strerror(errno);
-        return nullptr;
-    }
+    if (!display)
+        return Result<std::unique_ptr<WaylandConnection>>::failure(
+            "cannot connect to the Wayland compositor \"" + displayName() + "\": " + std::strerror(errno));
     std::unique_ptr<WaylandConnection> connection{new WaylandConnection{display}};
     static const wl_registry_listener listener{&WaylandConnection::announce,
                                                [](void*, wl_registry*, std::uint32_t) {}};
     connection->registry_ = wl_display_get_registry(display);
     wl_registry_add_listener(connection->registry_, &listener, connection.get());
-    if (const Status listed = connection->roundTrip(); !listed) {
-        refusal = listed.reason();
-        return nullptr;
-    }
+    if (const Status listed = connection->roundTrip(); !listed)
+        return Result<std::unique_ptr<WaylandConnection>>::failure(listed);
     return connection;
 }
 
@@ -64,8 +75,52 @@ wl_proxy* WaylandConnection::bind(const wl_interface& interface, std::uint32_t v
 }
 
 Status WaylandConnection::roundTrip() {
-    if (wl_display_roundtrip(display_) < 0) return failure();
+    if (!lost_) return lost_;
+    bool done = false;
+    static const wl_callback_listener listener{[](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+    const WaylandProxyPtr callback{reinterpret_cast<wl_proxy*>(wl_display_sync(display_))};
+    wl_callback_add_listener(reinterpret_cast<wl_callback*>(callback.get()), &listener, &done);
+    return waitUntil(done);
+}
+
+// wl_display_roundtrip's loop, with each wait for the socket bounded. The window's events are
+// handled only between reads, never while one is prepared: a run they start may use this connection.
+Status WaylandConnection::waitUntil(const bool& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kDisplayAnswerLimit;
+    const int fd = wl_display_get_fd(display_);
+    while (!done) {
+        if (wl_display_dispatch_pending(display_) < 0) return lose(failure());
+        if (done) break;
+        if (wl_display_prepare_read(display_) != 0) continue;  // events came meanwhile: dispatch them
+        if (const Status flushed = flush(deadline); !flushed) {
+            wl_display_cancel_read(display_);
+            return flushed;
+        }
+        const WaitEnd end = pollOnce(fd, POLLIN, std::clamp(leftUntil(deadline), std::chrono::milliseconds{0}, kWaitSlice));
+        if (end == WaitEnd::Ready) {
+            if (wl_display_read_events(display_) < 0) return lose(failure());
+            continue;
+        }
+        wl_display_cancel_read(display_);
+        if (end == WaitEnd::Stopped || stopRequested()) return Status::failure(stoppedReason());
+        if (leftUntil(deadline).count() <= 0) return lose(silence());
+    }
     return Status::success();
+}
+
+Status WaylandConnection::flush(std::chrono::steady_clock::time_point deadline) {
+    while (wl_display_flush(display_) < 0) {
+        if (errno != EAGAIN) return lose(failure());
+        const WaitEnd end = pollOnce(wl_display_get_fd(display_), POLLOUT, std::max(leftUntil(deadline), std::chrono::milliseconds{0}));
+        if (end == WaitEnd::Stopped) return Status::failure(stoppedReason());
+        if (end == WaitEnd::TimedOut) return lose(silence());
+    }
+    return Status::success();
+}
+
+Status WaylandConnection::lose(Status reason) {
+    lost_ = std::move(reason);
+    return lost_;
 }
 
 Status WaylandConnection::failure() const {

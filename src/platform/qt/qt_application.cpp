@@ -1,15 +1,8 @@
 #include "platform/qt/qt_application.h"
 
+#include "platform/posix/session.h"
+
 namespace tav::qt {
-
-namespace {
-
-const char* platformForSession() {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return nullptr;
-    return qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb;wayland";
-}
-
-}  // namespace
 
 QtApplication::StartVariable::StartVariable(const char* name, const char* value)
     : name{name}, setHere{value && !qEnvironmentVariableIsSet(name)} {
@@ -21,7 +14,7 @@ void QtApplication::StartVariable::drop() const {
 }
 
 QtApplication::QtApplication(int& argc, char** argv)
-    : scaling_{"QT_ENABLE_HIGHDPI_SCALING", "0"}, platform_{"QT_QPA_PLATFORM", platformForSession()},
+    : scaling_{"QT_ENABLE_HIGHDPI_SCALING", "0"}, platform_{"QT_QPA_PLATFORM", Session::current().windowPlatform()},
       application_{argc, argv} {
     scaling_.drop();
     platform_.drop();

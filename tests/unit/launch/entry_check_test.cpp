@@ -62,7 +62,7 @@ TEST(CheckLaunchList, ReportsEachEntryThatWillNotDoWhatItSaysInTheLogsWords) {
          "Line 2: Command \"\xc3\xbc\" not typed: no key types \"\xc3\xbc\"\n"
          "2 of 2 entries have problems\n"},
         {"no key route: said once, and no entry counts for it", "/bin/a,0|TAB\r\n/bin/b,0|ENTR,ENTER\r\n",
-         [](FakeDesktop& d) { d.typableResult = Status::failure("there is no X display (DISPLAY is not set)"); }, 1,
+         [](FakeDesktop& d) { d.keyResult = Status::failure("there is no X display (DISPLAY is not set)"); }, 1,
          "Line 2: Command ENTR not typed: unknown key name \"ENTR\"\n"
          "Keystroke commands were not checked against the keyboard: there is no X display (DISPLAY is not set)\n"
          "1 of 2 entries has problems\n"},

@@ -174,6 +174,25 @@ TEST_F(EntryLauncherTest, AKeyBackendThatCannotWorkIsReportedOnceAndTheLaunchGoe
     EXPECT_EQ(elapsed(), 300);
 }
 
+// A character that no key of the route types is the command's own refusal: nothing of the command is
+// typed (the batches before it included), the reason names the character, and it is no route failure.
+TEST_F(EntryLauncherTest, ACommandWithACharacterNoKeyTypesTypesNothingAndSaysWhich) {
+    const std::string untypable = "\"{x 300}\x01\"";
+    desktop.typableResult = Status::failure("no key types the character U+0001");
+    launcher.LaunchEntry("v,0|" + untypable + ",TAB");
+
+    EXPECT_THAT(keys(), IsEmpty());
+    EXPECT_THAT(desktop.standardError, IsEmpty());
+    EXPECT_THAT(log(), ElementsAre("Launching v with commands [" + untypable + ",TAB]. OK",
+                                   "Command " + untypable + " not typed: no key types the character U+0001",
+                                   "Command TAB not typed: no key types the character U+0001"));
+    EXPECT_FALSE(launcher.allDone());
+
+    desktop.typableResult = Status::success();
+    launcher.LaunchEntry("w,0|TAB");
+    EXPECT_THAT(keys(), ElementsAre(TimedKeys{200, {keyOf(Key::Tab)}}));
+}
+
 std::string repeated(std::string_view piece, int times) {
     std::string text;
     for (int i = 0; i < times; ++i) text += piece;

@@ -12,7 +12,6 @@ namespace tav {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 
 KeyStroke ch(std::string character) { return {Key::Character, std::move(character)}; }
 KeyStroke key(Key k) { return {k, {}}; }
@@ -74,9 +73,9 @@ TEST(KeyNotation, ReadsAcceptedSequences) {
         {"\xC0\xAF", {ch("\xC0"), ch("\xAF")}},
     };
     for (const Case& c : cases) {
-        const KeySequence keys = parseKeys(c.sequence);
-        EXPECT_TRUE(keys.ok()) << c.sequence << ": " << keys.status.reason();
-        EXPECT_EQ(keys.strokes, c.strokes) << c.sequence;
+        const Result<std::vector<KeyStroke>> keys = parseKeys(c.sequence);
+        ASSERT_TRUE(keys.ok()) << c.sequence << ": " << keys.reason();
+        EXPECT_EQ(*keys, c.strokes) << c.sequence;
         EXPECT_TRUE(checkKeys(c.sequence).ok()) << c.sequence;
     }
 }
@@ -112,11 +111,10 @@ TEST(KeyNotation, RefusesUnreadableSequencesWithTheReason) {
         {"{TAB 99999999999999999999}", "repeat count"},
     };
     for (const Case& c : cases) {
-        const KeySequence keys = parseKeys(c.sequence);
-        EXPECT_FALSE(keys.ok()) << c.sequence;
-        EXPECT_THAT(keys.status.reason(), HasSubstr(c.reason)) << c.sequence;
-        EXPECT_THAT(keys.strokes, IsEmpty()) << c.sequence;
-        EXPECT_EQ(checkKeys(c.sequence).reason(), keys.status.reason()) << c.sequence;
+        const Result<std::vector<KeyStroke>> keys = parseKeys(c.sequence);
+        ASSERT_FALSE(keys.ok()) << c.sequence;
+        EXPECT_THAT(keys.reason(), HasSubstr(c.reason)) << c.sequence;
+        EXPECT_EQ(checkKeys(c.sequence).reason(), keys.reason()) << c.sequence;
     }
 }
 
@@ -152,9 +150,9 @@ TEST(KeyNotation, StrokesComeInBatchesAsTheyAreReadUntilTheTakerStops) {
 
 TEST(KeyNotation, DeepGroupsAreReadWithoutExhaustingTheStack) {
     const int depth = 200000;
-    const KeySequence keys = parseKeys(std::string(depth, '(') + "+a" + std::string(depth, ')'));
-    ASSERT_TRUE(keys.ok()) << keys.status.reason();
-    EXPECT_EQ(keys.strokes, std::vector<KeyStroke>{shift(ch("a"))});
+    const Result<std::vector<KeyStroke>> keys = parseKeys(std::string(depth, '(') + "+a" + std::string(depth, ')'));
+    ASSERT_TRUE(keys.ok()) << keys.reason();
+    EXPECT_EQ(*keys, std::vector<KeyStroke>{shift(ch("a"))});
 }
 
 }  // namespace

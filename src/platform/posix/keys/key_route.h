@@ -16,8 +16,9 @@ public:
     // Types the strokes, one batch of a command at a time; returns once they have reached the window
     // system, or refuses with the reason.
     virtual Status send(std::span<const KeyStroke> strokes) = 0;
-    // Whether every stroke can be typed on this route, typing none.
-    virtual Status checkTypable(std::span<const KeyStroke>) { return Status::success(); }
+    // Whether every stroke can be typed on this route, typing none; with no strokes, whether the route
+    // itself works.
+    virtual Status checkTypable(std::span<const KeyStroke> strokes) = 0;
 };
 
 // The route of a session that offers none: every batch is refused with the same reason.

@@ -37,7 +37,9 @@ std::uint32_t keysymOfKey(Key key) {
     case Key::Multiply: return XKB_KEY_KP_Multiply;
     case Key::Divide: return XKB_KEY_KP_Divide;
     case Key::Character: break;
-    default: return XKB_KEY_F1 + (static_cast<int>(key) - static_cast<int>(Key::F1));
+    case Key::F1: case Key::F2: case Key::F3: case Key::F4: case Key::F5: case Key::F6: case Key::F7:
+    case Key::F8: case Key::F9: case Key::F10: case Key::F11: case Key::F12: case Key::F13: case Key::F14:
+    case Key::F15: case Key::F16: return XKB_KEY_F1 + (static_cast<int>(key) - static_cast<int>(Key::F1));
     }
     return XKB_KEY_NoSymbol;
 }
@@ -64,7 +66,10 @@ std::optional<std::uint32_t> keysymOfControl(char32_t point) {
 }  // namespace
 
 std::optional<std::uint32_t> keysymOf(const KeyStroke& stroke) {
-    if (stroke.key != Key::Character) return keysymOfKey(stroke.key);
+    if (stroke.key != Key::Character) {
+        const std::uint32_t keysym = keysymOfKey(stroke.key);
+        return keysym == XKB_KEY_NoSymbol ? std::nullopt : std::optional{keysym};
+    }
     const std::optional<char32_t> point = codePointOf(stroke.character);
     if (!point) return std::nullopt;
     if (*point < 0x20 || (*point >= 0x7F && *point < 0xA0)) return keysymOfControl(*point);
@@ -78,11 +83,16 @@ std::uint32_t canonicalKeysym(std::uint32_t keysym) {
     return xkb_utf32_to_keysym(keysym - kUnicodeKeysyms);
 }
 
-std::string describeBytes(std::string_view bytes) {
-    std::string text;
+std::string describeCharacter(std::string_view bytes) {
+    if (const std::optional<char32_t> point = codePointOf(bytes)) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(*point));
+        return std::string{"the character "} + name;
+    }
+    std::string text = "the bytes";
     for (const char byte : bytes) {
         char hex[8];
-        std::snprintf(hex, sizeof hex, "%s0x%02X", text.empty() ? "" : " ", static_cast<unsigned char>(byte));
+        std::snprintf(hex, sizeof hex, " 0x%02X", static_cast<unsigned char>(byte));
         text += hex;
     }
     return text;

@@ -18,7 +18,8 @@ std::optional<std::uint32_t> keysymOf(const KeyStroke& stroke);
 // (U0430 for Cyrillic_a): both name the same character.
 std::uint32_t canonicalKeysym(std::uint32_t keysym);
 
-// "0xD0 0xB0": the bytes of a stroke that no key types, for the refusal.
-std::string describeBytes(std::string_view bytes);
+// "the character U+0001", or "the bytes 0xD0 0xB0" where they are no UTF-8 character: what a stroke
+// that no key types holds, for the refusal.
+std::string describeCharacter(std::string_view bytes);
 
 }  // namespace tav

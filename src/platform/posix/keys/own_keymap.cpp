@@ -23,9 +23,10 @@ std::string keysymName(std::uint32_t keysym) {
 
 }  // namespace
 
-std::unique_ptr<OwnKeymap> OwnKeymap::create(std::string& refusal) {
-    std::unique_ptr<XkbKeys> keys = XkbKeys::fromNames(refusal);
-    if (!keys) return nullptr;
+Result<std::unique_ptr<OwnKeymap>> OwnKeymap::create() {
+    Result<std::unique_ptr<XkbKeys>> compiled = XkbKeys::fromNames();
+    if (!compiled) return Result<std::unique_ptr<OwnKeymap>>::failure(compiled.status());
+    std::unique_ptr<XkbKeys> keys = std::move(compiled).value();
     std::string layout = keys->text();
     std::vector<EmptyKeycode> empty;
     for (const std::uint32_t code : keys->emptyKeycodes()) empty.push_back({code, keys->keycodeName(code)});
@@ -35,16 +36,17 @@ std::unique_ptr<OwnKeymap> OwnKeymap::create(std::string& refusal) {
 OwnKeymap::OwnKeymap(std::string layout, std::vector<EmptyKeycode> emptyKeycodes, std::unique_ptr<XkbKeys> keys)
     : layout_{std::move(layout)}, emptyKeycodes_{std::move(emptyKeycodes)}, keys_{std::move(keys)} {}
 
-Status OwnKeymap::add(std::span<const std::uint32_t> keysyms) {
-    if (emptyKeycodes_.empty()) return Status::failure("the keyboard layout leaves no keycode free for characters it lacks");
-    if (loans_.size() + keysyms.size() > emptyKeycodes_.size()) loans_.clear();
+Result<bool> OwnKeymap::add(std::span<const std::uint32_t> keysyms) {
+    if (emptyKeycodes_.empty())
+        return Result<bool>::failure("the keyboard layout leaves no keycode free for characters it lacks");
+    const bool rebinds = loans_.size() + keysyms.size() > emptyKeycodes_.size() && !loans_.empty();
+    if (rebinds) loans_.clear();
     for (const std::uint32_t keysym : keysyms.first(std::min(keysyms.size(), emptyKeycodes_.size() - loans_.size())))
         loans_.push_back(keysym);
-    std::string refusal;
-    std::unique_ptr<XkbKeys> keys = XkbKeys::fromText(withLoans(), refusal);
-    if (!keys) return Status::failure(refusal);
-    keys_ = std::move(keys);
-    return Status::success();
+    Result<std::unique_ptr<XkbKeys>> keys = XkbKeys::fromText(withLoans());
+    if (!keys) return Result<bool>::failure(keys.status());
+    keys_ = std::move(keys).value();
+    return rebinds;
 }
 
 std::string OwnKeymap::withLoans() const {

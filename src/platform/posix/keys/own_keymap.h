@@ -16,12 +16,13 @@ namespace tav {
 // it lacks given keycodes that it leaves empty.
 class OwnKeymap {
 public:
-    static std::unique_ptr<OwnKeymap> create(std::string& refusal);
+    static Result<std::unique_ptr<OwnKeymap>> create();
 
     const XkbKeys& keys() const { return *keys_; }
     // Gives keys to keysyms that the keymap lacks, as many as it has room for, the first first; when
-    // the room is taken, earlier loans make way. The keymap then differs: send text() again.
-    Status add(std::span<const std::uint32_t> keysyms);
+    // the room is taken, earlier loans make way. The keymap then differs: send text() again. True
+    // when a keycode now types another character than it did.
+    Result<bool> add(std::span<const std::uint32_t> keysyms);
     std::string text() const { return keys_->text(); }
     std::size_t room() const { return emptyKeycodes_.size(); }
 

@@ -27,12 +27,10 @@ struct AnnouncedKeymap {
 
 }  // namespace
 
-std::unique_ptr<XkbKeys> readSeatKeymap(WaylandConnection& connection, std::string& refusal) {
-    const std::unique_ptr<wl_proxy, WaylandProxyDestroyer> seat{connection.bind(wl_seat_interface, 1)};
-    if (!seat) {
-        refusal = "the Wayland compositor offers no seat to type on";
-        return nullptr;
-    }
+Result<std::unique_ptr<XkbKeys>> readSeatKeymap(WaylandConnection& connection) {
+    using Keys = Result<std::unique_ptr<XkbKeys>>;
+    const WaylandProxyPtr seat{connection.bind(wl_seat_interface, 1)};
+    if (!seat) return Keys::failure("the Wayland compositor offers no seat to type on");
     // Asking a seat without a keyboard for one is a protocol error that ends the connection.
     std::uint32_t capabilities = 0;
     static const wl_seat_listener seatListener{
@@ -40,14 +38,8 @@ std::unique_ptr<XkbKeys> readSeatKeymap(WaylandConnection& connection, std::stri
         [](void*, wl_seat*, const char*) {},
     };
     wl_seat_add_listener(reinterpret_cast<wl_seat*>(seat.get()), &seatListener, &capabilities);
-    if (const Status read = connection.roundTrip(); !read) {
-        refusal = read.reason();
-        return nullptr;
-    }
-    if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
-        refusal = "the Wayland compositor's seat has no keyboard";
-        return nullptr;
-    }
+    if (const Status read = connection.roundTrip(); !read) return Keys::failure(read);
+    if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) return Keys::failure("the Wayland compositor's seat has no keyboard");
     AnnouncedKeymap keymap;
     static const wl_keyboard_listener listener{
         &AnnouncedKeymap::keymap,
@@ -57,24 +49,12 @@ std::unique_ptr<XkbKeys> readSeatKeymap(WaylandConnection& connection, std::stri
         [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {},
         [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
     };
-    wl_keyboard* keyboard = wl_seat_get_keyboard(reinterpret_cast<wl_seat*>(seat.get()));
-    wl_keyboard_add_listener(keyboard, &listener, &keymap);
-    const Status read = connection.roundTrip();
-    wl_keyboard_destroy(keyboard);
-    if (!read) {
-        refusal = read.reason();
-        return nullptr;
-    }
-    if (keymap.text.empty()) {
-        refusal = "the Wayland compositor announced no keymap for its keyboard";
-        return nullptr;
-    }
-    return XkbKeys::fromText(keymap.text, refusal);
-}
-
-std::string offLayoutReason(const std::string& character, const std::string& route) {
-    return "the compositor's keyboard layout has no key for \"" + character + "\", and " + route +
-           " types only the keys of the layout";
+    // wl_keyboard has a release request only since version 3; a version 1 seat's keyboard is a proxy.
+    const WaylandProxyPtr keyboard{reinterpret_cast<wl_proxy*>(wl_seat_get_keyboard(reinterpret_cast<wl_seat*>(seat.get())))};
+    wl_keyboard_add_listener(reinterpret_cast<wl_keyboard*>(keyboard.get()), &listener, &keymap);
+    if (const Status read = connection.roundTrip(); !read) return Keys::failure(read);
+    if (keymap.text.empty()) return Keys::failure("the Wayland compositor announced no keymap for its keyboard");
+    return XkbKeys::fromText(keymap.text);
 }
 
 }  // namespace tav

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <thread>
+
+#include "platform/posix/bounded_wait.h"
 
 namespace tav {
 
@@ -39,21 +40,23 @@ SpareKeycodes::~SpareKeycodes() {
     XSync(display_, False);
 }
 
-std::optional<KeyCode> SpareKeycodes::lend(KeySym keysym) {
-    if (loans_.empty()) return std::nullopt;
+Result<KeyCode> SpareKeycodes::lend(KeySym keysym) {
+    if (loans_.empty())
+        return Result<KeyCode>::failure("the keyboard map has no key and no spare keycode for keysym " +
+                                        std::to_string(keysym));
     const auto held = std::find_if(loans_.begin(), loans_.end(), [&](const Loan& l) { return l.keysym == keysym; });
     Loan& loan = held != loans_.end() ? *held : loanToReuse();
     if (loan.keysym != keysym) {
         if (loan.keysym != NoSymbol) {
             XSync(display_, False);
-            std::this_thread::sleep_for(kRebindGrace);
+            if (!pauseUnlessStopped(kRebindGrace)) return Result<KeyCode>::failure(stoppedReason());
         }
         bind(loan.code, keysym);
         loan.keysym = keysym;
         ++changes_;
     }
     loan.lastUse = ++uses_;
-    return loan.code;
+    return Result<KeyCode>{loan.code};
 }
 
 SpareKeycodes::Loan& SpareKeycodes::loanToReuse() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+// Before Xlib, whose Status macro would hide ours.
+#include "platform/status.h"
+
 #include <X11/Xlib.h>
 
-#include <cstdint>
-#include <optional>
-#include <vector>
+#undef Status
 
 namespace tav {
 
@@ -18,8 +22,9 @@ public:
     SpareKeycodes(const SpareKeycodes&) = delete;
     SpareKeycodes& operator=(const SpareKeycodes&) = delete;
 
-    // A keycode that types the keysym with or without Shift; nothing when the map has no empty keycode.
-    std::optional<KeyCode> lend(KeySym keysym);
+    // A keycode that types the keysym with or without Shift; the reason when the map has no empty
+    // keycode or the run stopped while a loan waited to change.
+    Result<KeyCode> lend(KeySym keysym);
 
     // How often a keycode was bound to another keysym: each is a keymap change that every client reads.
     std::uint64_t changes() const { return changes_; }

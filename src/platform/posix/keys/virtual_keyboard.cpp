@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/posix/bounded_wait.h"
 #include "platform/posix/file_descriptor.h"
-#include "platform/posix/keys/key_symbols.h"
+#include "platform/posix/keys/stroke_plan.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace tav {
@@ -24,6 +25,12 @@ namespace {
 constexpr std::chrono::milliseconds kTimeToTakeTheKeyboard{100};
 // Strokes sent between two waits for the compositor, which keeps the socket's buffer from filling.
 constexpr std::size_t kStrokesPerRoundTrip = 64;
+// Time for a client to read the keymap after the last key that needs a keycode about to type
+// another character: an X client of Xwayland reads it only when its next key arrives.
+constexpr std::chrono::milliseconds kRebindGrace{50};
+
+constexpr std::pair<std::uint32_t, const char*> kModifierNames[] = {
+    {XKB_KEY_Control_L, XKB_MOD_NAME_CTRL}, {XKB_KEY_Alt_L, XKB_MOD_NAME_ALT}, {XKB_KEY_Shift_L, XKB_MOD_NAME_SHIFT}};
 
 Status writeAll(int fd, const std::string& text) {
     const char* data = text.c_str();
@@ -40,11 +47,14 @@ Status writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
+void VirtualKeyboardDestroyer::operator()(zwp_virtual_keyboard_v1* keyboard) const {
+    zwp_virtual_keyboard_v1_destroy(keyboard);
+}
+
 std::unique_ptr<KeyRoute> VirtualKeyboard::create(std::unique_ptr<WaylandConnection> connection) {
-    std::string refusal;
-    std::unique_ptr<OwnKeymap> keymap = OwnKeymap::create(refusal);
-    if (!keymap) return std::make_unique<RefusingRoute>(refusal);
-    std::unique_ptr<VirtualKeyboard> keyboard{new VirtualKeyboard{std::move(connection), std::move(keymap)}};
+    Result<std::unique_ptr<OwnKeymap>> keymap = OwnKeymap::create();
+    if (!keymap) return std::make_unique<RefusingRoute>(keymap.reason());
+    std::unique_ptr<VirtualKeyboard> keyboard{new VirtualKeyboard{std::move(connection), std::move(keymap).value()}};
     if (const Status started = keyboard->start(); !started) return std::make_unique<RefusingRoute>(started.reason());
     return keyboard;
 }
@@ -54,7 +64,7 @@ VirtualKeyboard::VirtualKeyboard(std::unique_ptr<WaylandConnection> connection, 
 
 VirtualKeyboard::~VirtualKeyboard() {
     if (!keyboard_) return;
-    zwp_virtual_keyboard_v1_destroy(keyboard_);
+    keyboard_.reset();
     wl_display_flush(connection_->display());
 }
 
@@ -63,11 +73,12 @@ Status VirtualKeyboard::start() {
     if (!seat_) return Status::failure("the Wayland compositor offers no seat to type on");
     auto* manager = reinterpret_cast<zwp_virtual_keyboard_manager_v1*>(
         connection_->bind(zwp_virtual_keyboard_manager_v1_interface, 1));
-    keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, reinterpret_cast<wl_seat*>(seat_.get()));
+    keyboard_.reset(
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, reinterpret_cast<wl_seat*>(seat_.get())));
     zwp_virtual_keyboard_manager_v1_destroy(manager);
     if (const Status sent = sendKeymap(); !sent) return sent;
     if (const Status taken = connection_->roundTrip(); !taken) return taken;
-    std::this_thread::sleep_for(kTimeToTakeTheKeyboard);
+    if (!pauseUnlessStopped(kTimeToTakeTheKeyboard)) return Status::failure(stoppedReason());
     return Status::success();
 }
 
@@ -77,12 +88,13 @@ Status VirtualKeyboard::sendKeymap() {
     const std::string text = keymap_->text();
     if (const Status written = writeAll(file.get(), text); !written) return written;
     // The compositor gets a copy of the descriptor; ours closes at the end of this scope.
-    zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, file.get(),
+    zwp_virtual_keyboard_v1_keymap(keyboard_.get(), WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, file.get(),
                                    static_cast<std::uint32_t>(text.size() + 1));
     return Status::success();
 }
 
-// Keys for the keysyms from the first on that the keymap lacks, as many as it has room for.
+// Keys for the keysyms from the first on that the keymap lacks, as many as it has room for. A keycode
+// that is to type another character waits until the client has had time to read what it typed.
 Status VirtualKeyboard::giveKeysFrom(std::span<const std::uint32_t> keysyms) {
     std::vector<std::uint32_t> missing;
     for (const std::uint32_t keysym : keysyms) {
@@ -90,47 +102,56 @@ Status VirtualKeyboard::giveKeysFrom(std::span<const std::uint32_t> keysyms) {
         if (!keymap_->keys().find(keysym) && std::find(missing.begin(), missing.end(), keysym) == missing.end())
             missing.push_back(keysym);
     }
-    if (const Status added = keymap_->add(missing); !added) return added;
+    const Result<bool> rebinds = keymap_->add(missing);
+    if (!rebinds) return rebinds.status();
+    if (*rebinds) {
+        if (const Status taken = connection_->roundTrip(); !taken) return taken;
+        if (!pauseUnlessStopped(kRebindGrace)) return Status::failure(stoppedReason());
+        ++rebinds_;
+    }
     return sendKeymap();
 }
 
+std::uint32_t VirtualKeyboard::modifierMask(const KeyStroke& stroke) const {
+    std::uint32_t mask = 0;
+    for (const std::uint32_t modifier : heldModifiers(stroke))
+        for (const auto& [keysym, name] : kModifierNames)
+            if (keysym == modifier) mask |= keymap_->keys().modifierMask(name);
+    return mask;
+}
+
 void VirtualKeyboard::press(std::uint32_t keycode, std::uint32_t modifiers) {
-    if (modifiers != modifiers_) zwp_virtual_keyboard_v1_modifiers(keyboard_, modifiers, 0, 0, 0);
+    if (modifiers != modifiers_) zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), modifiers, 0, 0, 0);
     modifiers_ = modifiers;
     const auto time = static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
     // Wayland keys are evdev codes, 8 below the xkb keycodes of the keymap.
-    zwp_virtual_keyboard_v1_key(keyboard_, time, keycode - 8, WL_KEYBOARD_KEY_STATE_PRESSED);
-    zwp_virtual_keyboard_v1_key(keyboard_, time, keycode - 8, WL_KEYBOARD_KEY_STATE_RELEASED);
+    zwp_virtual_keyboard_v1_key(keyboard_.get(), time, keycode - 8, WL_KEYBOARD_KEY_STATE_PRESSED);
+    zwp_virtual_keyboard_v1_key(keyboard_.get(), time, keycode - 8, WL_KEYBOARD_KEY_STATE_RELEASED);
+}
+
+Status VirtualKeyboard::checkTypable(std::span<const KeyStroke> strokes) {
+    if (const Status& alive = connection_->health(); !alive) return alive;
+    return planStrokes(strokes).status();
 }
 
 Status VirtualKeyboard::send(std::span<const KeyStroke> strokes) {
-    // Read every stroke first, so a sequence that cannot be typed types nothing.
-    std::vector<std::uint32_t> keysyms;
-    keysyms.reserve(strokes.size());
-    for (const KeyStroke& stroke : strokes) {
-        const std::optional<std::uint32_t> keysym = keysymOf(stroke);
-        if (!keysym) return Status::failure("no key types the bytes " + describeBytes(stroke.character));
-        keysyms.push_back(*keysym);
-    }
-    const XkbKeys* keys = &keymap_->keys();
+    if (const Status& alive = connection_->health(); !alive) return alive;
+    const Result<std::vector<std::uint32_t>> plan = planStrokes(strokes);
+    if (!plan) return plan.status();
+    const std::vector<std::uint32_t>& keysyms = *plan;
     for (std::size_t i = 0; i < strokes.size(); ++i) {
-        std::optional<PlacedKey> key = keys->find(keysyms[i]);
+        std::optional<PlacedKey> key = keymap_->keys().find(keysyms[i]);
         if (!key) {
             if (const Status given = giveKeysFrom(std::span{keysyms}.subspan(i)); !given) return given;
-            keys = &keymap_->keys();
-            key = keys->find(keysyms[i]);
+            key = keymap_->keys().find(keysyms[i]);
             if (!key) return Status::failure("the keymap cannot be given a key for keysym " + std::to_string(keysyms[i]));
         }
-        const KeyStroke& stroke = strokes[i];
-        const std::uint32_t held = (stroke.shift ? keys->modifierMask(XKB_MOD_NAME_SHIFT) : 0) |
-                                   (stroke.control ? keys->modifierMask(XKB_MOD_NAME_CTRL) : 0) |
-                                   (stroke.alt ? keys->modifierMask(XKB_MOD_NAME_ALT) : 0);
-        press(key->keycode, held | key->modifiers);
+        press(key->keycode, modifierMask(strokes[i]) | key->modifiers);
         if ((i + 1) % kStrokesPerRoundTrip == 0)
             if (const Status taken = connection_->roundTrip(); !taken) return taken;
     }
-    if (modifiers_ != 0) zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
+    if (modifiers_ != 0) zwp_virtual_keyboard_v1_modifiers(keyboard_.get(), 0, 0, 0, 0);
     modifiers_ = 0;
     return connection_->roundTrip();
 }

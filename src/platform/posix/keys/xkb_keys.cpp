@@ -11,60 +11,51 @@ namespace tav {
 
 namespace {
 
-xkb_context* newContext(std::string& refusal) {
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!context) refusal = "libxkbcommon cannot start (no keyboard description found)";
-    return context;
-}
+using Keys = Result<std::unique_ptr<XkbKeys>>;
 
 }  // namespace
 
-std::unique_ptr<XkbKeys> XkbKeys::fromNames(std::string& refusal) {
-    xkb_context* context = newContext(refusal);
-    if (!context) return nullptr;
+void XkbContextUnref::operator()(xkb_context* context) const { xkb_context_unref(context); }
+void XkbKeymapUnref::operator()(xkb_keymap* keymap) const { xkb_keymap_unref(keymap); }
+
+Keys XkbKeys::fromNames() {
+    ContextPtr context{xkb_context_new(XKB_CONTEXT_NO_FLAGS)};
+    if (!context) return Keys::failure("libxkbcommon cannot start (no keyboard description found)");
     // Empty names take XKB_DEFAULT_RULES, XKB_DEFAULT_LAYOUT ... and else the library's default (us).
     const xkb_rule_names names{};
-    std::unique_ptr<XkbKeys> keys =
-        compiled(context, xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
-    if (!keys) refusal = "libxkbcommon cannot compile the keyboard layout (XKB_DEFAULT_LAYOUT)";
-    return keys;
+    KeymapPtr keymap{xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS)};
+    return compiled(std::move(context), std::move(keymap), "the keyboard layout (XKB_DEFAULT_LAYOUT)");
 }
 
-std::unique_ptr<XkbKeys> XkbKeys::fromText(const std::string& text, std::string& refusal) {
-    xkb_context* context = newContext(refusal);
-    if (!context) return nullptr;
-    std::unique_ptr<XkbKeys> keys = compiled(
-        context, xkb_keymap_new_from_string(context, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
-    if (!keys) refusal = "libxkbcommon cannot read the compositor's keymap";
-    return keys;
+Keys XkbKeys::fromText(const std::string& text) {
+    ContextPtr context{xkb_context_new(XKB_CONTEXT_NO_FLAGS)};
+    if (!context) return Keys::failure("libxkbcommon cannot start (no keyboard description found)");
+    KeymapPtr keymap{
+        xkb_keymap_new_from_string(context.get(), text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS)};
+    return compiled(std::move(context), std::move(keymap), "the compositor's keymap");
 }
 
-std::unique_ptr<XkbKeys> XkbKeys::compiled(xkb_context* context, xkb_keymap* keymap) {
-    if (!keymap) {
-        xkb_context_unref(context);
-        return nullptr;
-    }
-    return std::unique_ptr<XkbKeys>{new XkbKeys{context, keymap}};
+Keys XkbKeys::compiled(ContextPtr context, KeymapPtr keymap, const char* what) {
+    if (!keymap) return Keys::failure(std::string{"libxkbcommon cannot compile "} + what);
+    return std::unique_ptr<XkbKeys>{new XkbKeys{std::move(context), std::move(keymap)}};
 }
 
-XkbKeys::XkbKeys(xkb_context* context, xkb_keymap* keymap) : context_{context}, keymap_{keymap} {
-    const xkb_keycode_t first = xkb_keymap_min_keycode(keymap_);
-    const xkb_keycode_t last = xkb_keymap_max_keycode(keymap_);
+XkbKeys::XkbKeys(ContextPtr context, KeymapPtr keymap) : context_{std::move(context)}, keymap_{std::move(keymap)} {
+    xkb_keymap* map = keymap_.get();
+    const xkb_keycode_t first = xkb_keymap_min_keycode(map);
+    // A key beyond the shared range would type nothing in an X client of Xwayland (the layouts put
+    // "$" and "€" there too, among the multimedia keys).
+    const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(map), kHighestSharedKeycode);
     for (const xkb_level_index_t level : {0u, 1u, 2u, 3u}) {
         for (xkb_keycode_t code = first; code <= last; ++code) {
-            if (level >= xkb_keymap_num_levels_for_key(keymap_, code, 0)) continue;
+            if (level >= xkb_keymap_num_levels_for_key(map, code, 0)) continue;
             const xkb_keysym_t* syms = nullptr;
-            if (xkb_keymap_key_get_syms_by_level(keymap_, code, 0, level, &syms) != 1) continue;
+            if (xkb_keymap_key_get_syms_by_level(map, code, 0, level, &syms) != 1) continue;
             xkb_mod_mask_t masks[4]{};
-            if (xkb_keymap_key_get_mods_for_level(keymap_, code, 0, level, masks, 4) < 1) continue;
+            if (xkb_keymap_key_get_mods_for_level(map, code, 0, level, masks, 4) < 1) continue;
             keys_.try_emplace(canonicalKeysym(syms[0]), PlacedKey{code, masks[0]});
         }
     }
-}
-
-XkbKeys::~XkbKeys() {
-    xkb_keymap_unref(keymap_);
-    xkb_context_unref(context_);
 }
 
 std::optional<PlacedKey> XkbKeys::find(std::uint32_t keysym) const {
@@ -73,29 +64,27 @@ std::optional<PlacedKey> XkbKeys::find(std::uint32_t keysym) const {
 }
 
 std::uint32_t XkbKeys::modifierMask(const char* name) const {
-    const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap_, name);
+    const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap_.get(), name);
     return index == XKB_MOD_INVALID ? 0 : 1u << index;
 }
 
 std::vector<std::uint32_t> XkbKeys::emptyKeycodes() const {
     std::vector<std::uint32_t> codes;
-    // Up to 255: a keycode beyond it would not reach the X clients of Xwayland.
-    const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(keymap_), 255);
-    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_); code <= last; ++code)
-        if (xkb_keymap_num_layouts_for_key(keymap_, code) == 0) codes.push_back(code);
+    const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(keymap_.get()), kHighestSharedKeycode);
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_.get()); code <= last; ++code)
+        if (xkb_keymap_num_layouts_for_key(keymap_.get(), code) == 0) codes.push_back(code);
     return codes;
 }
 
 std::string XkbKeys::keycodeName(std::uint32_t keycode) const {
-    const char* name = xkb_keymap_key_get_name(keymap_, keycode);
+    const char* name = xkb_keymap_key_get_name(keymap_.get(), keycode);
     return name ? name : "";
 }
 
 std::string XkbKeys::text() const {
-    char* text = xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1);
-    std::string copy = text ? text : "";
-    std::free(text);
-    return copy;
+    const std::unique_ptr<char, decltype(&std::free)> text{xkb_keymap_get_as_string(keymap_.get(), XKB_KEYMAP_FORMAT_TEXT_V1),
+                                                           &std::free};
+    return text ? text.get() : "";
 }
 
 }  // namespace tav

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/status.h"
+
 struct xkb_context;
 struct xkb_keymap;
 
@@ -18,31 +20,42 @@ struct PlacedKey {
     std::uint32_t modifiers;
 };
 
-// A compiled keymap and where each keysym of its first layout sits, unshifted where it can.
+// The highest keycode that every client of a compositor can see: X clients of Xwayland see none
+// beyond it.
+inline constexpr std::uint32_t kHighestSharedKeycode = 255;
+
+struct XkbContextUnref {
+    void operator()(xkb_context* context) const;
+};
+struct XkbKeymapUnref {
+    void operator()(xkb_keymap* keymap) const;
+};
+
+// A compiled keymap and where each keysym of its first layout sits, unshifted where it can, on the
+// keycodes that every client can see.
 class XkbKeys {
 public:
     // The user's layout as XKB_DEFAULT_LAYOUT and its siblings name it, else the US layout.
-    static std::unique_ptr<XkbKeys> fromNames(std::string& refusal);
-    static std::unique_ptr<XkbKeys> fromText(const std::string& text, std::string& refusal);
-    ~XkbKeys();
-    XkbKeys(const XkbKeys&) = delete;
-    XkbKeys& operator=(const XkbKeys&) = delete;
+    static Result<std::unique_ptr<XkbKeys>> fromNames();
+    static Result<std::unique_ptr<XkbKeys>> fromText(const std::string& text);
 
     std::optional<PlacedKey> find(std::uint32_t keysym) const;
     // The mask of a modifier ("Shift", "Control", "Mod1"), 0 when the keymap has none.
     std::uint32_t modifierMask(const char* name) const;
-    // The keycodes in the keymap's range that carry no symbol at all, free to be given one.
+    // The keycodes that every client can see and that carry no symbol at all, free to be given one.
     std::vector<std::uint32_t> emptyKeycodes() const;
     // The keycode's name in the keymap ("AE01"), empty when it has none.
     std::string keycodeName(std::uint32_t keycode) const;
     std::string text() const;
 
 private:
-    XkbKeys(xkb_context* context, xkb_keymap* keymap);
-    static std::unique_ptr<XkbKeys> compiled(xkb_context* context, xkb_keymap* keymap);
+    using ContextPtr = std::unique_ptr<xkb_context, XkbContextUnref>;
+    using KeymapPtr = std::unique_ptr<xkb_keymap, XkbKeymapUnref>;
+    XkbKeys(ContextPtr context, KeymapPtr keymap);
+    static Result<std::unique_ptr<XkbKeys>> compiled(ContextPtr context, KeymapPtr keymap, const char* what);
 
-    xkb_context* context_;
-    xkb_keymap* keymap_;
+    ContextPtr context_;
+    KeymapPtr keymap_;
     std::unordered_map<std::uint32_t, PlacedKey> keys_;
 };
 

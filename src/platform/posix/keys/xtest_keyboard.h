@@ -18,7 +18,6 @@ public:
 
     // Returns once the keys have reached the X server; refuses with the reason when there is no display.
     Status send(std::span<const KeyStroke> strokes) override;
-    // Refuses with the reason when there is no display to type on.
     Status checkTypable(std::span<const KeyStroke> strokes) override;
 
     // How often the server's keymap was changed to lend a keycode.

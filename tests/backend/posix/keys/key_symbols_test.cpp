@@ -1,6 +1,7 @@
 #ifdef __linux__
 
 #include "platform/posix/keys/key_symbols.h"
+#include "platform/posix/keys/stroke_plan.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -67,6 +68,32 @@ TEST(KeySymbols, AKeymapsUnicodeKeysymMeansTheCharactersOwn) {
         {XKB_KEY_Shift_L, XKB_KEY_Shift_L},
     };
     for (const auto& [listed, typed] : cases) EXPECT_EQ(canonicalKeysym(listed), typed) << std::hex << listed;
+}
+
+// The refusal names the character by its code point, or the bytes where they are no character.
+TEST(KeySymbols, AStrokeThatNoKeyTypesIsNamed) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"\x01", "no key types the character U+0001"},
+        {std::string{"\0", 1}, "no key types the character U+0000"},
+        {"\xC2\x85", "no key types the character U+0085"},
+        {"\xFF", "no key types the bytes 0xFF"},
+        {"\xD0", "no key types the bytes 0xD0"},
+        {"\xED\xA0\x80", "no key types the bytes 0xED 0xA0 0x80"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        const std::vector<KeyStroke> strokes{character("a"), character(bytes), character("b")};
+        EXPECT_EQ(planStrokes(strokes).reason(), reason);
+    }
+}
+
+TEST(KeySymbols, ModifiersArePressedInOneOrder) {
+    KeyStroke all = character("a");
+    all.shift = all.control = all.alt = true;
+    EXPECT_EQ(heldModifiers(all), (std::vector<std::uint32_t>{XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Shift_L}));
+    KeyStroke controlled = character("a");
+    controlled.control = true;
+    EXPECT_EQ(heldModifiers(controlled, true), (std::vector<std::uint32_t>{XKB_KEY_Control_L, XKB_KEY_Shift_L}));
+    EXPECT_EQ(heldModifiers(character("a")), std::vector<std::uint32_t>{});
 }
 
 }  // namespace
