@@ -78,7 +78,7 @@ void checkCheck(const std::string& entry, bool keyRoute) {
     test::VirtualClock clock;
     test::FakeDesktop desktop{clock};
     desktop.checkOthers = 2;  // so every uncut path is tried
-    if (!keyRoute) desktop.typableResult = Status::failure("no key route");
+    if (!keyRoute) desktop.keyResult = Status::failure("no key route");
     EntryCheck check{desktop};
     for (const std::string& problem : check.problemsOf(entry)) FUZZ_CHECK(!problem.empty());
     FUZZ_CHECK(desktop.opened.empty() && desktop.keys.empty());
