@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "platform/win32/console.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_window.h"
 #include "ui/form1.h"
@@ -57,7 +58,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         }
         return runWindow(desktop, mode, instance, showCommand);
     } catch (const std::exception& failure) {
-        MessageBoxA(nullptr, failure.what(), appTitle(), MB_OK);
+        tav::win32::showMessageBox(nullptr, failure.what(), appTitle(), MB_OK);
         return 1;
     }
 }

@@ -6,12 +6,17 @@
 
 namespace tav::win32 {
 
-// Writes the text to a standard handle (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE), each "\n" as CR LF;
-// false when the handle leads nowhere, as a program started from Explorer has none.
+// Writes the bytes to a standard handle (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE) as they are, each "\n"
+// as CR LF: the log's lines, in the ANSI code page like the entries they name. False when the
+// handle leads nowhere, as a program started from Explorer has none.
 bool writeToStandardHandle(DWORD which, std::string_view text);
 
-// Text for the person who started the program: to the standard handles where they lead somewhere
-// (a pipe, a file), else to the console the program was started from, else in a message box.
+// Writes one of the program's own messages, UTF-8, each "\n" as CR LF: a console gets its
+// characters, a file or pipe its UTF-8 bytes.
+bool writeMessageToStandardHandle(DWORD which, std::string_view message);
+
+// Text for the person who started the program, UTF-8: to the standard handles where they lead
+// somewhere (a pipe, a file), else to the console the program was started from, else in a message box.
 void tellWhoStartedUs(std::string_view output, std::string_view errors, const char* title);
 
 }  // namespace tav::win32

@@ -10,6 +10,7 @@
 #include "platform/portable/path.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
 
 namespace tav::win32 {
 
@@ -37,17 +38,27 @@ Status writeAll(HANDLE file, std::string_view bytes) {
     return Status::success();
 }
 
+// The paths the W functions take.
+std::wstring wide(const std::string& path) { return wideFromUtf8(path); }
+
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(wide(path).c_str()); }
+
+// Opens whatever stands at the path, folders too, asking no access: only to learn what it is.
+UniqueHandle openForQuery(const std::string& path) {
+    return ownFile(CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 // A symbolic link is replaced through to its target, as a plain write would have followed it.
 std::string finalPath(const std::string& path, DWORD attributes) {
     if (attributes == kNoAttributes || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
-    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueHandle file = openForQuery(path);
     if (!file) return path;
-    std::array<char, MAX_PATH * 4> buffer{};
-    const DWORD length = GetFinalPathNameByHandleA(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+    std::array<wchar_t, MAX_PATH * 4> buffer{};
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length >= buffer.size()) return path;
-    return std::string{buffer.data(), length};
+    return utf8FromWide({buffer.data(), length});
 }
 
 // A file beside the target that is removed again unless it has been moved into the target's place.
@@ -55,19 +66,19 @@ class TemporaryFile {
 public:
     static std::optional<TemporaryFile> besides(const std::string& target, DWORD& error) {
         const std::string folder = folderOf(target, '\\');
-        std::array<char, MAX_PATH + 1> name{};
-        if (!GetTempFileNameA(folder.c_str(), "tav", 0, name.data())) {
+        std::array<wchar_t, MAX_PATH + 1> name{};
+        if (!GetTempFileNameW(wide(folder).c_str(), L"tav", 0, name.data())) {
             error = GetLastError();
             return std::nullopt;
         }
-        return TemporaryFile{name.data()};
+        return TemporaryFile{utf8FromWide(name.data())};
     }
     TemporaryFile(TemporaryFile&& other) noexcept : path_{std::move(other.path_)} { other.path_.clear(); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     TemporaryFile& operator=(TemporaryFile&&) = delete;
     ~TemporaryFile() {
-        if (!path_.empty()) DeleteFileA(path_.c_str());
+        if (!path_.empty()) DeleteFileW(wide(path_).c_str());
     }
 
     const std::string& path() const { return path_; }
@@ -80,7 +91,7 @@ private:
 
 Status writeFlushed(const std::string& path, std::string_view bytes) {
     const UniqueHandle file =
-        ownFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ownFile(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return lastErrorStatus();
     if (Status written = writeAll(file.get(), bytes); !written) return written;
     if (!FlushFileBuffers(file.get())) return lastErrorStatus();
@@ -91,30 +102,30 @@ Status writeFlushed(const std::string& path, std::string_view bytes) {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Moves the finished temporary file over the target. ReplaceFileA keeps the target's security and
-// creation time; its attributes are set again, as not every file system's ReplaceFileA keeps them.
+// Moves the finished temporary file over the target. ReplaceFileW keeps the target's security and
+// creation time; its attributes are set again, as not every file system's ReplaceFileW keeps them.
 Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, DWORD targetAttributes) {
     const bool targetExists = targetAttributes != kNoAttributes;
     const bool moved =
         targetExists
-            ? ReplaceFileA(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-            : MoveFileExA(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            ? ReplaceFileW(wide(target).c_str(), wide(temporary.path()).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                           nullptr, nullptr)
+            : MoveFileExW(wide(temporary.path()).c_str(), wide(target).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!moved) return lastErrorStatus();
     temporary.movedAway();
     if (targetExists && (targetAttributes & kKeptAttributes))
-        SetFileAttributesA(target.c_str(), targetAttributes & kKeptAttributes);
+        SetFileAttributesW(wide(target).c_str(), targetAttributes & kKeptAttributes);
     return Status::success();
 }
 
 }  // namespace
 
 std::optional<NotAFile> Win32FileSystem::notAFile(const std::string& path) const {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributesOf(path);
     const bool link = attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !link) return std::nullopt;
-    // No access asked for: only what it is.
-    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueHandle file = openForQuery(path);
     if (file) return notAFileOfType(file.get());
     const DWORD error = GetLastError();
     if (!link) return std::nullopt;
@@ -124,7 +135,7 @@ std::optional<NotAFile> Win32FileSystem::notAFile(const std::string& path) const
 }
 
 bool Win32FileSystem::isFile(const std::string& path) const {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributesOf(path);
     return attributes != kNoAttributes && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -133,11 +144,11 @@ bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
     const std::string prefix = ".tavrolin-probe-" + std::to_string(GetCurrentProcessId()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string probe = joinPath(folder, prefix + std::to_string(attempt), '\\');
-        UniqueHandle file = ownFile(CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        UniqueHandle file = ownFile(CreateFileW(wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
         if (file) {
             file.reset();
-            DeleteFileA(probe.c_str());
+            DeleteFileW(wide(probe).c_str());
             return true;
         }
         if (GetLastError() != ERROR_FILE_EXISTS) return false;
@@ -146,16 +157,16 @@ bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
 }
 
 Status Win32FileSystem::createFolder(const std::string& folder) {
-    const int result = SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    const int result = SHCreateDirectoryExW(nullptr, wide(folder).c_str(), nullptr);
     if (result == ERROR_SUCCESS) return Status::success();
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    const DWORD attributes = attributesOf(folder);
     if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::success();
     return Status::failure(systemReason(static_cast<DWORD>(result)));
 }
 
 FileContent Win32FileSystem::read(const std::string& path) const {
     if (const auto what = notAFile(path)) return {refusal(*what), {}};
-    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const UniqueHandle file = ownFile(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {lastErrorStatus(), {}};
     if (const auto what = notAFileOfType(file.get())) return {refusal(*what), {}};
@@ -174,20 +185,20 @@ Status Win32FileSystem::createNew(const std::string& path, std::string_view byte
     // A device's name opens the device whatever the creation asks for.
     if (const auto what = notAFile(path)) return refusal(*what);
     UniqueHandle file =
-        ownFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ownFile(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return lastErrorStatus();
     Status written = writeAll(file.get(), bytes);
     if (!written) {
         // Our own half-written file is no file of the user's: take it away again.
         file.reset();
-        DeleteFileA(path.c_str());
+        DeleteFileW(wide(path).c_str());
     }
     return written;
 }
 
 Status Win32FileSystem::replace(const std::string& path, std::string_view bytes) {
     if (const auto what = notAFile(path)) return refusal(*what);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributesOf(path);
     // A plain write refuses a read-only file; the rename below would not.
     if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY))
         return Status::failure(systemReason(ERROR_ACCESS_DENIED));
@@ -201,7 +212,7 @@ Status Win32FileSystem::replace(const std::string& path, std::string_view bytes)
     if (!temporary && attributes != kNoAttributes && error == ERROR_ACCESS_DENIED) return writeFlushed(target, bytes);
     if (!temporary) return Status::failure(systemReason(error));
     if (Status written = writeFlushed(temporary->path(), bytes); !written) return written;
-    return moveIntoPlace(*temporary, target, GetFileAttributesA(target.c_str()));
+    return moveIntoPlace(*temporary, target, attributesOf(target));
 }
 
 Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
@@ -211,12 +222,12 @@ Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
     DWORD error = ERROR_SUCCESS;
     auto temporary = TemporaryFile::besides(to, error);
     if (!temporary && isFile(to) && error == ERROR_ACCESS_DENIED) {
-        if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return lastErrorStatus();
+        if (!CopyFileW(wide(from).c_str(), wide(to).c_str(), FALSE)) return lastErrorStatus();
         return Status::success();
     }
     if (!temporary) return Status::failure(systemReason(error));
-    if (!CopyFileA(from.c_str(), temporary->path().c_str(), FALSE)) return lastErrorStatus();
-    if (!MoveFileExA(temporary->path().c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!CopyFileW(wide(from).c_str(), wide(temporary->path()).c_str(), FALSE)) return lastErrorStatus();
+    if (!MoveFileExW(wide(temporary->path()).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return lastErrorStatus();
     temporary->movedAway();
     return Status::success();

@@ -12,6 +12,7 @@
 #include "platform/win32/caption_font.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_dialog.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/system_error.h"
 
@@ -304,7 +305,7 @@ bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
 }
 
 void Win32Window::messageBox(const std::string& text) {
-    MessageBoxA(window_.get(), text.c_str(), appTitle_.c_str(), MB_OK);
+    showMessageBox(window_.get(), text, appTitle_, MB_OK);
 }
 
 std::int32_t Win32Window::showFileDialog(FileDialogKind kind, OpenFileName& record) {

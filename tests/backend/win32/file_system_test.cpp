@@ -3,59 +3,89 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
 
 namespace tav::win32 {
 namespace {
 
+// Every case runs in a folder named outside the ANSI code page (Cyrillic and Japanese on a Western
+// one), reached as the program reaches its own files: at UTF-8 paths. The fixture's own look-ups
+// go through the W functions, so a file made at a garbled name is not found.
 class FileSystemTest : public testing::Test {
 protected:
     FileSystemTest() {
-        char temp[MAX_PATH]{};
-        GetTempPathA(MAX_PATH, temp);
-        folder = std::string{temp} + "tavrolin-files-" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(folder.c_str(), nullptr);
+        wchar_t temp[MAX_PATH]{};
+        GetTempPathW(MAX_PATH, temp);
+        wideFolder = std::wstring{temp} + L"tavrolin \u0414\u043c\u0438\u0442\u0440\u0438\u0439 \u65e5\u672c-" +
+                     std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(wideFolder.c_str(), nullptr);
+        folder = utf8FromWide(wideFolder);
     }
     ~FileSystemTest() override {
-        WIN32_FIND_DATAA found{};
-        const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW((wideFolder + L"\\*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
             do {
-                const std::string path = folder + "\\" + found.cFileName;
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryA(path.c_str());
-                else DeleteFileA(path.c_str());
-            } while (FindNextFileA(search, &found));
+                const std::wstring path = wideFolder + L"\\" + found.cFileName;
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryW(path.c_str());
+                else DeleteFileW(path.c_str());
+            } while (FindNextFileW(search, &found));
             FindClose(search);
         }
-        RemoveDirectoryA(folder.c_str());
+        RemoveDirectoryW(wideFolder.c_str());
     }
 
     std::string path(const char* name) const { return folder + "\\" + name; }
+    static std::wstring wide(const std::string& path) { return wideFromUtf8(path); }
+    static DWORD attributesOf(const std::string& path) { return GetFileAttributesW(wide(path).c_str()); }
+    static void setAttributes(const std::string& path, DWORD attributes) { SetFileAttributesW(wide(path).c_str(), attributes); }
+    static void makeFolder(const std::string& path) { CreateDirectoryW(wide(path).c_str(), nullptr); }
     std::string contentOf(const std::string& file) const { return files.read(file).bytes; }
-    int filesInFolder() const {
-        int count = 0;
-        WIN32_FIND_DATAA found{};
-        const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    // The files in the folder, named in UTF-8.
+    std::vector<std::string> namesInFolder() const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW((wideFolder + L"\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
-        } while (FindNextFileA(search, &found));
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(utf8FromWide(found.cFileName));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
-        return count;
+        std::sort(names.begin(), names.end());
+        return names;
     }
+    int filesInFolder() const { return static_cast<int>(namesInFolder().size()); }
 
+    std::wstring wideFolder;
     std::string folder;
     Win32FileSystem files;
 };
 
+TEST_F(FileSystemTest, TheFilesLieAtTheirNamesOutsideTheCodePage) {
+    ASSERT_TRUE(files.createNew(path("list.cfg"), "x"));
+    ASSERT_TRUE(files.replace(path("list.cfg"), "y"));
+    ASSERT_TRUE(files.copy(path("list.cfg"), path("list.bak")));
+    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"list.bak", "list.cfg"}));
+    EXPECT_EQ(contentOf(path("list.bak")), "y");
+    EXPECT_TRUE(files.canCreateFileIn(folder));
+    ASSERT_TRUE(files.createFolder(path("Roaming\\Tavrolin")));
+    EXPECT_NE(attributesOf(path("Roaming\\Tavrolin")), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryW(wide(path("Roaming\\Tavrolin")).c_str());
+    RemoveDirectoryW(wide(path("Roaming")).c_str());
+}
+
 TEST_F(FileSystemTest, HiddenAndSystemFilesAreFilesAndAFolderIsNot) {
     ASSERT_TRUE(files.createNew(path("plain.cfg"), "x"));
     ASSERT_TRUE(files.createNew(path("hidden.cfg"), "x"));
-    SetFileAttributesA(path("hidden.cfg").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    CreateDirectoryA(path("folder.cfg").c_str(), nullptr);
+    setAttributes(path("hidden.cfg"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    makeFolder(path("folder.cfg"));
     EXPECT_TRUE(files.isFile(path("plain.cfg")));
     EXPECT_TRUE(files.isFile(path("hidden.cfg")));
     EXPECT_FALSE(files.isFile(path("folder.cfg")));
@@ -71,7 +101,7 @@ TEST_F(FileSystemTest, BytesComeBackExactly) {
 }
 
 TEST_F(FileSystemTest, FailuresCarryTheSystemsReason) {
-    CreateDirectoryA(path("folder.cfg").c_str(), nullptr);
+    makeFolder(path("folder.cfg"));
     const std::string missingFolder = path("missing\\list.cfg");
     const struct {
         const char* name;
@@ -117,7 +147,7 @@ TEST_F(FileSystemTest, CreateNewNeverEmptiesAnExistingFile) {
 
 TEST_F(FileSystemTest, ReplaceRefusesAReadOnlyFileAndKeepsItsContent) {
     ASSERT_TRUE(files.createNew(path("list.cfg"), "kept"));
-    SetFileAttributesA(path("list.cfg").c_str(), FILE_ATTRIBUTE_READONLY);
+    setAttributes(path("list.cfg"), FILE_ATTRIBUTE_READONLY);
     const Status replaced = files.replace(path("list.cfg"), "new");
     EXPECT_FALSE(replaced);
     EXPECT_EQ(replaced.reason(), systemReason(ERROR_ACCESS_DENIED));
@@ -127,9 +157,9 @@ TEST_F(FileSystemTest, ReplaceRefusesAReadOnlyFileAndKeepsItsContent) {
 
 TEST_F(FileSystemTest, ReplaceKeepsTheFilesAttributesAndCreatesAMissingFile) {
     ASSERT_TRUE(files.createNew(path("list.cfg"), "old"));
-    SetFileAttributesA(path("list.cfg").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    setAttributes(path("list.cfg"), FILE_ATTRIBUTE_HIDDEN);
     ASSERT_TRUE(files.replace(path("list.cfg"), "new"));
-    EXPECT_TRUE(GetFileAttributesA(path("list.cfg").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(attributesOf(path("list.cfg")) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(contentOf(path("list.cfg")), "new");
 
     ASSERT_TRUE(files.replace(path("fresh.cfg"), "made"));
@@ -162,7 +192,7 @@ TEST_F(FileSystemTest, CreateFolderMakesMissingParentsAndTakesAnExistingFolder) 
     ASSERT_TRUE(files.createFolder(nested));
     EXPECT_TRUE(files.canCreateFileIn(nested));
     EXPECT_TRUE(files.createFolder(nested));
-    RemoveDirectoryA(nested.c_str());
+    RemoveDirectoryW(wide(nested).c_str());
 
     ASSERT_TRUE(files.createNew(path("taken"), "x"));
     for (const std::string& blocked : {path("taken"), path("taken\\Tavrolin")}) {
