@@ -73,7 +73,8 @@ mkdir "$data/autostart.cfg"
 pids+=($!)
 eventually 30 'probe message >/dev/null' || fail "no message box for a list file that is a folder"
 message=$(probe message)
-[[ $message == "Cannot create the launch list file $(winpath "$data")\\autostart.cfg: "* ]] || fail "the message: $message"
+[ "$message" = "Cannot create the launch list file $(winpath "$data")\\autostart.cfg: Is a folder." ] ||
+  fail "the message: $message"
 probe answer
 eventually 30 'probe close' || fail "the window did not come"
 echo "PASS"

@@ -24,6 +24,8 @@ std::string systemReason(DWORD error) {
     std::string reason = utf8FromWide({buffer, length});
     while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
         reason.pop_back();
+    // A sentence's full stop: the messages that carry the reason end it themselves.
+    if (reason.ends_with('.')) reason.pop_back();
     return reason;
 }
 

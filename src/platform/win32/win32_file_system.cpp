@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "platform/portable/path.h"
@@ -19,6 +21,12 @@ namespace {
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
 Status refusal(NotAFile what) { return Status::failure(notAFileReason(what)); }
+
+// As on Linux, a folder at a file's name is named as such: Windows would say "File exists" or
+// "Access is denied".
+Status folderRefusal() { return Status::failure("Is a folder"); }
+
+bool isFolder(DWORD attributes) { return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY); }
 
 std::optional<NotAFile> notAFileOfType(HANDLE file) {
     switch (GetFileType(file)) {
@@ -61,17 +69,32 @@ std::string finalPath(const std::string& path, DWORD attributes) {
     return utf8FromWide({buffer.data(), length});
 }
 
+// The temporary file beside a target is named after it: its name, a number, and this ending.
+constexpr std::string_view kTemporaryEnding = ".tavrolin-tmp";
+
+std::string hexNumber(std::uint64_t number) {
+    std::array<char, 17> digits{};
+    std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(number));
+    return digits.data();
+}
+
 // A file beside the target that is removed again unless it has been moved into the target's place.
 class TemporaryFile {
 public:
+    // Made with CREATE_NEW, not GetTempFileNameW: Wine's names a file it could not make, and the
+    // write that follows would fail with a reason that misleads; this way the reason is the folder's.
     static std::optional<TemporaryFile> besides(const std::string& target, DWORD& error) {
-        const std::string folder = folderOf(target, '\\');
-        std::array<wchar_t, MAX_PATH + 1> name{};
-        if (!GetTempFileNameW(wide(folder).c_str(), L"tav", 0, name.data())) {
+        static std::uint32_t made = 0;
+        const std::uint64_t process = std::uint64_t{GetCurrentProcessId()} << 32;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string path = target + "." + hexNumber(process | ++made) + std::string{kTemporaryEnding};
+            const UniqueHandle file = ownFile(
+                CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file) return TemporaryFile{std::move(path)};
             error = GetLastError();
-            return std::nullopt;
+            if (error != ERROR_FILE_EXISTS) return std::nullopt;
         }
-        return TemporaryFile{utf8FromWide(name.data())};
+        return std::nullopt;
     }
     TemporaryFile(TemporaryFile&& other) noexcept : path_{std::move(other.path_)} { other.path_.clear(); }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -159,13 +182,13 @@ bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
 Status Win32FileSystem::createFolder(const std::string& folder) {
     const int result = SHCreateDirectoryExW(nullptr, wide(folder).c_str(), nullptr);
     if (result == ERROR_SUCCESS) return Status::success();
-    const DWORD attributes = attributesOf(folder);
-    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::success();
+    if (isFolder(attributesOf(folder))) return Status::success();
     return Status::failure(systemReason(static_cast<DWORD>(result)));
 }
 
 FileContent Win32FileSystem::read(const std::string& path) const {
     if (const auto what = notAFile(path)) return {refusal(*what), {}};
+    if (isFolder(attributesOf(path))) return {folderRefusal(), {}};
     const UniqueHandle file = ownFile(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {lastErrorStatus(), {}};
@@ -186,7 +209,11 @@ Status Win32FileSystem::createNew(const std::string& path, std::string_view byte
     if (const auto what = notAFile(path)) return refusal(*what);
     UniqueHandle file =
         ownFile(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return lastErrorStatus();
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (isFolder(attributesOf(path))) return folderRefusal();
+        return Status::failure(systemReason(error));
+    }
     Status written = writeAll(file.get(), bytes);
     if (!written) {
         // Our own half-written file is no file of the user's: take it away again.
@@ -202,8 +229,7 @@ Status Win32FileSystem::replace(const std::string& path, std::string_view bytes)
     // A plain write refuses a read-only file; the rename below would not.
     if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY))
         return Status::failure(systemReason(ERROR_ACCESS_DENIED));
-    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Status::failure(systemReason(ERROR_ACCESS_DENIED));
+    if (isFolder(attributes)) return folderRefusal();
     const std::string target = finalPath(path, attributes);
 
     DWORD error = ERROR_SUCCESS;
@@ -216,8 +242,10 @@ Status Win32FileSystem::replace(const std::string& path, std::string_view bytes)
 }
 
 Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
-    for (const std::string* path : {&from, &to})
+    for (const std::string* path : {&from, &to}) {
         if (const auto what = notAFile(*path)) return refusal(*what);
+        if (isFolder(attributesOf(*path))) return folderRefusal();
+    }
     // Copied beside the destination first, so a failed copy leaves the old file there whole.
     DWORD error = ERROR_SUCCESS;
     auto temporary = TemporaryFile::besides(to, error);

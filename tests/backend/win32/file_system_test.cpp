@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -100,25 +101,33 @@ TEST_F(FileSystemTest, BytesComeBackExactly) {
     EXPECT_EQ(contentOf(path("list.cfg")), "new\r\n");
 }
 
-TEST_F(FileSystemTest, FailuresCarryTheSystemsReason) {
+// The reason follows the file's name in a message that ends it with its own full stop.
+TEST_F(FileSystemTest, FailuresCarryTheSystemsReasonAndAFolderIsNamedSo) {
     makeFolder(path("folder.cfg"));
     const std::string missingFolder = path("missing\\list.cfg");
+    const std::string isAFolder = "Is a folder";
     const struct {
         const char* name;
         Status status;
+        std::string reason;  // empty: any of the system's
     } cases[] = {
-        {"read a missing file", files.read(path("missing.cfg")).status},
-        {"read a folder", files.read(path("folder.cfg")).status},
-        {"create in a missing folder", files.createNew(missingFolder, "x")},
-        {"replace in a missing folder", files.replace(missingFolder, "x")},
-        {"replace a folder", files.replace(path("folder.cfg"), "x")},
-        {"copy a missing file", files.copy(path("missing.cfg"), path("backup.bak"))},
+        {"read a missing file", files.read(path("missing.cfg")).status, systemReason(ERROR_FILE_NOT_FOUND)},
+        {"read a folder", files.read(path("folder.cfg")).status, isAFolder},
+        {"create a folder's name", files.createNew(path("folder.cfg"), "x"), isAFolder},
+        {"create in a missing folder", files.createNew(missingFolder, "x"), {}},
+        {"replace in a missing folder", files.replace(missingFolder, "x"), {}},
+        {"replace a folder", files.replace(path("folder.cfg"), "x"), isAFolder},
+        {"copy a missing file", files.copy(path("missing.cfg"), path("backup.bak")), {}},
+        {"copy a folder", files.copy(path("folder.cfg"), path("backup.bak")), isAFolder},
+        {"copy onto a folder", files.copy(path("missing.cfg"), path("folder.cfg")), isAFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.status);
         EXPECT_FALSE(c.status.reason().empty());
-        EXPECT_NE(c.status.reason().back(), '\n');
+        if (!c.reason.empty()) EXPECT_EQ(c.status.reason(), c.reason);
+        EXPECT_FALSE(c.status.reason().ends_with('\n'));
+        EXPECT_FALSE(c.status.reason().ends_with('.'));
     }
     EXPECT_EQ(filesInFolder(), 0);  // no temporary file left behind
 }
@@ -201,6 +210,34 @@ TEST_F(FileSystemTest, CreateFolderMakesMissingParentsAndTakesAnExistingFolder) 
         EXPECT_FALSE(made);
         EXPECT_FALSE(made.reason().empty());
     }
+}
+
+// A folder that refuses new files, made by test_refusing_folder.sh (Wine cannot lock one itself)
+// and named in TAVROLIN_REFUSING_FOLDER; it holds list.cfg and list.bak, both writable.
+class RefusingFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* given = std::getenv("TAVROLIN_REFUSING_FOLDER");
+        if (!given) GTEST_SKIP() << "run by test_refusing_folder.sh";
+        folder = given;
+    }
+    std::string path(const char* name) const { return folder + "\\" + name; }
+
+    std::string folder;
+    Win32FileSystem files;
+};
+
+TEST_F(RefusingFolderTest, WritableFilesAreWrittenInPlaceAndNewOnesRefusedForTheFoldersReason) {
+    ASSERT_FALSE(files.canCreateFileIn(folder));
+    EXPECT_TRUE(files.replace(path("list.cfg"), "saved\r\n"));
+    EXPECT_EQ(files.read(path("list.cfg")).bytes, "saved\r\n");
+    EXPECT_TRUE(files.copy(path("list.cfg"), path("list.bak")));
+    EXPECT_EQ(files.read(path("list.bak")).bytes, "saved\r\n");
+
+    const std::string denied = systemReason(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(files.replace(path("Tavrolin.cfg"), "left=0").reason(), denied);
+    EXPECT_EQ(files.copy(path("list.cfg"), path("other.bak")).reason(), denied);
+    EXPECT_EQ(files.createNew(path("new.cfg"), "x").reason(), denied);
 }
 
 }  // namespace
