@@ -71,54 +71,95 @@ std::string finalPath(const std::string& path, DWORD attributes) {
 
 // The temporary file beside a target is named after it: its name, a number, and this ending.
 constexpr std::string_view kTemporaryEnding = ".tavrolin-tmp";
+constexpr std::size_t kTemporaryDigits = 16;
 
 std::string hexNumber(std::uint64_t number) {
-    std::array<char, 17> digits{};
+    std::array<char, kTemporaryDigits + 1> digits{};
     std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(number));
     return digits.data();
 }
 
-// A file beside the target that is removed again unless it has been moved into the target's place.
+bool isTemporaryNameOf(std::string_view candidate, std::string_view fileName) {
+    if (!candidate.starts_with(fileName)) return false;
+    candidate.remove_prefix(fileName.size());
+    if (!candidate.starts_with('.') || !candidate.ends_with(kTemporaryEnding)) return false;
+    const std::string_view number = candidate.substr(1, candidate.size() - 1 - kTemporaryEnding.size());
+    return number.size() == kTemporaryDigits && number.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// What a save killed before its rename left beside the target. A save still under way holds its
+// temporary file open without sharing it, so that one cannot be deleted and stays.
+void removeStaleTemporariesOf(const std::string& target) {
+    const std::string folder = folderOf(target, '\\');
+    const std::string fileName = fileNameOf(target, '\\');
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(wide(target + ".*" + std::string{kTemporaryEnding}).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = utf8FromWide(found.cFileName);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && isTemporaryNameOf(name, fileName))
+            DeleteFileW(wide(joinPath(folder, name, '\\')).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+Status writeFlushedTo(HANDLE file, std::string_view bytes) {
+    if (Status written = writeAll(file, bytes); !written) return written;
+    if (!FlushFileBuffers(file)) return lastErrorStatus();
+    return Status::success();
+}
+
+// A file beside the target, open and unshared while it is written, and removed again unless it
+// has been moved into the target's place.
 class TemporaryFile {
 public:
     // Made with CREATE_NEW, not GetTempFileNameW: Wine's names a file it could not make, and the
     // write that follows would fail with a reason that misleads; this way the reason is the folder's.
     static std::optional<TemporaryFile> besides(const std::string& target, DWORD& error) {
+        removeStaleTemporariesOf(target);
         static std::uint32_t made = 0;
         const std::uint64_t process = std::uint64_t{GetCurrentProcessId()} << 32;
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string path = target + "." + hexNumber(process | ++made) + std::string{kTemporaryEnding};
-            const UniqueHandle file = ownFile(
+            UniqueHandle file = ownFile(
                 CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (file) return TemporaryFile{std::move(path)};
+            if (file) return TemporaryFile{std::move(path), std::move(file)};
             error = GetLastError();
             if (error != ERROR_FILE_EXISTS) return std::nullopt;
         }
         return std::nullopt;
     }
-    TemporaryFile(TemporaryFile&& other) noexcept : path_{std::move(other.path_)} { other.path_.clear(); }
+    TemporaryFile(TemporaryFile&& other) noexcept : path_{std::move(other.path_)}, file_{std::move(other.file_)} {
+        other.path_.clear();
+    }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     TemporaryFile& operator=(TemporaryFile&&) = delete;
     ~TemporaryFile() {
+        file_.reset();
         if (!path_.empty()) DeleteFileW(wide(path_).c_str());
     }
 
     const std::string& path() const { return path_; }
+    // Written, flushed and closed, ready to be moved.
+    Status write(std::string_view bytes) {
+        Status written = writeFlushedTo(file_.get(), bytes);
+        file_.reset();
+        return written;
+    }
     void movedAway() { path_.clear(); }
 
 private:
-    explicit TemporaryFile(std::string path) : path_{std::move(path)} {}
+    TemporaryFile(std::string path, UniqueHandle file) : path_{std::move(path)}, file_{std::move(file)} {}
     std::string path_;
+    UniqueHandle file_;
 };
 
 Status writeFlushed(const std::string& path, std::string_view bytes) {
     const UniqueHandle file =
         ownFile(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return lastErrorStatus();
-    if (Status written = writeAll(file.get(), bytes); !written) return written;
-    if (!FlushFileBuffers(file.get())) return lastErrorStatus();
-    return Status::success();
+    return writeFlushedTo(file.get(), bytes);
 }
 
 // The attributes a user sets on a file and a rewrite keeps.
@@ -237,27 +278,36 @@ Status Win32FileSystem::replace(const std::string& path, std::string_view bytes)
     // A folder that refuses new files may still hold a file the user can write: written in place.
     if (!temporary && attributes != kNoAttributes && error == ERROR_ACCESS_DENIED) return writeFlushed(target, bytes);
     if (!temporary) return Status::failure(systemReason(error));
-    if (Status written = writeFlushed(temporary->path(), bytes); !written) return written;
+    if (Status written = temporary->write(bytes); !written) return written;
     return moveIntoPlace(*temporary, target, attributesOf(target));
 }
 
+// The copy is the program's own file (the backup): it is replaced whatever its mode, and it ends
+// with the attributes of what it copies, read-only included.
 Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
     for (const std::string* path : {&from, &to}) {
         if (const auto what = notAFile(*path)) return refusal(*what);
         if (isFolder(attributesOf(*path))) return folderRefusal();
     }
+    const FileContent source = read(from);
+    if (!source.status) return source.status;
+    const DWORD copied = attributesOf(from) & (kKeptAttributes | FILE_ATTRIBUTE_READONLY);
+    if (const DWORD old = attributesOf(to); old != kNoAttributes && (old & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(wide(to).c_str(), old & ~FILE_ATTRIBUTE_READONLY);
+
     // Copied beside the destination first, so a failed copy leaves the old file there whole.
     DWORD error = ERROR_SUCCESS;
     auto temporary = TemporaryFile::besides(to, error);
     if (!temporary && isFile(to) && error == ERROR_ACCESS_DENIED) {
-        if (!CopyFileW(wide(from).c_str(), wide(to).c_str(), FALSE)) return lastErrorStatus();
-        return Status::success();
+        if (Status written = writeFlushed(to, source.bytes); !written) return written;
+    } else {
+        if (!temporary) return Status::failure(systemReason(error));
+        if (Status written = temporary->write(source.bytes); !written) return written;
+        if (!MoveFileExW(wide(temporary->path()).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return lastErrorStatus();
+        temporary->movedAway();
     }
-    if (!temporary) return Status::failure(systemReason(error));
-    if (!CopyFileW(wide(from).c_str(), wide(temporary->path()).c_str(), FALSE)) return lastErrorStatus();
-    if (!MoveFileExW(wide(temporary->path()).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return lastErrorStatus();
-    temporary->movedAway();
+    SetFileAttributesW(wide(to).c_str(), copied ? copied : FILE_ATTRIBUTE_NORMAL);
     return Status::success();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
@@ -185,6 +186,48 @@ TEST_F(FileSystemTest, CopyReplacesTheBackupAndAFailedCopyLeavesTheOldOneWhole) 
     EXPECT_FALSE(files.copy(path("missing.cfg"), path("list.bak")));
     EXPECT_EQ(contentOf(path("list.bak")), "list");
     EXPECT_EQ(filesInFolder(), 2);
+}
+
+// The backup is the program's own file: a read-only one, as a read-only list leaves it, is
+// replaced all the same, and the backup ends with the list's attributes.
+TEST_F(FileSystemTest, ABackupMadeReadOnlyIsReplacedAndTakesTheListsAttributes) {
+    ASSERT_TRUE(files.createNew(path("list.cfg"), "first"));
+    setAttributes(path("list.cfg"), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(files.copy(path("list.cfg"), path("list.bak")));
+    EXPECT_TRUE(attributesOf(path("list.bak")) & FILE_ATTRIBUTE_READONLY);
+
+    // As Windows' CopyFile would have left it; Wine's leaves the mode behind.
+    setAttributes(path("list.bak"), FILE_ATTRIBUTE_READONLY);
+    setAttributes(path("list.cfg"), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(files.replace(path("list.cfg"), "second"));
+    ASSERT_TRUE(files.copy(path("list.cfg"), path("list.bak")));
+    EXPECT_EQ(contentOf(path("list.bak")), "second");
+    EXPECT_FALSE(attributesOf(path("list.bak")) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(attributesOf(path("list.bak")) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(filesInFolder(), 2);
+}
+
+// What a save killed before its rename left beside the file goes at the next save of that file;
+// nothing else does, nor the temporary file of a save still under way (it is open).
+TEST_F(FileSystemTest, StaleTemporaryFilesOfItsOwnNamesGoAtTheNextSave) {
+    ASSERT_TRUE(files.createNew(path("list.cfg"), "list"));
+    const std::vector<std::string> stale = {"list.cfg.00000abc00000001.tavrolin-tmp",
+                                            "list.bak.0000000000000002.tavrolin-tmp"};
+    const std::vector<std::string> kept = {"list.cfg.notes.tavrolin-tmp", "list.cfg.0000000000000003.tmp",
+                                           "other.cfg.0000000000000004.tavrolin-tmp", "list.cfg.tavrolin-tmp"};
+    const std::string inUse = "list.cfg.0000000000000005.tavrolin-tmp";
+    for (const auto& names : {stale, kept, {inUse}})
+        for (const std::string& name : names) ASSERT_TRUE(files.createNew(path(name.c_str()), "half"));
+    const UniqueHandle held = ownFile(
+        CreateFileW(wide(path(inUse.c_str())).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+
+    ASSERT_TRUE(files.replace(path("list.cfg"), "saved"));
+    ASSERT_TRUE(files.copy(path("list.cfg"), path("list.bak")));
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"list.bak", "list.cfg", inUse});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesInFolder(), expected);
 }
 
 // Found by trying: a folder that takes a new file says so and keeps nothing of the try.
