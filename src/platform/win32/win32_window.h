@@ -65,6 +65,7 @@ private:
     void createControls();
     void createControl(const ControlDesign& design);
     void layOutControls(int dpi);
+    void setFonts(int dpi);
     void onDpiChanged(int dpi, const RECT& suggested);
     void onCommand(WPARAM wParam, LPARAM lParam);
     LRESULT listColour(HDC dc, HWND list);
