@@ -51,6 +51,11 @@ std::wstring wide(const std::string& path) { return wideFromUtf8(path); }
 
 DWORD attributesOf(const std::string& path) { return GetFileAttributesW(wide(path).c_str()); }
 
+// No attributes at all is asked for as FILE_ATTRIBUTE_NORMAL: 0 would leave them as they are.
+void setAttributes(const std::string& path, DWORD attributes) {
+    SetFileAttributesW(wide(path).c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+}
+
 // Opens whatever stands at the path, folders too, asking no access: only to learn what it is.
 UniqueHandle openForQuery(const std::string& path) {
     return ownFile(CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -179,7 +184,7 @@ Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, DWORD 
     if (!moved) return lastErrorStatus();
     temporary.movedAway();
     if (targetExists && (targetAttributes & kKeptAttributes))
-        SetFileAttributesW(wide(target).c_str(), targetAttributes & kKeptAttributes);
+        setAttributes(target, targetAttributes & kKeptAttributes);
     return Status::success();
 }
 
@@ -293,7 +298,7 @@ Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
     if (!source.status) return source.status;
     const DWORD copied = attributesOf(from) & (kKeptAttributes | FILE_ATTRIBUTE_READONLY);
     if (const DWORD old = attributesOf(to); old != kNoAttributes && (old & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(wide(to).c_str(), old & ~FILE_ATTRIBUTE_READONLY);
+        setAttributes(to, old & ~FILE_ATTRIBUTE_READONLY);
 
     // Copied beside the destination first, so a failed copy leaves the old file there whole.
     DWORD error = ERROR_SUCCESS;
@@ -307,7 +312,7 @@ Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
             return lastErrorStatus();
         temporary->movedAway();
     }
-    SetFileAttributesW(wide(to).c_str(), copied ? copied : FILE_ATTRIBUTE_NORMAL);
+    setAttributes(to, copied);
     return Status::success();
 }
 
