@@ -77,4 +77,9 @@ message=$(probe message)
   fail "the message: $message"
 probe answer
 eventually 30 'probe close' || fail "the window did not come"
+status=0
+run "$work/installed/tavrolin.exe" -auto || status=$?
+[ $status = 1 ] || fail "-auto ended with status $status, not 1"
+grep -qxF "Cannot create the launch list file $(winpath "$data")\autostart.cfg: Is a folder." <(tr -d '\r' <"$work/stderr.txt") ||
+  fail "-auto's standard error: $(cat "$work/stderr.txt")"
 echo "PASS"
