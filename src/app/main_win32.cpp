@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "platform/win32/console.h"
 #include "platform/win32/system_error.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_window.h"
 #include "ui/form1.h"
@@ -34,7 +35,7 @@ const char* appTitle() { return tav::mainWindowDesign().appTitle.data(); }
 
 // Output that was lost is a failure, as for any program whose output is read by another.
 int writeError(DWORD error) {
-    tav::win32::writeToStandardHandle(STD_ERROR_HANDLE, "write error: " + tav::win32::systemReason(error) + "\n");
+    tav::win32::writeMessageToStandardHandle(STD_ERROR_HANDLE, "write error: " + tav::win32::systemReason(error) + "\n");
     return 1;
 }
 
@@ -75,7 +76,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         }
         return runWindow(desktop, mode, instance, showCommand);
     } catch (const std::exception& failure) {
-        MessageBoxA(nullptr, failure.what(), appTitle(), MB_OK);
+        tav::win32::showMessageBox(nullptr, failure.what(), appTitle(), MB_OK);
         return 1;
     }
 }

@@ -8,7 +8,8 @@
 
 namespace tav::win32 {
 
-// The system's own text for an error code, as FormatMessageA gives it, without the line end.
+// The system's own text for an error code, as FormatMessageW gives it, in UTF-8, without the line end
+// and the full stop ("Access is denied"), as strerror gives its texts.
 std::string systemReason(DWORD error);
 
 // A failure carrying the reason of GetLastError().

@@ -15,6 +15,7 @@
 #include "platform/win32/shell_check.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/tray_notification.h"
+#include "platform/win32/wide_text.h"
 
 namespace tav::win32 {
 
@@ -26,12 +27,11 @@ constexpr std::chrono::milliseconds kLongestInputRoundTrip{2000};
 // ShellExecuteA's results up to 32 are its error codes.
 constexpr std::intptr_t kLastShellError = 32;
 
-// The running program's full path, through GetModuleFileNameA or GetModuleFileNameW.
-template <typename Char, typename GetModuleFileName>
-std::basic_string<Char> modulePath(GetModuleFileName getModuleFileName) {
-    std::basic_string<Char> path(MAX_PATH, Char{});
+// The running program's full path.
+std::wstring modulePath() {
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = getModuleFileName(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
             return path;
@@ -81,24 +81,24 @@ Status Win32Desktop::sendKeys(std::span<const KeyStroke> strokes) {
 }
 
 std::string Win32Desktop::programFolder() const {
-    return ParentFolder(modulePath<char>(GetModuleFileNameA), '\\');
+    return ParentFolder(utf8FromWide(modulePath()), '\\');
 }
 
 Status Win32Desktop::setCurrentFolder(const std::string& folder) {
-    if (!SetCurrentDirectoryA(folder.c_str())) return lastErrorStatus();
+    if (!SetCurrentDirectoryW(wideFromUtf8(folder).c_str())) return lastErrorStatus();
     return Status::success();
 }
 
 std::string Win32Desktop::commandLine() const { return argumentsAfterProgramName(GetCommandLineA()); }
 
 void Win32Desktop::writeStandardError(std::string_view line) {
-    writeToStandardHandle(STD_ERROR_HANDLE, std::string{line} + "\n");
+    writeMessageToStandardHandle(STD_ERROR_HANDLE, std::string{line} + "\n");
 }
 
 std::string Win32Desktop::userDataFolder() const {
-    std::array<char, MAX_PATH> appData{};
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData.data()))) return {};
-    return joinPath(appData.data(), "Tavrolin", '\\');
+    std::array<wchar_t, MAX_PATH> appData{};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData.data()))) return {};
+    return joinPath(utf8FromWide(appData.data()), "Tavrolin", '\\');
 }
 
 Status Win32Desktop::notifyUser(const std::string& title, const std::string& body) {
@@ -114,7 +114,7 @@ Result<LoginChange> Win32Desktop::setStartAtLogin(bool enabled) {
         if (!deleted) return Result<LoginChange>::failure(deleted.reason());
         return LoginChange{*deleted ? Removed : WasNotSet};
     }
-    if (const Status set = setRunCommand(runCommandFor(modulePath<wchar_t>(GetModuleFileNameW))); !set)
+    if (const Status set = setRunCommand(runCommandFor(modulePath())); !set)
         return Result<LoginChange>::failure(set);
     return LoginChange{Registered};
 }

@@ -12,7 +12,8 @@ namespace tav::win32 {
 // The shell's answer (ShellExecuteExA's hInstApp) in the program's terms: any success (above 32) is 42, a refusal its code.
 std::int32_t shellOpenCode(std::intptr_t shellExecuteResult);
 
-// The operating system's services on the Win32 API, texts in the ANSI code page.
+// The operating system's services on the Win32 API: entries and keys in the ANSI code page, the
+// program's own folders and messages in UTF-8 (see wide_text.h).
 class Win32Desktop : public Desktop {
 public:
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "platform/portable/path.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
 
 namespace tav::win32 {
 
@@ -18,6 +21,12 @@ namespace {
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
 Status refusal(NotAFile what) { return Status::failure(notAFileReason(what)); }
+
+// As on Linux, a folder at a file's name is named as such: Windows would say "File exists" or
+// "Access is denied".
+Status folderRefusal() { return Status::failure("Is a folder"); }
+
+bool isFolder(DWORD attributes) { return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY); }
 
 std::optional<NotAFile> notAFileOfType(HANDLE file) {
     switch (GetFileType(file)) {
@@ -37,84 +46,155 @@ Status writeAll(HANDLE file, std::string_view bytes) {
     return Status::success();
 }
 
+// The paths the W functions take.
+std::wstring wide(const std::string& path) { return wideFromUtf8(path); }
+
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(wide(path).c_str()); }
+
+// No attributes at all is asked for as FILE_ATTRIBUTE_NORMAL: 0 would leave them as they are.
+void setAttributes(const std::string& path, DWORD attributes) {
+    SetFileAttributesW(wide(path).c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+}
+
+// Opens whatever stands at the path, folders too, asking no access: only to learn what it is.
+UniqueHandle openForQuery(const std::string& path) {
+    return ownFile(CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 // A symbolic link is replaced through to its target, as a plain write would have followed it.
 std::string finalPath(const std::string& path, DWORD attributes) {
     if (attributes == kNoAttributes || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
-    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueHandle file = openForQuery(path);
     if (!file) return path;
-    std::array<char, MAX_PATH * 4> buffer{};
-    const DWORD length = GetFinalPathNameByHandleA(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+    std::array<wchar_t, MAX_PATH * 4> buffer{};
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length >= buffer.size()) return path;
-    return std::string{buffer.data(), length};
+    return utf8FromWide({buffer.data(), length});
 }
 
-// A file beside the target that is removed again unless it has been moved into the target's place.
+// The temporary file beside a target is named after it: its name, a number, and this ending.
+constexpr std::string_view kTemporaryEnding = ".tavrolin-tmp";
+constexpr std::size_t kTemporaryDigits = 16;
+
+std::string hexNumber(std::uint64_t number) {
+    std::array<char, kTemporaryDigits + 1> digits{};
+    std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(number));
+    return digits.data();
+}
+
+bool isTemporaryNameOf(std::string_view candidate, std::string_view fileName) {
+    if (!candidate.starts_with(fileName)) return false;
+    candidate.remove_prefix(fileName.size());
+    if (!candidate.starts_with('.') || !candidate.ends_with(kTemporaryEnding)) return false;
+    const std::string_view number = candidate.substr(1, candidate.size() - 1 - kTemporaryEnding.size());
+    return number.size() == kTemporaryDigits && number.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// What a save killed before its rename left beside the target. A save still under way holds its
+// temporary file open without sharing it, so that one cannot be deleted and stays.
+void removeStaleTemporariesOf(const std::string& target) {
+    const std::string folder = folderOf(target, '\\');
+    const std::string fileName = fileNameOf(target, '\\');
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(wide(target + ".*" + std::string{kTemporaryEnding}).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = utf8FromWide(found.cFileName);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && isTemporaryNameOf(name, fileName))
+            DeleteFileW(wide(joinPath(folder, name, '\\')).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+Status writeFlushedTo(HANDLE file, std::string_view bytes) {
+    if (Status written = writeAll(file, bytes); !written) return written;
+    if (!FlushFileBuffers(file)) return lastErrorStatus();
+    return Status::success();
+}
+
+// A file beside the target, open and unshared while it is written, and removed again unless it
+// has been moved into the target's place.
 class TemporaryFile {
 public:
+    // Made with CREATE_NEW, not GetTempFileNameW: Wine's names a file it could not make, and the
+    // write that follows would fail with a reason that misleads; this way the reason is the folder's.
     static std::optional<TemporaryFile> besides(const std::string& target, DWORD& error) {
-        const std::string folder = folderOf(target, '\\');
-        std::array<char, MAX_PATH + 1> name{};
-        if (!GetTempFileNameA(folder.c_str(), "tav", 0, name.data())) {
+        removeStaleTemporariesOf(target);
+        static std::uint32_t made = 0;
+        const std::uint64_t process = std::uint64_t{GetCurrentProcessId()} << 32;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string path = target + "." + hexNumber(process | ++made) + std::string{kTemporaryEnding};
+            UniqueHandle file = ownFile(
+                CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file) return TemporaryFile{std::move(path), std::move(file)};
             error = GetLastError();
-            return std::nullopt;
+            if (error != ERROR_FILE_EXISTS) return std::nullopt;
         }
-        return TemporaryFile{name.data()};
+        return std::nullopt;
     }
-    TemporaryFile(TemporaryFile&& other) noexcept : path_{std::move(other.path_)} { other.path_.clear(); }
+    TemporaryFile(TemporaryFile&& other) noexcept : path_{std::move(other.path_)}, file_{std::move(other.file_)} {
+        other.path_.clear();
+    }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     TemporaryFile& operator=(TemporaryFile&&) = delete;
     ~TemporaryFile() {
-        if (!path_.empty()) DeleteFileA(path_.c_str());
+        file_.reset();
+        if (!path_.empty()) DeleteFileW(wide(path_).c_str());
     }
 
     const std::string& path() const { return path_; }
+    // Written, flushed and closed, ready to be moved.
+    Status write(std::string_view bytes) {
+        Status written = writeFlushedTo(file_.get(), bytes);
+        file_.reset();
+        return written;
+    }
     void movedAway() { path_.clear(); }
 
 private:
-    explicit TemporaryFile(std::string path) : path_{std::move(path)} {}
+    TemporaryFile(std::string path, UniqueHandle file) : path_{std::move(path)}, file_{std::move(file)} {}
     std::string path_;
+    UniqueHandle file_;
 };
 
 Status writeFlushed(const std::string& path, std::string_view bytes) {
     const UniqueHandle file =
-        ownFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ownFile(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return lastErrorStatus();
-    if (Status written = writeAll(file.get(), bytes); !written) return written;
-    if (!FlushFileBuffers(file.get())) return lastErrorStatus();
-    return Status::success();
+    return writeFlushedTo(file.get(), bytes);
 }
 
 // The attributes a user sets on a file and a rewrite keeps.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Moves the finished temporary file over the target. ReplaceFileA keeps the target's security and
-// creation time; its attributes are set again, as not every file system's ReplaceFileA keeps them.
+// Moves the finished temporary file over the target. ReplaceFileW keeps the target's security and
+// creation time; its attributes are set again, as not every file system's ReplaceFileW keeps them.
 Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, DWORD targetAttributes) {
     const bool targetExists = targetAttributes != kNoAttributes;
     const bool moved =
         targetExists
-            ? ReplaceFileA(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-            : MoveFileExA(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            ? ReplaceFileW(wide(target).c_str(), wide(temporary.path()).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                           nullptr, nullptr)
+            : MoveFileExW(wide(temporary.path()).c_str(), wide(target).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!moved) return lastErrorStatus();
     temporary.movedAway();
     if (targetExists && (targetAttributes & kKeptAttributes))
-        SetFileAttributesA(target.c_str(), targetAttributes & kKeptAttributes);
+        setAttributes(target, targetAttributes & kKeptAttributes);
     return Status::success();
 }
 
 }  // namespace
 
 std::optional<NotAFile> Win32FileSystem::notAFile(const std::string& path) const {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributesOf(path);
     const bool link = attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !link) return std::nullopt;
-    // No access asked for: only what it is.
-    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueHandle file = openForQuery(path);
     if (file) return notAFileOfType(file.get());
     const DWORD error = GetLastError();
     if (!link) return std::nullopt;
@@ -124,7 +204,7 @@ std::optional<NotAFile> Win32FileSystem::notAFile(const std::string& path) const
 }
 
 bool Win32FileSystem::isFile(const std::string& path) const {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributesOf(path);
     return attributes != kNoAttributes && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -133,11 +213,11 @@ bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
     const std::string prefix = ".tavrolin-probe-" + std::to_string(GetCurrentProcessId()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string probe = joinPath(folder, prefix + std::to_string(attempt), '\\');
-        UniqueHandle file = ownFile(CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        UniqueHandle file = ownFile(CreateFileW(wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
         if (file) {
             file.reset();
-            DeleteFileA(probe.c_str());
+            DeleteFileW(wide(probe).c_str());
             return true;
         }
         if (GetLastError() != ERROR_FILE_EXISTS) return false;
@@ -146,17 +226,17 @@ bool Win32FileSystem::canCreateFileIn(const std::string& folder) {
 }
 
 Status Win32FileSystem::createFolder(const std::string& folder) {
-    const int result = SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    const int result = SHCreateDirectoryExW(nullptr, wide(folder).c_str(), nullptr);
     if (result == ERROR_SUCCESS) return Status::success();
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::success();
+    if (isFolder(attributesOf(folder))) return Status::success();
     return Status::failure(systemReason(static_cast<DWORD>(result)));
 }
 
 Result<std::string> Win32FileSystem::read(const std::string& path) const {
     using Content = Result<std::string>;
     if (const auto what = notAFile(path)) return Content::failure(refusal(*what));
-    const UniqueHandle file = ownFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    if (isFolder(attributesOf(path))) return Content::failure(folderRefusal());
+    const UniqueHandle file = ownFile(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return Content::failure(lastErrorStatus());
     if (const auto what = notAFileOfType(file.get())) return Content::failure(refusal(*what));
@@ -175,25 +255,28 @@ Status Win32FileSystem::createNew(const std::string& path, std::string_view byte
     // A device's name opens the device whatever the creation asks for.
     if (const auto what = notAFile(path)) return refusal(*what);
     UniqueHandle file =
-        ownFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return lastErrorStatus();
+        ownFile(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (isFolder(attributesOf(path))) return folderRefusal();
+        return Status::failure(systemReason(error));
+    }
     Status written = writeAll(file.get(), bytes);
     if (!written) {
         // Our own half-written file is no file of the user's: take it away again.
         file.reset();
-        DeleteFileA(path.c_str());
+        DeleteFileW(wide(path).c_str());
     }
     return written;
 }
 
 Status Win32FileSystem::replace(const std::string& path, std::string_view bytes) {
     if (const auto what = notAFile(path)) return refusal(*what);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = attributesOf(path);
     // A plain write refuses a read-only file; the rename below would not.
     if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY))
         return Status::failure(systemReason(ERROR_ACCESS_DENIED));
-    if (attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Status::failure(systemReason(ERROR_ACCESS_DENIED));
+    if (isFolder(attributes)) return folderRefusal();
     const std::string target = finalPath(path, attributes);
 
     DWORD error = ERROR_SUCCESS;
@@ -201,25 +284,36 @@ Status Win32FileSystem::replace(const std::string& path, std::string_view bytes)
     // A folder that refuses new files may still hold a file the user can write: written in place.
     if (!temporary && attributes != kNoAttributes && error == ERROR_ACCESS_DENIED) return writeFlushed(target, bytes);
     if (!temporary) return Status::failure(systemReason(error));
-    if (Status written = writeFlushed(temporary->path(), bytes); !written) return written;
-    return moveIntoPlace(*temporary, target, GetFileAttributesA(target.c_str()));
+    if (Status written = temporary->write(bytes); !written) return written;
+    return moveIntoPlace(*temporary, target, attributesOf(target));
 }
 
+// The copy is the program's own file (the backup): it is replaced whatever its mode, and it ends
+// with the attributes of what it copies, read-only included.
 Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
-    for (const std::string* path : {&from, &to})
+    for (const std::string* path : {&from, &to}) {
         if (const auto what = notAFile(*path)) return refusal(*what);
+        if (isFolder(attributesOf(*path))) return folderRefusal();
+    }
+    const Result<std::string> source = read(from);
+    if (!source) return source.status();
+    const DWORD copied = attributesOf(from) & (kKeptAttributes | FILE_ATTRIBUTE_READONLY);
+    if (const DWORD old = attributesOf(to); old != kNoAttributes && (old & FILE_ATTRIBUTE_READONLY))
+        setAttributes(to, old & ~FILE_ATTRIBUTE_READONLY);
+
     // Copied beside the destination first, so a failed copy leaves the old file there whole.
     DWORD error = ERROR_SUCCESS;
     auto temporary = TemporaryFile::besides(to, error);
     if (!temporary && isFile(to) && error == ERROR_ACCESS_DENIED) {
-        if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return lastErrorStatus();
-        return Status::success();
+        if (Status written = writeFlushed(to, *source); !written) return written;
+    } else {
+        if (!temporary) return Status::failure(systemReason(error));
+        if (Status written = temporary->write(*source); !written) return written;
+        if (!MoveFileExW(wide(temporary->path()).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return lastErrorStatus();
+        temporary->movedAway();
     }
-    if (!temporary) return Status::failure(systemReason(error));
-    if (!CopyFileA(from.c_str(), temporary->path().c_str(), FALSE)) return lastErrorStatus();
-    if (!MoveFileExA(temporary->path().c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return lastErrorStatus();
-    temporary->movedAway();
+    setAttributes(to, copied);
     return Status::success();
 }
 

@@ -4,7 +4,8 @@
 
 namespace tav::win32 {
 
-// Files through the Win32 API, byte for byte; every failure carries the system's reason.
+// Files through the Win32 API, byte for byte, at UTF-8 paths reached through the W functions;
+// every failure carries the system's reason.
 class Win32FileSystem : public FileSystem {
 public:
     bool isFile(const std::string& path) const override;

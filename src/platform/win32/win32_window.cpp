@@ -13,6 +13,7 @@
 #include "platform/win32/caption_font.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_dialog.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/screen_reader_names.h"
 #include "platform/win32/system_error.h"
@@ -110,9 +111,13 @@ Win32Window::Win32Window(const WindowDesign& design, HINSTANCE instance)
     useThemedControls();
     registerWindowClass(instance_, &Win32Window::windowProcedure);
     createMainWindow();
+    // Framed at the system's DPI; the monitor it landed on may have another. The controls are made
+    // in their places at once: each move is a round trip to the window system.
+    const int systemsDpi = dpi_;
+    dpi_ = dpiOf(window_.get());
     createControls();
-    // Placed at the system's DPI; the monitor it landed on may have another.
-    layOutControls(dpiOf(window_.get()));
+    setFonts(dpi_);
+    if (dpi_ == systemsDpi) return;
     const SIZE frame = frameSize(dpi_);
     SetWindowPos(window_.get(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -157,9 +162,9 @@ void Win32Window::createControl(const ControlDesign& design) {
     const ControlClass kind = controlClassOf(design.kind);
     const std::string name{design.name};
     const std::string caption{design.caption};
-    // Placed and sized by layOutControls, as at every change of DPI.
     const HWND hwnd = CreateWindowExA(
-        kind.extendedStyle, kind.className, caption.c_str(), kind.style, 0, 0, 0, 0, window_.get(),
+        kind.extendedStyle, kind.className, caption.c_str(), kind.style, pixelsFromDesign(design.left, dpi_),
+        pixelsFromDesign(design.top, dpi_), pixelsFromDesign(design.width, dpi_), pixelsFromDesign(design.height, dpi_), window_.get(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(design_, design.name))), instance_, nullptr);
     if (!hwnd) throw std::runtime_error{"Cannot create the control " + name + ": " + systemReason(GetLastError())};
     controls_.push_back({&design, hwnd});
@@ -184,15 +189,21 @@ void Win32Window::createControl(const ControlDesign& design) {
 
 void Win32Window::layOutControls(int dpi) {
     dpi_ = dpi;
+    for (const Control& control : controls_) {
+        const ControlDesign& design = *control.design;
+        SetWindowPos(control.hwnd, nullptr, pixelsFromDesign(design.left, dpi), pixelsFromDesign(design.top, dpi),
+                     pixelsFromDesign(design.width, dpi), pixelsFromDesign(design.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    setFonts(dpi);
+}
+
+void Win32Window::setFonts(int dpi) {
     // The user's texts in the message font; captions in it too unless that would cut one off.
     UniqueFont textFont = fontFrom(messageFontAt(dpi));
     UniqueFont captionFont = fontFittingCaptions(messageFontAt(dpi), design_.controls, dpi);
     const BOOL redraw = IsWindowVisible(window_.get());
     for (const Control& control : controls_) {
-        const ControlDesign& design = *control.design;
-        SetWindowPos(control.hwnd, nullptr, pixelsFromDesign(design.left, dpi), pixelsFromDesign(design.top, dpi),
-                     pixelsFromDesign(design.width, dpi), pixelsFromDesign(design.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-        const HFONT font = showsCaption(design.kind) ? captionFont.get() : textFont.get();
+        const HFONT font = showsCaption(control.design->kind) ? captionFont.get() : textFont.get();
         SendMessageA(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
     }
     // The controls hold the new fonts now: the old ones can go.
@@ -315,7 +326,7 @@ bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
 }
 
 void Win32Window::messageBox(const std::string& text) {
-    MessageBoxA(window_.get(), text.c_str(), appTitle_.c_str(), MB_OK);
+    showMessageBox(window_.get(), text, appTitle_, MB_OK);
 }
 
 std::int32_t Win32Window::showFileDialog(FileDialogKind kind, OpenFileName& record) {

@@ -68,6 +68,7 @@ private:
     void createControls();
     void createControl(const ControlDesign& design);
     void layOutControls(int dpi);
+    void setFonts(int dpi);
     void onDpiChanged(int dpi, const RECT& suggested);
     void onCommand(WPARAM wParam, LPARAM lParam);
     LRESULT onListKey(WORD key, HWND list);

@@ -1,6 +1,7 @@
 // Reads and drives Tavrolin's running window by its messages, for the end-to-end test.
 // Usage: tavrolin_probe list NAME | text NAME | settext NAME TEXT | click NAME | check NAME 0|1 |
 //        place | move X Y | message | answer | close [CAPTION] | endsession
+// "message" prints the message box's text in UTF-8.
 // "close CAPTION" closes another top-level window, such as one that a launch opened.
 // Exits 2 when the window (or the message box) is not there.
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_window.h"
 #include "ui/main_window_design.h"
 
@@ -37,6 +39,14 @@ std::string textOf(HWND hwnd) {
     text.resize(static_cast<std::size_t>(
         SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     return text;
+}
+
+// In UTF-8, for a message that names a path outside the ANSI code page.
+std::string utf8TextOf(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return tav::win32::utf8FromWide(text);
 }
 
 // The program's message box: a dialog captioned with the application's title.
@@ -69,7 +79,7 @@ int main(int argc, char** argv) {
     if (command == "message" || command == "answer") {
         const HWND box = messageBox();
         if (!box) return 2;
-        if (command == "message") std::printf("%s\n", textOf(GetDlgItem(box, 0xFFFF)).c_str());
+        if (command == "message") std::printf("%s\n", utf8TextOf(GetDlgItem(box, 0xFFFF)).c_str());
         else PostMessageA(box, WM_COMMAND, IDOK, 0);
         return 0;
     }
