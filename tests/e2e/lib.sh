@@ -250,9 +250,10 @@ folder_state() {
 
 # Waits for the program started by start_program to end and expects this exit status.
 # Usage: expect_exit_status STATUS [FILE SHOWN ON FAILURE]
+# Waits for the program to end (within TIMEOUT seconds, 20 unless given) with STATUS.
 expect_exit_status() {
   local expected=$1 status=0
-  wait_exit "$PROGRAM_PID"
+  wait_exit "$PROGRAM_PID" "${3:-20}"
   wait "$PROGRAM_PID" || status=$?
   [ $status -eq "$expected" ] || fail "the program ended with status $status, not $expected: $(tail -n5 "${2:-/dev/null}")"
 }

@@ -38,7 +38,9 @@ for case in "${cases[@]}"; do
   printf '%s,1500|"%s"\r\n' "$E2E_DIR/recorder" "$text" >"$folder/autostart.cfg"
   SESSION_ENV=("${SESSION_ENV[0]}")
   [ -z "$route" ] || SESSION_ENV+=(TAVROLIN_KEY_ROUTE="$route")
-  run_auto_in_session "$folder" "$socket"
+  start_auto_in_session "$folder" "$socket"
+  # A thousand characters off the layout wait for their keymaps: slow under the sanitizers.
+  expect_exit_status 0 "$folder/stderr" 120
   wait_bytes "$received" "$text" 30 "$folder/stderr"
   if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
   kill "$(cat "$received.pid")" 2>/dev/null || true

@@ -129,7 +129,9 @@ TEST_F(FileSystemTest, FailuresCarryTheSystemsReasonAndAFolderIsNamedSo) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.status);
         EXPECT_FALSE(c.status.reason().empty());
-        if (!c.reason.empty()) EXPECT_EQ(c.status.reason(), c.reason);
+        if (!c.reason.empty()) {
+            EXPECT_EQ(c.status.reason(), c.reason);
+        }
         EXPECT_FALSE(c.status.reason().ends_with('\n'));
         EXPECT_FALSE(c.status.reason().ends_with('.'));
     }
@@ -276,9 +278,9 @@ protected:
 TEST_F(RefusingFolderTest, WritableFilesAreWrittenInPlaceAndNewOnesRefusedForTheFoldersReason) {
     ASSERT_FALSE(files.canCreateFileIn(folder));
     EXPECT_TRUE(files.replace(path("list.cfg"), "saved\r\n"));
-    EXPECT_EQ(files.read(path("list.cfg")).bytes, "saved\r\n");
+    EXPECT_EQ(files.read(path("list.cfg")).value(), "saved\r\n");
     EXPECT_TRUE(files.copy(path("list.cfg"), path("list.bak")));
-    EXPECT_EQ(files.read(path("list.bak")).bytes, "saved\r\n");
+    EXPECT_EQ(files.read(path("list.bak")).value(), "saved\r\n");
 
     const std::string denied = systemReason(ERROR_ACCESS_DENIED);
     EXPECT_EQ(files.replace(path("Tavrolin.cfg"), "left=0").reason(), denied);
