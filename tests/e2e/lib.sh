@@ -248,9 +248,9 @@ folder_state() {
     find . -mindepth 1 -type f -exec sha256sum {} + 2>/dev/null | sort) || true
 }
 
-# Waits for the program started by start_program to end and expects this exit status.
-# Usage: expect_exit_status STATUS [FILE SHOWN ON FAILURE]
-# Waits for the program to end (within TIMEOUT seconds, 20 unless given) with STATUS.
+# Waits for the program started by start_program to end (within TIMEOUT seconds, 20 unless given)
+# and expects this exit status.
+# Usage: expect_exit_status STATUS [FILE SHOWN ON FAILURE] [TIMEOUT]
 expect_exit_status() {
   local expected=$1 status=0
   wait_exit "$PROGRAM_PID" "${3:-20}"
