@@ -9,37 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "fake_desktop.h"
-#include "fake_window.h"
-#include "launch/entry_launcher.h"
+#include "launcher_on_doubles.h"
 
 namespace tav {
 namespace {
 
-using std::chrono::milliseconds;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct Launching {
-    int msAt(test::VirtualClock::time_point moment) const { return static_cast<int>((moment - start) / milliseconds{1}); }
-    // When each batch of keys was sent, in milliseconds since the launch began.
-    std::vector<int> keyTimes() const {
-        std::vector<int> times;
-        for (const test::KeysSent& k : desktop.keys) times.push_back(msAt(k.at));
-        return times;
-    }
-    void at(int ms, std::function<void()> change) { window.schedule(milliseconds{ms}, std::move(change)); }
+struct Launching : test::LauncherOnDoubles {
     void focusAt(int ms, FocusOnLaunch state) {
         at(ms, [this, state] { desktop.focus.state = state; });
     }
-
-    test::VirtualClock clock;
-    test::FakeWindow window{clock};
-    test::FakeDesktop desktop{clock};
-    test::FakeCheckBox noCommands;
-    test::FakeListBox logList;
-    EntryLauncher launcher{window, desktop, noCommands, logList};
-    const test::VirtualClock::time_point start = clock.now;
 };
 
 constexpr const char* kTimedOut = "Commands [TAB,ENTER] not typed: no window of app took the focus within 30 s";
