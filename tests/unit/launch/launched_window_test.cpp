@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ using ::testing::IsEmpty;
 struct Launching : test::LauncherOnDoubles {
     void focusAt(int ms, FocusOnLaunch state) {
         at(ms, [this, state] { desktop.focus.state = state; });
+    }
+    // Each batch of keys is recorded, and then the focus is in STATE.
+    void focusAfterEachBatch(FocusOnLaunch state) {
+        desktop.onKeys = [this, state](std::span<const KeyStroke> strokes) {
+            desktop.keys.push_back({{strokes.begin(), strokes.end()}, clock.now});
+            desktop.focus.state = state;
+        };
     }
 };
 
@@ -108,10 +116,7 @@ TEST(LaunchedWindowTest, FocusLostBetweenCommandsIsWaitedForAgainAndNothingGoesE
 
 TEST(LaunchedWindowTest, FocusThatDoesNotComeBackStopsTheRestOfTheLaunch) {
     Launching l;
-    l.desktop.onKeys = [&](std::span<const KeyStroke> strokes) {
-        l.desktop.keys.push_back({{strokes.begin(), strokes.end()}, l.clock.now});
-        l.desktop.focus.state = FocusOnLaunch::NoWindowYet;
-    };
+    l.focusAfterEachBatch(FocusOnLaunch::NoWindowYet);
     l.launcher.LaunchEntry("app,0|TAB,ENTER");
     l.launcher.LaunchEntry("next,0|TAB");
     EXPECT_THAT(l.keyTimes(), ElementsAre(0));
@@ -151,10 +156,7 @@ TEST(LaunchedWindowTest, FocusLostBetweenBatchesOfALongCommandHoldsTheRest) {
 
 TEST(LaunchedWindowTest, AProgramThatEndsAfterItsWindowWasSeenGetsNoMoreKeysElsewhere) {
     Launching l;
-    l.desktop.onKeys = [&](std::span<const KeyStroke> strokes) {
-        l.desktop.keys.push_back({{strokes.begin(), strokes.end()}, l.clock.now});
-        l.desktop.focus.state = FocusOnLaunch::Ended;
-    };
+    l.focusAfterEachBatch(FocusOnLaunch::Ended);
     l.launcher.LaunchEntry("app,0|TAB,ENTER");
     EXPECT_THAT(l.keyTimes(), ElementsAre(0));
     EXPECT_THAT(l.logList.items, ElementsAre("Launching app with commands [TAB,ENTER]. OK",
