@@ -19,9 +19,9 @@
 #include "launch/launched_window.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/window_focus_x11.h"
-#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -141,11 +141,4 @@ BENCHMARK(BM_FromFocusToFirstKey)->Iterations(40)->UseManualTime()->Unit(benchma
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    tav::qt::QtApplication application{argc, argv};
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarksInQtApplication(argc, argv); }

@@ -11,6 +11,7 @@ export TAVROLIN="$build/tavrolin"
 [ -x "$TAVROLIN" ] || { echo "no program at $TAVROLIN: build it first" >&2; exit 1; }
 
 source "$here/../tests/e2e/lib.sh"
+source "$here/visible_window.sh"
 start_desktop
 
 list_100000() { awk 'BEGIN { for (i = 1; i <= 100000; i++) printf "/usr/bin/true,%d|ENTER,\"entry %d\"\r\n", i % 1000, i }'; }
@@ -18,18 +19,16 @@ settings_10mb() { awk 'BEGIN { for (i = 1; i <= 250000; i++) printf "key%d=value
 
 # Milliseconds from the launch to the window mapped, in a folder prepared by the given commands.
 startup_ms() {
-  local folder pid id start end
+  local folder pid start end
   folder=$(program_folder)
   "$@" "$folder"
   start=$(date +%s%N)
   "$folder/tavrolin" 2>/dev/null &
   pid=$!
   E2E_PIDS+=("$pid")
-  until id=$(xdotool search --onlyvisible --name '^Quellmar Tavrolin$' 2>/dev/null | head -n1) && [ -n "$id" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-  done
+  await_visible_main_window "$pid" "the program"
   end=$(date +%s%N)
-  close_window "$id" "$pid"
+  close_window "$MAIN_WINDOW" "$pid"
   rm -rf "$folder"
   echo $(((end - start) / 1000000))
 }

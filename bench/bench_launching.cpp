@@ -32,9 +32,9 @@
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/shell_open.h"
 #include "platform/windowless/windowless_window.h"
-#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
+#include "qt_benchmark_main.h"
 #include "whole_program.h"
 
 extern char** environ;
@@ -363,11 +363,4 @@ BENCHMARK(BM_Pause5sAgainstIdleQtLoop)->Iterations(3)->UseManualTime()->Unit(ben
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    tav::qt::QtApplication application{argc, argv};
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarksInQtApplication(argc, argv); }

@@ -17,20 +17,19 @@ for program in "$TAVROLIN" "$bare"; do
 done
 
 source "$here/../tests/e2e/lib.sh"
+source "$here/visible_window.sh"
 start_desktop
 folder=$(program_folder)
 printf '\r\n' >"$folder/autostart.cfg"
 
 # Milliseconds from the launch of the command to its window found visible.
 visible_ms() {
-  local start end pid id
+  local start end pid
   start=$(date +%s%N)
   (cd "$folder" && exec "$@") 2>/dev/null &
   pid=$!
   E2E_PIDS+=("$pid")
-  until id=$(xdotool search --onlyvisible --name '^Quellmar Tavrolin$' 2>/dev/null | head -n1) && [ -n "$id" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "$1 ended before its window appeared"
-  done
+  await_visible_main_window "$pid" "$1"
   end=$(date +%s%N)
   kill "$pid"
   wait "$pid" 2>/dev/null || true

@@ -28,6 +28,43 @@ chmod +x "$idle"
 kill_idle() { [ -f "$E2E_DIR/idle-pids" ] && xargs kill <"$E2E_DIR/idle-pids" 2>/dev/null || true; }
 trap 'kill_idle; e2e_cleanup' EXIT
 
+# Gives the decoy the focus and starts -auto on one entry: PROGRAM with the rest of its list line
+# (delay and commands), and the line of Tavrolin.cfg if given. Sets folder.
+start_entry_over_decoy() {
+  local program=$1 rest=$2 setting=${3:-}
+  focus_decoy
+  folder=$(program_folder)
+  printf '%s,%s\r\n' "$program" "$rest" >"$folder/autostart.cfg"
+  [ -z "$setting" ] || printf '%s\r\n' "$setting" >"$folder/Tavrolin.cfg"
+  start_program "$folder" -auto
+}
+
+# A case whose launched window gets the keys: the entry starts a recorder titled TITLE after AFTER
+# seconds, with the rest of its list line REST; MEANWHILE (a command given the title), if any, acts
+# while the program runs. The recorder gets BYTES, the focused decoy nothing.
+keys_reach_recorder() {
+  local title=$1 after=$2 rest=$3 bytes=$4 meanwhile=${5:-}
+  local recorder="$E2E_DIR/$title" received="$E2E_DIR/$title-received"
+  recorder_script "$title" "$received" "$after" >"$recorder"
+  chmod +x "$recorder"
+  start_entry_over_decoy "$recorder" "$rest"
+  [ -z "$meanwhile" ] || "$meanwhile" "$title"
+  expect_exit_status 0 "$folder/stderr"
+  wait_bytes "$received" "$bytes" 10 "$folder/stdout"
+  sleep 0.5
+  expect_bytes "$decoy" ''
+  xdotool search --name "^$title\$" windowkill 2>/dev/null || true
+}
+
+# A case whose keys go to the focused decoy, which has then received BYTES in all: the entry PROGRAM
+# with REST, and the line of Tavrolin.cfg if given.
+keys_reach_decoy() {
+  local program=$1 rest=$2 bytes=$3 setting=${4:-}
+  start_entry_over_decoy "$program" "$rest" "$setting"
+  expect_exit_status 0 "$folder/stderr"
+  wait_bytes "$decoy" "$bytes" 10 "$folder/stdout"
+}
+
 # (d) The wait's bound, run beside the other cases: nothing typed, the line after 30 s, status 1.
 timeout_folder=$(program_folder)
 printf '%s,300|"never"\r\n' "$idle" >"$timeout_folder/autostart.cfg"
@@ -36,57 +73,26 @@ timeout_pid=$!
 E2E_PIDS+=("$timeout_pid")
 
 # (a) A window that maps 2 s after the entry's 300 ms delay gets the keys; the decoy none.
-late="$E2E_DIR/late"
-recorder_script late "$E2E_DIR/late-received" 2.3 >"$late"
-chmod +x "$late"
-focus_decoy
-folder=$(program_folder)
-printf '%s,300|"late",ENTER\r\n' "$late" >"$folder/autostart.cfg"
-start_program "$folder" -auto
-expect_exit_status 0 "$folder/stderr"
-wait_bytes "$E2E_DIR/late-received" 'late\n' 10 "$folder/stdout"
-sleep 0.5
-expect_bytes "$decoy" ''
-xdotool search --name '^late$' windowkill 2>/dev/null || true
+keys_reach_recorder late 2.3 '300|"late",ENTER' 'late\n'
 echo "launched window: a window that maps late gets the keys, the focused decoy none"
 
 # (b) A launched window that another client pushes behind the decoy is given the focus back.
-pushed="$E2E_DIR/pushed"
-recorder_script pushed "$E2E_DIR/pushed-received" 0 >"$pushed"
-chmod +x "$pushed"
-focus_decoy
-folder=$(program_folder)
-printf '%s,4000|"back"\r\n' "$pushed" >"$folder/autostart.cfg"
-start_program "$folder" -auto
-wait_window pushed >/dev/null
-focus_decoy
-expect_exit_status 0 "$folder/stderr"
-wait_bytes "$E2E_DIR/pushed-received" 'back' 10 "$folder/stdout"
-sleep 0.5
-expect_bytes "$decoy" ''
-xdotool search --name '^pushed$' windowkill 2>/dev/null || true
+push_behind_decoy() {
+  wait_window "$1" >/dev/null
+  focus_decoy
+}
+keys_reach_recorder pushed 0 '4000|"back"' 'back' push_behind_decoy
 echo "launched window: a window pushed behind another is given the focus back and gets the keys"
 
 # (c) A program that ends at once without a window handed its work on: the focused window gets the keys.
 quick="$E2E_DIR/quick"
 printf '#!/bin/sh\nexit 0\n' >"$quick"
 chmod +x "$quick"
-focus_decoy
-folder=$(program_folder)
-printf '%s,300|"handed"\r\n' "$quick" >"$folder/autostart.cfg"
-start_program "$folder" -auto
-expect_exit_status 0 "$folder/stderr"
-wait_bytes "$decoy" 'handed' 10 "$folder/stdout"
+keys_reach_decoy "$quick" '300|"handed"' 'handed'
 echo "launched window: a program that ended without a window leaves the keys to the focused window"
 
 # (e) KeysGoTo=focused: no check, no wait, no activation; the decoy gets the keys after the delay.
-focus_decoy
-folder=$(program_folder)
-printf '%s,300|"focused"\r\n' "$idle" >"$folder/autostart.cfg"
-printf 'KeysGoTo=focused\r\n' >"$folder/Tavrolin.cfg"
-start_program "$folder" -auto
-expect_exit_status 0 "$folder/stderr"
-wait_bytes "$decoy" 'handedfocused' 10 "$folder/stdout"
+keys_reach_decoy "$idle" '300|"focused"' 'handedfocused' 'KeysGoTo=focused'
 grep -q '^KeysGoTo=focused' "$folder/Tavrolin.cfg" || fail "the setting was not kept: $(cat "$folder/Tavrolin.cfg")"
 echo "launched window: KeysGoTo=focused types into the focused window"
 

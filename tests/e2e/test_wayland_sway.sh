@@ -5,15 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 
-command -v sway >/dev/null || skip "sway is not installed"
-command -v foot >/dev/null || skip "foot is not installed"
-wayland_session_setup
-
-printf 'xwayland disable\noutput * resolution 1280x720\n' >"$E2E_DIR/sway.conf"
-chmod 644 "$E2E_DIR/sway.conf"
-start_compositor "$E2E_DIR/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c "$E2E_DIR/sway.conf"
-socket=$(wait_wayland_socket "$E2E_DIR/sway.log")
+start_sway_session_for_foot
+socket=$SWAY_SOCKET
 
 received="$WAYLAND_HOME/received"  # where the user may write
 write_foot_recorder "$E2E_DIR/recorder" "$received"

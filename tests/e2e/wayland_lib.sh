@@ -144,15 +144,29 @@ terminate_program_within() {
   [ $status -lt 128 ] || fail "the program ended by signal $((status - 128)) instead of its own close"
 }
 
-# Starts headless sway with Xwayland; sets SWAY_SOCKET and XWAYLAND_DISPLAY. sway hands its
-# Xwayland display only to what it starts, so a child of its own tells it.
-start_sway_with_xwayland() {
-  printf 'xwayland enable\noutput * resolution 1280x720\nexec sh -c '\''echo "$DISPLAY" >%s/display'\''\n' \
-    "$WAYLAND_HOME" >"$E2E_DIR/sway.conf"
+# Starts headless sway with these config lines; sets SWAY_SOCKET.
+start_headless_sway() {
+  printf '%s\n' "$@" >"$E2E_DIR/sway.conf"
   chmod 644 "$E2E_DIR/sway.conf"
   start_compositor "$E2E_DIR/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$E2E_DIR/sway.conf"
   SWAY_SOCKET=$(wait_wayland_socket "$E2E_DIR/sway.log")
+}
+
+# The session of the tests that type into foot on headless sway without Xwayland; skips where
+# either is missing. Sets SWAY_SOCKET.
+start_sway_session_for_foot() {
+  command -v sway >/dev/null || skip "sway is not installed"
+  command -v foot >/dev/null || skip "foot is not installed"
+  wayland_session_setup
+  start_headless_sway 'xwayland disable' 'output * resolution 1280x720'
+}
+
+# Starts headless sway with Xwayland; sets SWAY_SOCKET and XWAYLAND_DISPLAY. sway hands its
+# Xwayland display only to what it starts, so a child of its own tells it.
+start_sway_with_xwayland() {
+  start_headless_sway 'xwayland enable' 'output * resolution 1280x720' \
+    "exec sh -c 'echo \"\$DISPLAY\" >$WAYLAND_HOME/display'"
   local deadline=$((SECONDS + 20))
   until [ -s "$WAYLAND_HOME/display" ]; do
     [ $SECONDS -lt $deadline ] || fail "sway told no Xwayland display: $(tail -n5 "$E2E_DIR/sway.log")"

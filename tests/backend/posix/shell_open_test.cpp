@@ -296,6 +296,22 @@ TEST_F(ShellOpenTest, NamesAreResolvedAgainstOurFolderAndPath) {
     ::setenv("PATH", savedPath.c_str(), 1);
 }
 
+using CodeCases = std::vector<std::pair<std::string, std::int32_t>>;
+
+// What the open and the check refuse alike, with work/notes.bin a file of a type nothing is
+// registered for: names found nowhere, folders missing or not folders, nothing to open with.
+CodeCases refusedByOpenAndCheck() {
+    return {
+        {"", 2},
+        {"no-such-program-anywhere", 2},
+        {"sub/missing", 2},
+        {"missing/program", 3},
+        {"notes.bin/program", 3},
+        {"./notes.bin", 31},        // nothing registered for the type
+        {"nosuch://anything", 31},  // nor for the scheme
+    };
+}
+
 TEST_F(ShellOpenTest, RefusedOpensGiveTheWindowsCodes) {
     writeFile(root_ / "work/notes.bin", std::string("\x00\x01\x02\x03", 4));
     writeFile(root_ / "work/foreign", "\x7f" "ELF\ntouch marker\n", fs::perms::owner_all);
@@ -305,20 +321,14 @@ TEST_F(ShellOpenTest, RefusedOpensGiveTheWindowsCodes) {
     fs::remove(root_ / "work/loop");
     fs::create_symlink("loop", root_ / "work/loop");
 
-    const std::vector<std::pair<std::string, std::int32_t>> cases{
-        {"", 2},
-        {"no-such-program-anywhere", 2},
-        {"sub/missing", 2},
-        {"missing/program", 3},
-        {"notes.bin/program", 3},
-        {"./notes.bin", 31},           // nothing registered for the type
-        {"nosuch://anything", 31},     // nor for the scheme
+    CodeCases cases = refusedByOpenAndCheck();
+    cases.insert(cases.end(), {
         {"./foreign", 11},             // an ELF that exec refuses is not retried through a shell
         {"./script", 5},               // its interpreter may not be run
         {"./broken.desktop", 11},
         {"./loop", 3},                 // a path through a link loop can be found no more than a missing one
         {"loop/program", 3},
-    };
+    });
     for (const auto& [file, code] : cases) EXPECT_EQ(openWithShell(file, ""), code) << file;
     EXPECT_FALSE(fs::exists(root_ / "work/marker"));
 }
@@ -377,14 +387,8 @@ TEST_F(ShellOpenTest, TheCheckAnswersAsTheOpenWouldWithoutStartingAnything) {
     writeRecorder(root_ / "work/tool");
     fs::remove(record());
 
-    const std::vector<std::pair<std::string, std::int32_t>> cases{
-        {"", 2},
-        {"no-such-program-anywhere", 2},
-        {"sub/missing", 2},
-        {"missing/program", 3},
-        {"notes.bin/program", 3},
-        {"./notes.bin", 31},
-        {"nosuch://anything", 31},
+    CodeCases cases = refusedByOpenAndCheck();
+    cases.insert(cases.end(), {
         {"./broken.desktop", 11},
         {"./gone.desktop", 11},  // GIO refuses an entry whose program is nowhere, as the open does
         {"./viewer.desktop", 42},
@@ -394,7 +398,7 @@ TEST_F(ShellOpenTest, TheCheckAnswersAsTheOpenWouldWithoutStartingAnything) {
         {"commands.txt", 42},
         {"sub", 42},
         {"tavtest://host/page", 42},
-    };
+    });
     for (const auto& [file, code] : cases) EXPECT_EQ(checkOpenWithShell(file), code) << file;
     std::this_thread::sleep_for(std::chrono::milliseconds{100});
     EXPECT_FALSE(fs::exists(record()));

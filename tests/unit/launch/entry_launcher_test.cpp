@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_desktop.h"
-#include "fake_window.h"
+#include "launcher_on_doubles.h"
 
 namespace tav {
 namespace {
@@ -29,26 +28,14 @@ struct TimedKeys {
     bool operator==(const TimedKeys&) const = default;
 };
 
-// A launcher on the test doubles, with the virtual time counted from its creation.
-struct Launching {
+struct Launching : test::LauncherOnDoubles {
     Launching() { desktop.separator = '\\'; }
 
-    int msAt(test::VirtualClock::time_point moment) const { return static_cast<int>((moment - start) / milliseconds{1}); }
-    int elapsed() const { return msAt(clock.now); }
     std::vector<TimedKeys> keys() const {
         std::vector<TimedKeys> sent;
         for (const test::KeysSent& k : desktop.keys) sent.push_back({msAt(k.at), k.strokes});
         return sent;
     }
-    const std::vector<std::string>& log() { return logList.items; }
-
-    test::VirtualClock clock;
-    test::FakeWindow window{clock};
-    test::FakeDesktop desktop{clock};
-    test::FakeCheckBox noCommands;
-    test::FakeListBox logList;
-    EntryLauncher launcher{window, desktop, noCommands, logList};
-    const test::VirtualClock::time_point start = clock.now;
 };
 
 class EntryLauncherTest : public ::testing::Test, protected Launching {};

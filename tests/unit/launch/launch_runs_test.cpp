@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_desktop.h"
-#include "fake_window.h"
+#include "launcher_on_doubles.h"
 
 namespace tav {
 namespace {
 
-using std::chrono::milliseconds;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -25,38 +23,22 @@ struct TimedOpen {
     bool operator==(const TimedOpen&) const = default;
 };
 
-struct Running {
+struct Running : test::LauncherOnDoubles {
     Running() {
         desktop.separator = '\\';
         exitAfterLaunch.state = 1;  // as the window starts
     }
 
-    int msAt(test::VirtualClock::time_point moment) const { return static_cast<int>((moment - start) / milliseconds{1}); }
-    int elapsed() const { return msAt(clock.now); }
     std::vector<TimedOpen> opens() const {
         std::vector<TimedOpen> opened;
         for (const test::ShellOpenCall& call : desktop.opened) opened.push_back({call.file, msAt(call.at)});
         return opened;
     }
-    std::vector<int> keyTimes() const {
-        std::vector<int> times;
-        for (const test::KeysSent& keys : desktop.keys) times.push_back(msAt(keys.at));
-        return times;
-    }
     test::FakeListBox& entries() { return launchList; }
-    const std::vector<std::string>& log() { return logList.items; }
-    void at(int ms, std::function<void()> action) { window.schedule(milliseconds{ms}, std::move(action)); }
 
-    test::VirtualClock clock;
-    test::FakeWindow window{clock};
-    test::FakeDesktop desktop{clock};
-    test::FakeCheckBox noCommands;
-    test::FakeListBox logList;
     test::FakeListBox launchList;
     test::FakeCheckBox exitAfterLaunch;
-    EntryLauncher launcher{window, desktop, noCommands, logList};
     LaunchRuns runs{window, launcher, launchList, exitAfterLaunch};
-    const test::VirtualClock::time_point start = clock.now;
 };
 
 class LaunchRunsTest : public ::testing::Test, protected Running {};

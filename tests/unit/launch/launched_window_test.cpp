@@ -6,40 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "fake_desktop.h"
-#include "fake_window.h"
-#include "launch/entry_launcher.h"
+#include "launcher_on_doubles.h"
 
 namespace tav {
 namespace {
 
-using std::chrono::milliseconds;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct Launching {
-    int msAt(test::VirtualClock::time_point moment) const { return static_cast<int>((moment - start) / milliseconds{1}); }
-    // When each batch of keys was sent, in milliseconds since the launch began.
-    std::vector<int> keyTimes() const {
-        std::vector<int> times;
-        for (const test::KeysSent& k : desktop.keys) times.push_back(msAt(k.at));
-        return times;
-    }
-    void at(int ms, std::function<void()> change) { window.schedule(milliseconds{ms}, std::move(change)); }
+struct Launching : test::LauncherOnDoubles {
     void focusAt(int ms, FocusOnLaunch state) {
         at(ms, [this, state] { desktop.focus.state = state; });
     }
-
-    test::VirtualClock clock;
-    test::FakeWindow window{clock};
-    test::FakeDesktop desktop{clock};
-    test::FakeCheckBox noCommands;
-    test::FakeListBox logList;
-    EntryLauncher launcher{window, desktop, noCommands, logList};
-    const test::VirtualClock::time_point start = clock.now;
+    // Each batch of keys is recorded, and then the focus is in STATE.
+    void focusAfterEachBatch(FocusOnLaunch state) {
+        desktop.onKeys = [this, state](std::span<const KeyStroke> strokes) {
+            desktop.keys.push_back({{strokes.begin(), strokes.end()}, clock.now});
+            desktop.focus.state = state;
+        };
+    }
 };
 
 constexpr const char* kTimedOut = "Commands [TAB,ENTER] not typed: no window of app took the focus within 30 s";
@@ -127,10 +116,7 @@ TEST(LaunchedWindowTest, FocusLostBetweenCommandsIsWaitedForAgainAndNothingGoesE
 
 TEST(LaunchedWindowTest, FocusThatDoesNotComeBackStopsTheRestOfTheLaunch) {
     Launching l;
-    l.desktop.onKeys = [&](std::span<const KeyStroke> strokes) {
-        l.desktop.keys.push_back({{strokes.begin(), strokes.end()}, l.clock.now});
-        l.desktop.focus.state = FocusOnLaunch::NoWindowYet;
-    };
+    l.focusAfterEachBatch(FocusOnLaunch::NoWindowYet);
     l.launcher.LaunchEntry("app,0|TAB,ENTER");
     l.launcher.LaunchEntry("next,0|TAB");
     EXPECT_THAT(l.keyTimes(), ElementsAre(0));
@@ -170,10 +156,7 @@ TEST(LaunchedWindowTest, FocusLostBetweenBatchesOfALongCommandHoldsTheRest) {
 
 TEST(LaunchedWindowTest, AProgramThatEndsAfterItsWindowWasSeenGetsNoMoreKeysElsewhere) {
     Launching l;
-    l.desktop.onKeys = [&](std::span<const KeyStroke> strokes) {
-        l.desktop.keys.push_back({{strokes.begin(), strokes.end()}, l.clock.now});
-        l.desktop.focus.state = FocusOnLaunch::Ended;
-    };
+    l.focusAfterEachBatch(FocusOnLaunch::Ended);
     l.launcher.LaunchEntry("app,0|TAB,ENTER");
     EXPECT_THAT(l.keyTimes(), ElementsAre(0));
     EXPECT_THAT(l.logList.items, ElementsAre("Launching app with commands [TAB,ENTER]. OK",
