@@ -25,9 +25,10 @@ namespace {
 constexpr std::chrono::milliseconds kTimeToTakeTheKeyboard{100};
 // Strokes sent between two waits for the compositor, which keeps the socket's buffer from filling.
 constexpr std::size_t kStrokesPerRoundTrip = 64;
-// Time for a client to read the keymap after the last key that needs a keycode about to type
-// another character: an X client of Xwayland reads it only when its next key arrives.
-constexpr std::chrono::milliseconds kRebindGrace{50};
+// Time for a client to read the keys typed before a keycode is given another character: an X
+// client of Xwayland turns a key into a character only when it reads it, with the keymap of then.
+// 50 ms was seen too short on a loaded machine.
+constexpr std::chrono::milliseconds kRebindGrace{100};
 
 constexpr std::pair<std::uint32_t, const char*> kModifierNames[] = {
     {XKB_KEY_Control_L, XKB_MOD_NAME_CTRL}, {XKB_KEY_Alt_L, XKB_MOD_NAME_ALT}, {XKB_KEY_Shift_L, XKB_MOD_NAME_SHIFT}};
