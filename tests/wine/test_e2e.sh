@@ -21,8 +21,6 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/wine_lib.sh"
-probe() { "$WINE" "$TAVROLIN_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-winpath() { winepath -w "$1" 2>/dev/null; }
 
 start_tavrolin() {
   "$WINE" "$app/tavrolin.exe" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" &

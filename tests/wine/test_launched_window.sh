@@ -21,8 +21,6 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/wine_lib.sh"
-probe() { "$WINE" "$TAVROLIN_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-winpath() { winepath -w "$1" 2>/dev/null; }
 window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
 focus_decoy() { xdotool windowactivate --sync "$(window_of decoy)" 2>/dev/null || true; sleep 0.3; }
 
@@ -51,6 +49,12 @@ expect_status() {  # STATUS FOLDER
   [ $status = "$1" ] || fail "tavrolin.exe ended with status $status, not $1: $(cat "$2/stdout.txt" "$2/stderr.txt")"
 }
 expect_decoy() { cmp -s "$app/decoy.keys.txt" <(printf "$1") || fail "the decoy got $(od -c "$app/decoy.keys.txt" | head -n3)"; }
+# The keys a recorder of ours got, within 10 s.
+expect_recorder() {  # NAME TEXT
+  local name=$1 text=$2
+  eventually 10 'cmp -s "$app/$name.keys.txt" <(printf %s "$text")' ||
+    fail "$name got $(od -c "$app/$name.keys.txt" 2>/dev/null | head -n3)"
+}
 
 "$WINE" "$app/decoy.exe" &
 pids+=($!)
@@ -68,7 +72,7 @@ folder=$(run_folder)
 printf '%s\r\n' "$win_app\\late.exe,300|\"late\"" >"$folder/autostart.cfg"
 start_auto "$folder"
 expect_status 0 "$folder"
-eventually 10 'cmp -s "$app/late.keys.txt" <(printf late)' || fail "late got $(od -c "$app/late.keys.txt" 2>/dev/null | head -n3)"
+expect_recorder late late
 expect_decoy ''
 probe close late
 
@@ -81,7 +85,7 @@ eventually 20 '[ -n "$(window_of pushed)" ]' || fail "the pushed recorder showed
 sleep 0.5
 focus_decoy
 expect_status 0 "$folder"
-eventually 10 'cmp -s "$app/pushed.keys.txt" <(printf back)' || fail "pushed got $(od -c "$app/pushed.keys.txt" 2>/dev/null | head -n3)"
+expect_recorder pushed back
 expect_decoy ''
 probe close pushed
 
@@ -91,7 +95,7 @@ folder=$(run_folder)
 printf '%s\r\n' "$win_app\\quick.exe,300|\"handed\"" >"$folder/autostart.cfg"
 start_auto "$folder"
 expect_status 0 "$folder"
-eventually 10 'cmp -s "$app/decoy.keys.txt" <(printf handed)' || fail "the decoy got $(od -c "$app/decoy.keys.txt" | head -n3)"
+expect_recorder decoy handed
 
 echo "KeysGoTo=focused: the decoy gets the keys after the delay"
 focus_decoy
@@ -100,7 +104,7 @@ printf '%s\r\n' "$win_app\\idle.exe,300|\"focused\"" >"$folder/autostart.cfg"
 printf 'KeysGoTo=focused\r\n' >"$folder/Tavrolin.cfg"
 start_auto "$folder"
 expect_status 0 "$folder"
-eventually 10 'cmp -s "$app/decoy.keys.txt" <(printf handedfocused)' || fail "the decoy got $(od -c "$app/decoy.keys.txt" | head -n3)"
+expect_recorder decoy handedfocused
 
 echo "a program without a window gets no keys, and the wait ends after 30 s"
 run_pid=$timeout_pid

@@ -30,8 +30,6 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/wine_lib.sh"
-probe() { "$WINE" "$TAVROLIN_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-winpath() { winepath -w "$1" 2>/dev/null; }
 run() { timeout 60 "$WINE" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt"; }
 marker_bat() { printf '@echo off\r\necho ran> "%%~dp0%s"\r\n' "$2" >"$1"; }
 

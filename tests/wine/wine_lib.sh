@@ -10,3 +10,7 @@ eventually() {
     sleep 0.2
   done
 }
+
+# The Wine test programs: the probe that reads and drives windows, and Windows paths of ours.
+probe() { "$WINE" "$TAVROLIN_PROBE" "$@" 2>/dev/null | tr -d '\r'; }
+winpath() { winepath -w "$1" 2>/dev/null; }
