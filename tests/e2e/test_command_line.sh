@@ -173,7 +173,8 @@ echo "ok: SIGTERM ends an automatic run through the close"
 # A reader of the log that goes away early does not end the run.
 folder=$(program_folder)
 printf '/bin/true\r\n/bin/true\r\n' >"$folder/autostart.cfg"
-first=$( (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY ./tavrolin -auto 2>"$folder/stderr"; echo "status $?" >"$folder/status") |
+# The reason is read in English, whatever the caller's language.
+first=$( (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C ./tavrolin -auto 2>"$folder/stderr"; echo "status $?" >"$folder/status") |
   head -n1)
 [ "$first" = 'Launching /bin/true with no commands... OK' ] || fail "the first line read: $first"
 # The lines nobody read are lost output: the run goes to its end and then fails.
