@@ -1,6 +1,5 @@
 // Tavrolin on Windows: the command line, then the Win32 window and desktop services wired to Form1.
 #include <windows.h>
-#include <objbase.h>
 
 #include <exception>
 #include <optional>
@@ -16,20 +15,6 @@
 #include "ui/main_window_design.h"
 
 namespace {
-
-// ShellExecuteA may hand the open to shell extensions that need COM on this thread.
-class ComApartment {
-public:
-    ComApartment() : initialized_{SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))} {}
-    ~ComApartment() {
-        if (initialized_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool initialized_;
-};
 
 const char* appTitle() { return tav::mainWindowDesign().appTitle.data(); }
 
@@ -66,7 +51,6 @@ int runWindow(tav::win32::Win32Desktop& desktop, tav::ProgramMode mode, HINSTANC
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    const ComApartment com;
     try {
         tav::win32::Win32Desktop desktop;
         const tav::ProgramMode mode = tav::programModeOf(desktop.commandLine(), desktop.locale());

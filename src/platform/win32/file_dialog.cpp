@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/com_apartment.h"
+
 namespace tav::win32 {
 
 namespace {
@@ -76,6 +78,7 @@ std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) {
     dialog.lCustData = record.lCustData;
     dialog.lpTemplateName = templateName.data();
 
+    enterComApartment();
     const BOOL accepted = kind == FileDialogKind::Open ? GetOpenFileNameA(&dialog) : GetSaveFileNameA(&dialog);
 
     record.hwndOwner = reinterpret_cast<WindowHandle>(dialog.hwndOwner);

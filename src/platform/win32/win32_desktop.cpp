@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/portable/path.h"
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/console.h"
 #include "platform/win32/input_round_trip.h"
@@ -48,6 +49,7 @@ std::int32_t shellOpenCode(std::intptr_t shellExecuteResult) {
 
 // As ShellExecuteA, keeping the process started so that its windows can be told from others'.
 ShellOpened Win32Desktop::shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) {
+    enterComApartment();
     SHELLEXECUTEINFOA request{};
     request.cbSize = sizeof request;
     // As ShellExecuteA: a refusal is told by its code, never in a dialog of the shell's.
@@ -65,7 +67,10 @@ ShellOpened Win32Desktop::shellOpen(WindowHandle owner, const std::string& file,
     return {shellOpenCode(reinterpret_cast<std::intptr_t>(request.hInstApp)), std::move(launched)};
 }
 
-std::int32_t Win32Desktop::checkShellOpen(const std::string& file) { return checkShellOpenOf(file); }
+std::int32_t Win32Desktop::checkShellOpen(const std::string& file) {
+    enterComApartment();
+    return checkShellOpenOf(file);
+}
 
 Status Win32Desktop::sendKeys(std::span<const KeyStroke> strokes) {
     std::vector<INPUT> inputs = inputsForStrokes(strokes);
@@ -102,6 +107,7 @@ std::string Win32Desktop::userDataFolder() const {
 }
 
 Status Win32Desktop::notifyUser(const std::string& title, const std::string& body) {
+    enterComApartment();
     return showTrayBalloon(title, body);
 }
 
