@@ -42,6 +42,13 @@ bool print(std::FILE* stream, std::string_view text) {
     return std::fflush(stream) == 0 && written;
 }
 
+// Not line + "\n": a line of a long entry would be copied once more. One flush for both, so a line
+// that fits the buffer is one write.
+bool printLine(std::FILE* stream, std::string_view line) {
+    const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() && std::fputc('\n', stream) != EOF;
+    return std::fflush(stream) == 0 && written;
+}
+
 // Output that was lost is a failure, as for any program whose output is read by another.
 int writeError(int error) {
     print(stderr, std::string{"write error: "} + std::strerror(error) + "\n");
@@ -60,8 +67,7 @@ int runAutomaticModeReportingLostLines(tav::PosixDesktop& desktop) {
     tav::TerminationPipe termination;
     std::optional<int> lostLine;  // the first one's errno
     const int status = tav::runAutomaticMode(desktop, termination, [&lostLine](const std::string& line) {
-        // Not line + "\n": a line of a long entry would be copied once more.
-        if (!(print(stdout, line) && print(stdout, "\n")) && !lostLine) lostLine = errno;
+        if (!printLine(stdout, line) && !lostLine) lostLine = errno;
     });
     return lostLine ? writeError(*lostLine) : status;
 }

@@ -2,15 +2,15 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <atomic>
 #include <stdexcept>
+
+#include "platform/portable/wait_slice.h"
 
 namespace tav {
 namespace {
 
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
-constexpr std::chrono::microseconds kLongestPoll{100'000};
 
 // The pipe that the signal handler writes to, whichever thread it runs on.
 std::atomic<const SelfPipe*> signalledPipe{nullptr};
@@ -46,7 +46,7 @@ int TerminationPipe::activeReadEnd() {
 bool TerminationPipe::waitFor(std::chrono::microseconds timeout) {
     pollfd readable{pipe_.readEnd(), POLLIN, 0};
     // To the microsecond, so that a wait need not round its end up to the next millisecond.
-    const auto slice = std::clamp(timeout, std::chrono::microseconds{0}, kLongestPoll);
+    const auto slice = waitSlice(timeout);
     const timespec wait{0, static_cast<long>(slice.count()) * 1000};
     // A signal that interrupts the poll has written its byte, which the next poll sees.
     if (::ppoll(&readable, 1, &wait, nullptr) <= 0) return false;

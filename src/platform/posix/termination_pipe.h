@@ -25,7 +25,7 @@ public:
     static int activeReadEnd();
     // Empties the pipe; true when a signal had come.
     bool drain() { return pipe_.drain(); }
-    // Polls in slices of at most 100 ms: Linux lets a long poll wake a thousandth of its timeout late.
+    // Polls in slices (waitSlice): Linux lets a long poll wake a thousandth of its timeout late.
     bool waitFor(std::chrono::microseconds timeout) override;
 
 private:

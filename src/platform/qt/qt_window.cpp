@@ -21,13 +21,13 @@
 #include "platform/qt/qt_text.h"
 #include "platform/portable/accessible_name.h"
 #include "platform/portable/twips.h"
+#include "platform/portable/wait_slice.h"
 
 namespace tav::qt {
 namespace {
 
 // Longest a pump goes on when events keep coming, so that it always returns.
 constexpr int kPumpBudgetMs = 100;
-constexpr int kLongestWaitSliceMs = 100;
 
 template <class Control>
 Control& find(const std::map<std::string, std::unique_ptr<Control>, std::less<>>& controls, std::string_view name) {
@@ -262,12 +262,12 @@ void QtWindow::waitForEvents(std::chrono::microseconds timeout) {
         std::this_thread::sleep_for(timeout);
         return;
     }
-    // The timer's own event ends the wait when nothing else comes first. Linux lets a poll wake up
-    // late by a thousandth of its timeout, 5 ms in 5 s: short slices keep a long wait on time.
+    // The timer's own event ends the wait when nothing else comes first, in slices that keep the
+    // poll's lateness small.
     QTimer due;
     due.setSingleShot(true);
     due.setTimerType(Qt::PreciseTimer);
-    due.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(whole.count(), kLongestWaitSliceMs)));
+    due.start(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waitSlice(whole)).count()));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
