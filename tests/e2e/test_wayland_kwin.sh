@@ -15,8 +15,10 @@ recorder_program="$(shared_e2e_helpers line_edit_recorder)/line_edit_recorder"
 # under the same name runs without it.
 mkdir -p "$E2E_DIR/bin"
 cp "$(command -v kwin_wayland)" "$E2E_DIR/bin/kwin_wayland"
-# KWin hands its Xwayland display only to what it starts, so a child of its own tells it.
-printf '#!/bin/sh\necho "$DISPLAY" >"%s/display"\nexec sleep 100000\n' "$WAYLAND_HOME" >"$E2E_DIR/bin/tell-display"
+# KWin hands its Xwayland display only to what it starts, so a child of its own tells it. The child
+# lives as long as KWin, which starts it outside the process group that the test's end stops.
+printf '#!/bin/sh\necho "$DISPLAY" >"%s/display"\nwhile kill -0 "$PPID" 2>/dev/null; do sleep 1; done\n' "$WAYLAND_HOME" \
+  >"$E2E_DIR/bin/tell-display"
 chmod 755 "$E2E_DIR/bin/tell-display"
 chmod -R a+rX "$E2E_DIR/bin"
 start_compositor "$E2E_DIR/kwin.log" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM=offscreen \
