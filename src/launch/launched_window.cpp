@@ -16,11 +16,8 @@ constexpr std::chrono::milliseconds kActivationRepeat{1000};
 
 }  // namespace
 
-KeysGoTo keysGoToFrom(std::string_view value) {
-    std::string lower = trim(value);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return lower == "focused" ? KeysGoTo::Focused : KeysGoTo::Launched;
+KeysGoTo keysGoToFrom(std::string_view value, const Locale& locale) {
+    return locale.toLower(trim(value)) == "focused" ? KeysGoTo::Focused : KeysGoTo::Launched;
 }
 
 // A launch whose shell named no process (an open handed to a program already running) cannot be

@@ -14,7 +14,7 @@ namespace tav {
 enum class KeysGoTo { Launched, Focused };
 
 // The settings file's value of KeysGoTo; anything but "focused" (any letter case) is the default.
-KeysGoTo keysGoToFrom(std::string_view value);
+KeysGoTo keysGoToFrom(std::string_view value, const Locale& locale);
 
 // How long a launched program may take to show a window with the focus, beyond its delay.
 inline constexpr std::chrono::seconds kLaunchedWindowWait{30};

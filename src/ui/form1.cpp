@@ -13,8 +13,10 @@ namespace tav {
 
 namespace {
 
-// The settings key that chooses where keystroke commands go; the program only reads it.
+// Settings keys the program only reads: where keystroke commands go, and whether a failed
+// automatic run is told in a notification.
 constexpr std::string_view kKeysGoToName = "KeysGoTo";
+constexpr std::string_view kNotifyName = "Notify";
 
 // The three inputs from which "Add" and "Test" build an entry, as the window holds them.
 EntryInputs entryInputsOf(Window& window) {
@@ -61,7 +63,7 @@ void Form1::load() {
         report("Cannot use the settings file " + settingsFile_ + ": " + notAFileReason(*what) +
                ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
-    launcher_.setKeysGoTo(keysGoToFrom(Cfg().GetValue(kKeysGoToName, false)));
+    launcher_.setKeysGoTo(keysGoToFrom(Cfg().GetValue(kKeysGoToName, false), desktop_.locale()));
 
     if (autoMode_) {
         autoRunFinished_ = runs_.RunAutoMode();
@@ -165,7 +167,7 @@ void Form1::report(const std::string& message) {
 // Nothing is shown where no notification service runs.
 void Form1::notifyAboutAutomaticRun() {
     if (!autoRunFinished_ || automaticModeSucceeded()) return;
-    if (Cfg().GetValue("Notify", false) == "0") return;
+    if (Cfg().GetValue(kNotifyName, false) == "0") return;
     const std::string logCommand = desktop_.logCommand();
     const std::optional<RunNotification> notification =
         listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand);

@@ -185,11 +185,12 @@ TEST(LaunchedWindowTest, AClosedWindowEndsTheWaitAtOnce) {
 }
 
 TEST(LaunchedWindowTest, TheSettingsValueChoosesWhereKeysGo) {
-    EXPECT_EQ(keysGoToFrom("focused"), KeysGoTo::Focused);
-    EXPECT_EQ(keysGoToFrom(" Focused "), KeysGoTo::Focused);
-    EXPECT_EQ(keysGoToFrom("launched"), KeysGoTo::Launched);
-    EXPECT_EQ(keysGoToFrom(""), KeysGoTo::Launched);
-    EXPECT_EQ(keysGoToFrom("focus"), KeysGoTo::Launched);
+    const test::FixedLocale locale;
+    EXPECT_EQ(keysGoToFrom("focused", locale), KeysGoTo::Focused);
+    EXPECT_EQ(keysGoToFrom(" Focused ", locale), KeysGoTo::Focused);
+    EXPECT_EQ(keysGoToFrom("launched", locale), KeysGoTo::Launched);
+    EXPECT_EQ(keysGoToFrom("", locale), KeysGoTo::Launched);
+    EXPECT_EQ(keysGoToFrom("focus", locale), KeysGoTo::Launched);
 }
 
 }  // namespace
