@@ -18,7 +18,7 @@
 
 #include "launch/launched_window.h"
 #include "platform/posix/posix_desktop.h"
-#include "platform/posix/window_focus_x11.h"
+#include "platform/posix/focus/window_focus_x11.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
 #include "qt_benchmark_main.h"

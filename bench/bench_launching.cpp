@@ -27,10 +27,10 @@
 
 #include "launch/entry_launcher.h"
 #include "launch/launch_runs.h"
-#include "platform/posix/detached_spawn.h"
-#include "platform/posix/launch_activation.h"
+#include "platform/posix/launching/detached_spawn.h"
+#include "platform/posix/launching/launch_activation.h"
 #include "platform/posix/posix_desktop.h"
-#include "platform/posix/shell_open.h"
+#include "platform/posix/launching/shell_open.h"
 #include "platform/windowless/windowless_window.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"

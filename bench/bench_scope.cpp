@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "fakes/private_bus.h"
-#include "platform/posix/detached_spawn.h"
-#include "platform/posix/systemd_scope.h"
+#include "platform/posix/launching/detached_spawn.h"
+#include "platform/posix/launching/systemd_scope.h"
 
 namespace {
 

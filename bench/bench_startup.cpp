@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "launch/launch_list_file.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/posix/files/posix_file_system.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_list_box.h"
 #include "whole_program.h"

@@ -11,10 +11,10 @@
 
 #include "app/automatic_mode.h"
 #include "app/command_line.h"
-#include "platform/posix/bounded_wait.h"
+#include "platform/posix/session/bounded_wait.h"
 #include "platform/posix/posix_desktop.h"
-#include "platform/posix/standard_descriptors.h"
-#include "platform/posix/termination_pipe.h"
+#include "platform/posix/files/standard_descriptors.h"
+#include "platform/posix/session/termination_pipe.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/window_system.h"

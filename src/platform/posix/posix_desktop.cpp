@@ -13,13 +13,13 @@
 
 #include "platform/portable/path.h"
 #include "platform/posix/keys/key_route_choice.h"
-#include "platform/posix/launch_activation.h"
+#include "platform/posix/launching/launch_activation.h"
 #include "platform/posix/notification.h"
-#include "platform/posix/service_log.h"
-#include "platform/posix/shell_open.h"
-#include "platform/posix/start_at_login.h"
-#include "platform/posix/window_focus_choice.h"
-#include "platform/posix/xdg_folders.h"
+#include "platform/posix/login/service_log.h"
+#include "platform/posix/launching/shell_open.h"
+#include "platform/posix/login/start_at_login.h"
+#include "platform/posix/focus/window_focus_choice.h"
+#include "platform/posix/login/xdg_folders.h"
 
 namespace tav {
 

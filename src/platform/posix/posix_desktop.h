@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/desktop.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/posix/files/posix_file_system.h"
 #include "platform/posix/keys/key_route.h"
-#include "platform/posix/launch_activation.h"
+#include "platform/posix/launching/launch_activation.h"
 #include "platform/posix/user_locale.h"
 
 namespace tav {

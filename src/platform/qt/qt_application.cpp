@@ -1,6 +1,6 @@
 #include "platform/qt/qt_application.h"
 
-#include "platform/posix/session.h"
+#include "platform/posix/session/session.h"
 
 namespace tav::qt {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/posix/termination_pipe.h"
+#include "platform/posix/session/termination_pipe.h"
 
 namespace tav::qt {
 

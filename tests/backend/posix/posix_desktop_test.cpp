@@ -1,8 +1,8 @@
 // The Linux desktop services that need no display.
 #include "platform/posix/posix_desktop.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/posix/start_at_login.h"
-#include "platform/posix/xdg_folders.h"
+#include "platform/posix/files/posix_file_system.h"
+#include "platform/posix/login/start_at_login.h"
+#include "platform/posix/login/xdg_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 #include "platform/posix/keys/seat_keymap.h"
 #include "platform/posix/keys/virtual_keyboard.h"
 #include "platform/posix/keys/xtest_keyboard.h"
-#include "platform/posix/session.h"
-#include "platform/posix/wayland_connection.h"
+#include "platform/posix/session/session.h"
+#include "platform/posix/session/wayland_connection.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace tav {

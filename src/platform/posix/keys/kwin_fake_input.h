@@ -5,7 +5,7 @@
 
 #include "platform/posix/keys/key_route.h"
 #include "platform/posix/keys/xkb_keys.h"
-#include "platform/posix/wayland_connection.h"
+#include "platform/posix/session/wayland_connection.h"
 
 struct org_kde_kwin_fake_input;
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/bounded_wait.h"
+#include "platform/posix/session/bounded_wait.h"
 #include "platform/posix/keys/key_symbols.h"
 #include "platform/posix/keys/seat_keymap.h"
 #include "platform/posix/keys/stroke_plan.h"
-#include "platform/posix/xdg_folders.h"
+#include "platform/posix/login/xdg_folders.h"
 
 namespace tav {
 

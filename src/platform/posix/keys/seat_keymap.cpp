@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/posix/file_descriptor.h"
+#include "platform/posix/files/file_descriptor.h"
 
 namespace tav {
 

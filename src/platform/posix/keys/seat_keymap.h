@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/posix/wayland_connection.h"
+#include "platform/posix/session/wayland_connection.h"
 #include "platform/posix/keys/xkb_keys.h"
 
 namespace tav {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/posix/bounded_wait.h"
+#include "platform/posix/session/bounded_wait.h"
 
 namespace tav {
 

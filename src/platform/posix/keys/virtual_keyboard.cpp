@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/bounded_wait.h"
-#include "platform/posix/file_descriptor.h"
+#include "platform/posix/session/bounded_wait.h"
+#include "platform/posix/files/file_descriptor.h"
 #include "platform/posix/keys/stroke_plan.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/posix/keys/key_route.h"
 #include "platform/posix/keys/own_keymap.h"
-#include "platform/posix/wayland_connection.h"
+#include "platform/posix/session/wayland_connection.h"
 
 struct zwp_virtual_keyboard_v1;
 

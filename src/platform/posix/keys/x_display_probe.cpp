@@ -11,8 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/posix/bounded_wait.h"
-#include "platform/posix/file_descriptor.h"
+#include "platform/posix/session/bounded_wait.h"
+#include "platform/posix/files/file_descriptor.h"
 
 namespace tav {
 

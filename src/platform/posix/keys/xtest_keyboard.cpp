@@ -13,7 +13,7 @@
 #include "platform/posix/keys/spare_keycodes.h"
 #include "platform/posix/keys/stroke_plan.h"
 #include "platform/posix/keys/x_display_probe.h"
-#include "platform/posix/session.h"
+#include "platform/posix/session/session.h"
 
 // Xlib's Status macro would hide ours.
 #undef Status

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/file_descriptor.h"
+#include "platform/posix/files/file_descriptor.h"
 #include "platform/posix/glib_handles.h"
 
 namespace tav::fakes {

@@ -1,0 +1,491 @@
+// Runs against real files in a temporary folder.
+#include "platform/posix/files/posix_file_system.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tav {
+namespace {
+
+using namespace std::string_literals;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAreArray;
+
+namespace fs = std::filesystem;
+
+const std::string kArbitraryBytes = "line\r\nlone CR\rlone LF\nNUL\0end\xFF\xFE\xC2\xA5"s;
+
+// A temporary folder that an unprivileged user may enter, removed with all it holds.
+class PosixFileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavrolin-files-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        fs::permissions(folder_, fs::perms(0755));
+    }
+    // A test may leave a folder read-only, which stops a normal user's removal of what it holds.
+    void TearDown() override {
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto& entry : fs::recursive_directory_iterator{folder_}) {
+            if (!entry.is_symlink() && entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+        fs::remove_all(folder_);
+    }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    void put(const std::string& name, const std::string& bytes, fs::perms mode = fs::perms(0644)) const {
+        std::ofstream{path(name), std::ios::binary} << bytes;
+        fs::permissions(path(name), mode);
+    }
+    std::string contentOf(const std::string& name) const {
+        std::ifstream in{path(name), std::ios::binary};
+        return {std::istreambuf_iterator<char>{in}, {}};
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator{folder_}) found.push_back(entry.path().filename().string());
+        return found;
+    }
+    mode_t modeOf(const std::string& name) const {
+        struct stat info {};
+        ::stat(path(name).c_str(), &info);
+        return info.st_mode & 07777;
+    }
+
+    // Root passes every permission check, so a denied right is tried as the user nobody.
+    static Status asUnprivilegedUser(const std::function<Status()>& operation) {
+        if (::geteuid() != 0) return operation();
+        int channel[2];
+        if (::pipe(channel) != 0) return Status::failure("no pipe");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            const passwd* nobody = ::getpwnam("nobody");
+            const bool dropped = nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+                                 ::setuid(nobody->pw_uid) == 0;
+            const Status result = dropped ? operation() : Status::failure("cannot become nobody");
+            const std::string report = (result.ok() ? "+"s : "-"s) + result.reason();
+            if (::write(channel[1], report.data(), report.size()) < 0) ::_exit(2);
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        std::string report;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
+        ::close(channel[0]);
+        ::waitpid(child, nullptr, 0);
+        if (report.empty()) return Status::failure("the unprivileged child reported nothing");
+        return report[0] == '+' ? Status::success() : Status::failure(report.substr(1));
+    }
+
+    // The user the unprivileged operations run as owns the file or folder.
+    void giveToUnprivilegedUser(const std::string& name) const {
+        if (::geteuid() != 0) return;
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown(path(name).c_str(), nobody->pw_uid, nobody->pw_gid), 0) << name;
+    }
+
+    PosixFileSystem files_;
+    fs::path folder_;
+};
+
+TEST_F(PosixFileSystemTest, IsFileOnlyForOrdinaryFilesFollowingLinks) {
+    put("plain", "x");
+    put(".hidden", "x");
+    fs::create_directory(path("folder"));
+    fs::create_symlink(path("plain"), path("link-to-file"));
+    fs::create_symlink(path("folder"), path("link-to-folder"));
+    fs::create_symlink(path("gone"), path("dangling"));
+    ::mkfifo(path("fifo").c_str(), 0644);
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"plain", true},           {".hidden", true},   {"link-to-file", true}, {"folder", false},
+        {"link-to-folder", false}, {"dangling", false}, {"missing", false},     {"fifo", false},
+    };
+    for (const auto& [name, file] : cases) EXPECT_EQ(files_.isFile(path(name)), file) << name;
+}
+
+TEST_F(PosixFileSystemTest, KeepsEveryByteThroughCreateReplaceAndRead) {
+    ASSERT_TRUE(files_.createNew(path("list"), kArbitraryBytes));
+    EXPECT_EQ(files_.read(path("list")).value(), kArbitraryBytes);
+    ASSERT_TRUE(files_.replace(path("list"), "\r"));
+    EXPECT_EQ(files_.read(path("list")).value(), "\r");
+    ASSERT_TRUE(files_.replace(path("list"), ""));
+    const Result<std::string> empty = files_.read(path("list"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, "");
+}
+
+TEST_F(PosixFileSystemTest, CreateNewNeverTouchesATakenName) {
+    put("list", "old");
+    fs::create_directory(path("folder"));
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {path("list"), "File exists"},
+        {path("folder"), "Is a directory"},
+        {path("missing/list"), "No such file or directory"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(files_.createNew(c.path, "new").reason(), c.reason) << c.path;
+    EXPECT_EQ(contentOf("list"), "old");
+}
+
+TEST_F(PosixFileSystemTest, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
+    put("list", "old", fs::perms(0640));
+    ASSERT_TRUE(files_.replace(path("list"), "new"));
+    EXPECT_EQ(contentOf("list"), "new");
+    EXPECT_EQ(modeOf("list"), 0640u);
+    EXPECT_THAT(names(), ElementsAre("list"));
+}
+
+TEST_F(PosixFileSystemTest, ReplaceCreatesAMissingFileUnderTheUmask) {
+    const mode_t previous = ::umask(027);
+    const Status replaced = files_.replace(path("list"), "new");
+    ::umask(previous);
+    ASSERT_TRUE(replaced) << replaced.reason();
+    EXPECT_EQ(contentOf("list"), "new");
+    EXPECT_EQ(modeOf("list"), 0640u);
+}
+
+TEST_F(PosixFileSystemTest, ReplaceWritesTheTargetOfASymbolicLink) {
+    fs::create_directory(path("real"));
+    put("real/list", "old", fs::perms(0600));
+    fs::create_symlink("real/list", path("link"));
+    fs::create_symlink(path("link"), path("link-to-link"));
+    ASSERT_TRUE(files_.replace(path("link-to-link"), "new"));
+    EXPECT_TRUE(fs::is_symlink(path("link")));
+    EXPECT_TRUE(fs::is_symlink(path("link-to-link")));
+    EXPECT_EQ(contentOf("real/list"), "new");
+    EXPECT_EQ(modeOf("real/list"), 0600u);
+}
+
+TEST_F(PosixFileSystemTest, ReplaceRefusesWhatAPlainWriteWouldRefuse) {
+    put("read-only", "old", fs::perms(0444));
+    fs::create_directory(path("folder"));
+    fs::create_directory(path("locked"));
+    put("locked/list", "old", fs::perms(0444));
+    fs::permissions(path("locked"), fs::perms(0555));
+    struct Case {
+        std::string name;
+        bool unprivileged;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"read-only", false, "Permission denied"},
+        {"read-only", true, "Permission denied"},
+        {"locked/list", true, "Permission denied"},
+        {"locked/new", true, "Permission denied"},
+        {"folder", false, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const auto replace = [&] { return files_.replace(path(c.name), "new"); };
+        const Status result = c.unprivileged ? asUnprivilegedUser(replace) : replace();
+        EXPECT_EQ(result.reason(), c.reason) << c.name;
+    }
+    EXPECT_EQ(contentOf("read-only"), "old");
+    EXPECT_EQ(contentOf("locked/list"), "old");
+    EXPECT_FALSE(fs::exists(path("locked/new")));
+    EXPECT_THAT(fs::is_directory(path("folder")), true);
+}
+
+// The atomic replace needs a new file beside the old one; a plain write does not.
+TEST_F(PosixFileSystemTest, AFolderThatRefusesNewFilesHasAWritableFileWrittenInPlace) {
+    fs::create_directory(path("locked"));
+    put("locked/list", "old content that is longer", fs::perms(0646));
+    put("list", "backup source", fs::perms(0644));
+    put("locked/backup", "old backup", fs::perms(0666));
+    fs::permissions(path("locked"), fs::perms(0555));
+
+    const Status replaced = asUnprivilegedUser([&] { return files_.replace(path("locked/list"), "new"); });
+    EXPECT_TRUE(replaced) << replaced.reason();
+    EXPECT_EQ(contentOf("locked/list"), "new");
+    EXPECT_EQ(modeOf("locked/list"), 0646u);
+    const Status copied = asUnprivilegedUser([&] { return files_.copy(path("list"), path("locked/backup")); });
+    EXPECT_TRUE(copied) << copied.reason();
+    EXPECT_EQ(contentOf("locked/backup"), "backup source");
+    std::vector<std::string> inside;
+    for (const auto& entry : fs::directory_iterator{path("locked")}) inside.push_back(entry.path().filename().string());
+    EXPECT_THAT(inside, UnorderedElementsAreArray({"list", "backup"}));
+}
+
+// A device node of our own where root may make one; /dev/null, which nobody else can replace, otherwise.
+std::string deviceFor(const std::string& node) {
+    if (::geteuid() == 0 && ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) return node;
+    return "/dev/null";
+}
+
+void bindSocket(const std::string& at) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    at.copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+}
+
+// Each is refused by every operation with what it is, and stays what it was.
+TEST_F(PosixFileSystemTest, WhatIsNoFileIsNeverReadTruncatedOrReplaced) {
+    put("list", "list");
+    fs::create_symlink(deviceFor(path("node")), path("device"));
+    ::mkfifo(path("fifo").c_str(), 0666);
+    bindSocket(path("socket"));
+    fs::create_symlink(path("gone"), path("dangling"));
+    fs::create_symlink(path("loop"), path("loop"));
+    struct Case {
+        std::string name, reason;
+        fs::file_type type;
+    };
+    const std::vector<Case> cases{
+        {"device", "it is a device, not a file", fs::file_type::character},
+        {"fifo", "it is a named pipe (FIFO), not a file", fs::file_type::fifo},
+        {"socket", "it is a socket, not a file", fs::file_type::socket},
+        {"dangling", "it is a link to nothing", fs::file_type::symlink},
+        {"loop", "it is a link that leads back to itself", fs::file_type::symlink},
+    };
+    for (const Case& c : cases) {
+        const std::string at = path(c.name);
+        EXPECT_EQ(files_.read(at).reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.createNew(at, "new").reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.replace(at, "new").reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.copy(path("list"), at).reason(), c.reason) << c.name;
+        EXPECT_EQ(files_.copy(at, path("copy")).reason(), c.reason) << c.name;
+        const fs::file_type type = c.type == fs::file_type::symlink ? fs::symlink_status(at).type() : fs::status(at).type();
+        EXPECT_EQ(type, c.type) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(path("gone")));
+    EXPECT_FALSE(fs::exists(path("copy")));
+    EXPECT_FALSE(fs::is_regular_file(path("node")));
+}
+
+// A full disk: writes past RLIMIT_FSIZE fail with EFBIG while SIGXFSZ is ignored, as the program does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previousHandler_{std::signal(SIGXFSZ, SIG_IGN)} {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int);
+};
+
+TEST_F(PosixFileSystemTest, WritesPastAFullDiskLeaveNoFileChangedAndNoneBehind) {
+    const std::string old = "old content\r\n";
+    put("list", old);
+    const std::string large(100'000, 'x');
+    Status replaced = Status::success();
+    Status created = Status::success();
+    {
+        const FileSizeLimit limit{4096};
+        replaced = files_.replace(path("list"), large);
+        created = files_.createNew(path("new"), large);
+    }
+    EXPECT_EQ(replaced.reason(), "File too large");
+    EXPECT_EQ(created.reason(), "File too large");
+    EXPECT_EQ(contentOf("list"), old);
+    EXPECT_THAT(names(), ElementsAre("list"));
+}
+
+TEST_F(PosixFileSystemTest, ReadReportsTheReason) {
+    fs::create_directory(path("folder"));
+    put("secret", "x", fs::perms(0));
+    ::mkfifo(path("fifo").c_str(), 0644);
+    struct Case {
+        std::string name;
+        bool unprivileged;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"missing", false, "No such file or directory"},
+        {"folder", false, "Is a directory"},
+        {"secret", true, "Permission denied"},
+        // Without a writer a FIFO would block the read for ever.
+        {"fifo", false, "it is a named pipe (FIFO), not a file"},
+    };
+    for (const Case& c : cases) {
+        const auto read = [&] { return files_.read(path(c.name)).status(); };
+        const Status result = c.unprivileged ? asUnprivilegedUser(read) : read();
+        EXPECT_EQ(result.reason(), c.reason) << c.name;
+    }
+}
+
+TEST_F(PosixFileSystemTest, CopyReplacesTheDestinationWhole) {
+    put("list", kArbitraryBytes, fs::perms(0600));
+    put("backup", "an older backup that is longer than the list", fs::perms(0644));
+    ASSERT_TRUE(files_.copy(path("list"), path("backup")));
+    EXPECT_EQ(contentOf("backup"), kArbitraryBytes);
+    EXPECT_EQ(modeOf("backup"), 0600u) << "the backup keeps the list file's permissions";
+    const mode_t previous = ::umask(0);
+    const Status copied = files_.copy(path("list"), path("new-backup"));
+    ::umask(previous);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(contentOf("new-backup"), kArbitraryBytes);
+    EXPECT_EQ(modeOf("new-backup"), 0600u);
+}
+
+TEST_F(PosixFileSystemTest, CopyThatFailsLeavesTheDestinationAsItWas) {
+    put("list", "new");
+    put("backup", "old");
+    struct Case {
+        std::string from, to, reason;
+    };
+    fs::create_directory(path("folder-backup"));
+    const std::vector<Case> cases{
+        {"missing", "backup", "No such file or directory"},
+        {"list", "folder-backup", "Is a directory"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(files_.copy(path(c.from), path(c.to)).reason(), c.reason) << c.from;
+    EXPECT_EQ(contentOf("backup"), "old");
+    EXPECT_THAT(names(), UnorderedElementsAreArray({"list", "backup", "folder-backup"}));
+}
+
+// A save onto a read-only list copies it first, so its backup becomes read-only too; once the list
+// is writable again, that backup must not refuse the next save's copy. Tried as the files' owner
+// without root's rights, in a folder that takes new files and in one that refuses them.
+TEST_F(PosixFileSystemTest, CopyReplacesAReadOnlyBackupOfItsOwn) {
+    for (const fs::perms folderMode : {fs::perms(0755), fs::perms(0555)}) {
+        const std::string folder = "own-" + std::to_string(static_cast<int>(folderMode));
+        fs::create_directory(path(folder));
+        put(folder + "/list", "the list, writable again", fs::perms(0644));
+        put(folder + "/backup", "a backup left read-only", fs::perms(0444));
+        for (const std::string& name : {folder + "/list", folder + "/backup", folder}) giveToUnprivilegedUser(name);
+        fs::permissions(path(folder), folderMode);
+
+        const Status copied =
+            asUnprivilegedUser([&] { return files_.copy(path(folder + "/list"), path(folder + "/backup")); });
+        EXPECT_TRUE(copied) << folder << ": " << copied.reason();
+        EXPECT_EQ(contentOf(folder + "/backup"), "the list, writable again") << folder;
+        EXPECT_EQ(modeOf(folder + "/backup"), 0644u) << folder << ": the backup has the list's permissions";
+    }
+}
+
+// A process id that no process has: a child's, once it has been reaped.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A save killed before its rename leaves a full-size hidden temporary file; the next save of that
+// file removes those no writer will finish, and nothing else.
+TEST_F(PosixFileSystemTest, ASaveRemovesStaleTemporariesOfItsOwnPatternOnly) {
+    const std::string gone = std::to_string(goneProcess());
+    const std::string alive = std::to_string(::getppid());
+    put("list", "old");
+    struct Case {
+        std::string name;
+        bool old;      // last written two minutes ago
+        bool removed;
+    };
+    const std::vector<Case> cases{
+        {".list." + gone + ".a1B2c3", false, true},      // its writer was killed
+        {".list." + alive + ".a1B2c3", true, false},     // another copy is writing it now
+        {".list.Zx9Yw8", true, true},                    // the earlier pattern, abandoned
+        {".list.Zx9Yw7", false, false},                  // the earlier pattern, maybe being written
+        {".list.swp", true, false},                      // another program's
+        {".list." + gone + ".a1B2c", true, false},
+        {".list." + gone + "x.a1B2c3", true, false},
+        {"list." + gone + ".a1B2c3", true, false},
+        {".other." + gone + ".a1B2c3", true, false},     // another file's
+    };
+    for (const Case& c : cases) {
+        put(c.name, "a temporary");
+        if (c.old) fs::last_write_time(path(c.name), fs::file_time_type::clock::now() - std::chrono::minutes{2});
+    }
+    fs::create_symlink("list", path(".list." + gone + ".d4E5f6"));
+
+    ASSERT_TRUE(files_.replace(path("list"), "new"));
+    EXPECT_EQ(contentOf("list"), "new");
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(path(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_symlink(path(".list." + gone + ".d4E5f6"))) << "only ordinary files are removed";
+}
+
+// Another user's file of the pattern in a shared folder is left alone.
+TEST_F(PosixFileSystemTest, ASaveLeavesAnotherUsersTemporaries) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string name = ".list." + std::to_string(goneProcess()) + ".a1B2c3";
+    put("list", "old");
+    put(name, "another user's");
+    giveToUnprivilegedUser(name);
+    ASSERT_TRUE(files_.replace(path("list"), "new"));
+    EXPECT_TRUE(fs::exists(path(name)));
+}
+
+TEST_F(PosixFileSystemTest, CanCreateFileInIsFoundByTryingAndLeavesNothing) {
+    fs::create_directory(path("locked"));
+    fs::permissions(path("locked"), fs::perms(0555));
+    const auto asStatus = [](bool yes) { return yes ? Status::success() : Status::failure("refused"); };
+
+    EXPECT_TRUE(files_.canCreateFileIn(folder_.string()));
+    EXPECT_FALSE(files_.canCreateFileIn(path("missing")));
+    EXPECT_FALSE(files_.canCreateFileIn("/proc"));
+    EXPECT_FALSE(asUnprivilegedUser([&] { return asStatus(files_.canCreateFileIn(path("locked"))); }));
+    EXPECT_THAT(names(), ElementsAre("locked"));
+}
+
+TEST_F(PosixFileSystemTest, CreateFolderMakesMissingParentsPrivateWhateverTheUmask) {
+    const mode_t previous = ::umask(0277);
+    const Status made = files_.createFolder(path("config/tavrolin"));
+    const Status again = files_.createFolder(path("config/tavrolin"));
+    ::umask(previous);
+
+    ASSERT_TRUE(made) << made.reason();
+    EXPECT_TRUE(again) << "an existing folder is kept";
+    EXPECT_EQ(modeOf("config"), 0700u);
+    EXPECT_EQ(modeOf("config/tavrolin"), 0700u);
+}
+
+TEST_F(PosixFileSystemTest, CreateFolderKeepsAnExistingFoldersModeAndGivesTheReasonWhenItCannot) {
+    fs::create_directory(path("shared"));
+    fs::permissions(path("shared"), fs::perms(0755));
+    put("file", "x");
+    fs::create_directory(path("locked"));
+    fs::permissions(path("locked"), fs::perms(0555));
+
+    EXPECT_TRUE(files_.createFolder(path("shared")));
+    EXPECT_EQ(modeOf("shared"), 0755u);
+    EXPECT_EQ(files_.createFolder(path("file")).reason(), "File exists");
+    EXPECT_EQ(files_.createFolder(path("file/below")).reason(), "Not a directory");
+    EXPECT_EQ(asUnprivilegedUser([&] { return files_.createFolder(path("locked/new/deeper")); }).reason(),
+              "Permission denied");
+    EXPECT_FALSE(fs::exists(path("locked/new")));
+}
+
+}  // namespace
+}  // namespace tav
