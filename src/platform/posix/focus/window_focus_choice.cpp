@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/posix/focus/bus_activated_focus.h"
 #include "platform/posix/focus/window_focus_sway.h"
 #include "platform/posix/focus/window_focus_x11.h"
 
@@ -26,9 +27,7 @@ private:
     FocusOnLaunch answer_;
 };
 
-}  // namespace
-
-std::unique_ptr<WindowFocus> chooseWindowFocus() {
+std::unique_ptr<WindowFocus> desktopFocus() {
     const bool wayland = !environment("WAYLAND_DISPLAY").empty() && environment("XDG_SESSION_TYPE") != "x11";
     if (wayland) {
         if (const std::string_view sway = environment("SWAYSOCK"); !sway.empty())
@@ -38,5 +37,9 @@ std::unique_ptr<WindowFocus> chooseWindowFocus() {
     if (!environment("DISPLAY").empty()) return std::make_unique<X11WindowFocus>();
     return std::make_unique<UntellingFocus>(FocusOnLaunch::NoDisplay);
 }
+
+}  // namespace
+
+std::unique_ptr<WindowFocus> chooseWindowFocus() { return std::make_unique<BusActivatedFocus>(desktopFocus()); }
 
 }  // namespace tav

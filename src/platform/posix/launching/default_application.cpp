@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <memory>
+#include <string_view>
 
 #include "platform/desktop.h"
 #include "platform/posix/files/file_descriptor.h"
@@ -71,16 +72,65 @@ void launched(GAppLaunchContext*, GAppInfo* application, GVariant* platformData,
     startInOwnScope(pid, program.get());
 }
 
-// The launch context that adds NAME=VALUE entries to the application's environment.
+// A launch context that tells GIO our start-up id, which a plain one does not: GIO hands it over
+// in an activation's platform data too, where no environment reaches the application.
+struct StartupIdContext {
+    GAppLaunchContext parent;
+    gchar* startupId;
+};
+struct StartupIdContextClass {
+    GAppLaunchContextClass parent;
+};
+G_DEFINE_TYPE(StartupIdContext, startup_id_context, G_TYPE_APP_LAUNCH_CONTEXT)
+
+char* startupIdOf(GAppLaunchContext* context, GAppInfo*, GList*) {
+    return g_strdup(reinterpret_cast<StartupIdContext*>(context)->startupId);
+}
+
+void finalizeStartupIdContext(GObject* object) {
+    g_free(reinterpret_cast<StartupIdContext*>(object)->startupId);
+    G_OBJECT_CLASS(startup_id_context_parent_class)->finalize(object);
+}
+
+void startup_id_context_class_init(StartupIdContextClass* type) {
+    G_APP_LAUNCH_CONTEXT_CLASS(type)->get_startup_notify_id = startupIdOf;
+    G_OBJECT_CLASS(type)->finalize = finalizeStartupIdContext;
+}
+
+void startup_id_context_init(StartupIdContext* context) { context->startupId = nullptr; }
+
+// The launch context that adds NAME=VALUE entries to the application's environment, and hands over
+// the DESKTOP_STARTUP_ID among them.
 GObjectPtr<GAppLaunchContext> launchContext(std::span<const std::string> environment) {
-    GObjectPtr<GAppLaunchContext> context{g_app_launch_context_new()};
+    auto* made = static_cast<StartupIdContext*>(g_object_new(startup_id_context_get_type(), nullptr));
+    GObjectPtr<GAppLaunchContext> context{G_APP_LAUNCH_CONTEXT(made)};
     g_signal_connect(context.get(), "launched", G_CALLBACK(launched), nullptr);
     for (const std::string& entry : environment) {
         const std::size_t equals = entry.find('=');
         if (equals == std::string::npos) continue;
-        g_app_launch_context_setenv(context.get(), entry.substr(0, equals).c_str(), entry.c_str() + equals + 1);
+        const std::string name = entry.substr(0, equals);
+        g_app_launch_context_setenv(context.get(), name.c_str(), entry.c_str() + equals + 1);
+        if (name == "DESKTOP_STARTUP_ID") {
+            g_free(made->startupId);
+            made->startupId = g_strdup(entry.c_str() + equals + 1);
+        }
     }
     return context;
+}
+
+// The well-known name by which GIO activates a DBusActivatable application instead of starting it:
+// its desktop file's name without ".desktop", where that is a bus name; empty for any other.
+std::string busNameOf(GAppInfo* application) {
+    if (!G_IS_DESKTOP_APP_INFO(application)) return {};
+    GDesktopAppInfo* entry = G_DESKTOP_APP_INFO(application);
+    const char* file = g_desktop_app_info_get_filename(entry);
+    if (!file || !g_desktop_app_info_get_boolean(entry, "DBusActivatable")) return {};
+    const TextPtr base{g_path_get_basename(file)};
+    std::string name = base.get();
+    constexpr std::string_view suffix = ".desktop";
+    if (!name.ends_with(suffix)) return {};
+    name.resize(name.size() - suffix.size());
+    return g_dbus_is_name(name.c_str()) && name.front() != ':' ? name : std::string{};
 }
 
 void takeSpawnedPid(GDesktopAppInfo*, GPid pid, gpointer started) { *static_cast<pid_t*>(started) = pid; }
@@ -94,7 +144,7 @@ void takeLaunchedPid(GAppLaunchContext*, GAppInfo*, GVariant* platformData, gpoi
 // Starts the application detached, with standard input and output on /dev/null, our standard error
 // shared and every signal at its default, as a program of ours is started; GLib reaps what it starts.
 std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std::span<const std::string> environment,
-                    pid_t* started) {
+                    StartedApplication* started) {
     const GObjectPtr<GAppLaunchContext> context = launchContext(environment);
     pid_t pid = 0;
     GError* rawError = nullptr;
@@ -110,7 +160,8 @@ std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std:
         accepted = g_app_info_launch_uris(application, uris, context.get(), &rawError);
     }
     const ErrorPtr error{rawError};
-    if (started) *started = accepted ? pid : 0;
+    // A desktop entry accepted without a process was activated over D-Bus.
+    if (started && accepted) *started = {pid, pid == 0 ? busNameOf(application) : std::string{}};
     if (accepted) return kShellOpenAccepted;
     return error ? codeForSpawnError(*error) : shell_code::kOther;
 }
@@ -135,7 +186,8 @@ Handler defaultHandler(const std::string& pathOrUri, bool isUri) {
 }  // namespace
 
 std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder,
-                                        std::span<const std::string> extraEnvironment, pid_t* started) {
+                                        std::span<const std::string> extraEnvironment,
+                                        StartedApplication* started) {
     const Handler handler = defaultHandler(pathOrUri, isUri);
     if (!handler.application) return handler.refusal;
 
@@ -151,7 +203,7 @@ std::int32_t checkDefaultApplication(const std::string& pathOrUri, bool isUri) {
 }
 
 std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
-                               std::span<const std::string> extraEnvironment, pid_t* started) {
+                               std::span<const std::string> extraEnvironment, StartedApplication* started) {
     const GObjectPtr<GDesktopAppInfo> application{g_desktop_app_info_new_from_filename(path.c_str())};
     if (!application) return shell_code::kBadFormat;
     // GLib enters the entry's own Path= before our setup runs, which must then not leave it.
