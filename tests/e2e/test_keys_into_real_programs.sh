@@ -65,7 +65,7 @@ keys_reach_document() {
   printf '%s\r\n' "$line" >"$folder/autostart.cfg"
   start_program "$folder" -auto
   expect_exit_status 0 "$folder/stderr" 60
-  wait_bytes "$document" "$bytes" 20 "$folder/stdout" || true; cat "$decoy" >&2
+  wait_bytes "$document" "$bytes" 20 "$folder/stdout"
   sleep 0.5
   expect_bytes "$decoy" ''
 }
@@ -91,7 +91,7 @@ printf 'first\n' >"$E2E_DIR/first.txt"
 printf 'orig\n' >"$E2E_DIR/handed.txt"
 mousepad "$E2E_DIR/first.txt" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
-wait_window 'first.txt - Mousepad' 30 >/dev/null
+wait_window "$E2E_DIR/first.txt - Mousepad" 30 >/dev/null
 printf '#!/bin/sh\nexec mousepad "%s"\n' "$E2E_DIR/handed.txt" >"$E2E_DIR/mousepad"
 chmod +x "$E2E_DIR/mousepad"
 keys_reach_document "$E2E_DIR/mousepad,300|\"typed^s\"" "$E2E_DIR/handed.txt" 'typedorig\n'
