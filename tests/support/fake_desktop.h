@@ -66,6 +66,7 @@ public:
     FixedLocale userLocale;
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
+    std::optional<Launched> launched;  // what every accepted open tells; a process 1000 + n when unset
     Status keyResult = Status::success();
     Status typableResult = Status::success();  // for any strokes, none included
     std::set<std::string> untypable;           // characters that no key types, on a route that works
