@@ -50,24 +50,16 @@ pid_t BusNameOwners::processOf(const std::string& name) {
 
 BusActivatedFocus::BusActivatedFocus(std::unique_ptr<WindowFocus> desktop) : desktop_{std::move(desktop)} {}
 
-Launched BusActivatedFocus::withOwner(const Launched& launched) {
+FoundWindow BusActivatedFocus::find(const Launched& launched) {
+    if (launched.process != 0 || launched.busName.empty()) return desktop_->find(launched);
     Launched owned = launched;
     owned.process = owners_.processOf(launched.busName);
-    return owned;
-}
-
-FocusOnLaunch BusActivatedFocus::find(const Launched& launched) {
-    if (launched.process != 0 || launched.busName.empty()) return desktop_->find(launched);
-    const Launched owned = withOwner(launched);
-    const FocusOnLaunch found = desktop_->find(owned);
+    const FoundWindow found = desktop_->find(owned);
     // Without an owner yet, no process of it can have ended: the activation is still under way.
-    if (owned.process == 0 && found == FocusOnLaunch::Ended) return FocusOnLaunch::NoWindowYet;
+    if (owned.process == 0 && found.focus == FocusOnLaunch::Ended) return {FocusOnLaunch::NoWindowYet};
     return found;
 }
 
-void BusActivatedFocus::activate(const Launched& launched) {
-    if (launched.process != 0 || launched.busName.empty()) return desktop_->activate(launched);
-    desktop_->activate(withOwner(launched));
-}
+void BusActivatedFocus::activate(const FoundWindow& found) { desktop_->activate(found); }
 
 }  // namespace tav

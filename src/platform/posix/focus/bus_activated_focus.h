@@ -29,12 +29,10 @@ class BusActivatedFocus : public WindowFocus {
 public:
     explicit BusActivatedFocus(std::unique_ptr<WindowFocus> desktop);
 
-    FocusOnLaunch find(const Launched& launched) override;
-    void activate(const Launched& launched) override;
+    FoundWindow find(const Launched& launched) override;
+    void activate(const FoundWindow& found) override;
 
 private:
-    Launched withOwner(const Launched& launched);
-
     std::unique_ptr<WindowFocus> desktop_;
     BusNameOwners owners_;
 };
