@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <string_view>
@@ -14,10 +15,15 @@
 #include "platform/posix/glib_handles.h"
 #include "platform/posix/launching/shell_codes.h"
 #include "platform/posix/launching/systemd_scope.h"
+#include "platform/posix/session/bounded_wait.h"
+#include "platform/posix/session/session_bus.h"
 
 namespace tav {
 
 namespace {
+
+// How often the wait for an activation's answer looks at the bus, the signals and the window.
+constexpr std::chrono::milliseconds kActivationLook{5};
 
 // Ignored signals and the signal mask would survive exec; ours are not the application's.
 void defaultEverySignal() {
@@ -141,6 +147,43 @@ void takeLaunchedPid(GAppLaunchContext*, GAppInfo*, GVariant* platformData, gpoi
     if (platformData && g_variant_lookup(platformData, "pid", "i", &pid)) *static_cast<pid_t*>(started) = pid;
 }
 
+struct Activation {
+    bool done = false;
+    ErrorPtr error;
+
+    static void finished(GObject* application, GAsyncResult* result, gpointer data) {
+        auto* activation = static_cast<Activation*>(data);
+        GError* error = nullptr;
+        g_app_info_launch_uris_finish(G_APP_INFO(application), result, &error);
+        activation->error.reset(error);
+        activation->done = true;
+    }
+};
+
+// GIO activates a DBusActivatable application over the session bus, and its answer comes once the
+// application has taken the open: awaited here, the bus reached and the call made within a bound, the
+// window's events handled meanwhile, as the Windows shell awaits a DDE server. Silence beyond the
+// bound or a stop is no refusal (the application may still come); an error answer is.
+std::int32_t activate(GAppInfo* application, GList* uris, GAppLaunchContext* context) {
+    const MainContextPtr own{g_main_context_new()};
+    const GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+    Activation activation;
+    const auto deadline = std::chrono::steady_clock::now() + kDisplayAnswerLimit;
+    g_main_context_push_thread_default(own.get());
+    g_app_info_launch_uris_async(application, uris, context, cancellable.get(), &Activation::finished, &activation);
+    while (!activation.done) {
+        if (g_main_context_iteration(own.get(), FALSE)) continue;
+        if (std::chrono::steady_clock::now() >= deadline || !pauseUnlessStopped(kActivationLook)) break;
+    }
+    const bool answered = activation.done;
+    // A cancelled call ends at once; its end is taken here, so nothing is left to run later.
+    g_cancellable_cancel(cancellable.get());
+    while (!activation.done) g_main_context_iteration(own.get(), TRUE);
+    g_main_context_pop_thread_default(own.get());
+    if (!answered || !activation.error) return kShellOpenAccepted;
+    return codeForSpawnError(*activation.error);
+}
+
 // Starts the application detached, with standard input and output on /dev/null, our standard error
 // shared and every signal at its default, as a program of ours is started; GLib reaps what it starts.
 std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std::span<const std::string> environment,
@@ -149,6 +192,12 @@ std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std:
     pid_t pid = 0;
     GError* rawError = nullptr;
     gboolean accepted;
+    // Without a session bus GIO starts the application itself, as for any other.
+    if (std::string busName = busNameOf(application); !busName.empty() && sessionBusAddress()) {
+        const std::int32_t code = activate(application, uris, context.get());
+        if (started && code == kShellOpenAccepted) *started = {0, std::move(busName)};
+        return code;
+    }
     if (G_IS_DESKTOP_APP_INFO(application)) {
         const FileDescriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
         const FileDescriptor output{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
@@ -160,8 +209,7 @@ std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std:
         accepted = g_app_info_launch_uris(application, uris, context.get(), &rawError);
     }
     const ErrorPtr error{rawError};
-    // A desktop entry accepted without a process was activated over D-Bus.
-    if (started && accepted) *started = {pid, pid == 0 ? busNameOf(application) : std::string{}};
+    if (started && accepted) started->process = pid;
     if (accepted) return kShellOpenAccepted;
     return error ? codeForSpawnError(*error) : shell_code::kOther;
 }
