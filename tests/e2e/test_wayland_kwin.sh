@@ -17,14 +17,22 @@ mkdir -p "$E2E_DIR/bin"
 cp "$(command -v kwin_wayland)" "$E2E_DIR/bin/kwin_wayland"
 # KWin hands its Xwayland display only to what it starts, so a child of its own tells it. The child
 # lives as long as KWin, which starts it outside the process group that the test's end stops.
-printf '#!/bin/sh\necho "$DISPLAY" >"%s/display"\nwhile kill -0 "$PPID" 2>/dev/null; do sleep 1; done\n' "$WAYLAND_HOME" \
-  >"$E2E_DIR/bin/tell-display"
+printf '#!/bin/sh\necho "$DBUS_SESSION_BUS_ADDRESS" >"%s/bus"\necho "$DISPLAY" >"%s/display"\nwhile kill -0 "$PPID" 2>/dev/null; do sleep 1; done\n' \
+  "$WAYLAND_HOME" "$WAYLAND_HOME" >"$E2E_DIR/bin/tell-display"
 chmod 755 "$E2E_DIR/bin/tell-display"
 chmod -R a+rX "$E2E_DIR/bin"
 start_compositor "$E2E_DIR/kwin.log" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM=offscreen \
   dbus-run-session -- "$E2E_DIR/bin/kwin_wayland" --virtual --xwayland --no-lockscreen --no-global-shortcuts \
   --socket wayland-tavrolin --width 1024 --height 768 "$E2E_DIR/bin/tell-display"
 socket=$(wait_wayland_socket "$E2E_DIR/kwin.log")
+
+# KWin's own session bus, where its scripting tells the program which window has the focus.
+deadline=$((SECONDS + 30))
+until [ -s "$WAYLAND_HOME/bus" ]; do
+  [ $SECONDS -lt $deadline ] || fail "KWin told no session bus: $(tail -n5 "$E2E_DIR/kwin.log")"
+  sleep 0.1
+done
+SESSION_ENV=(DBUS_SESSION_BUS_ADDRESS="$(cat "$WAYLAND_HOME/bus")")
 
 received="$WAYLAND_HOME/received"
 printf '#!/bin/sh\nexec env QT_QPA_PLATFORM=wayland "%s" "%s"\n' "$recorder_program" "$received" >"$E2E_DIR/recorder"
@@ -35,10 +43,9 @@ printf '%s,2500|"H+ello",  "w+(or)ld 42"\r\n' "$E2E_DIR/recorder" >"$folder/auto
 run_auto_in_session "$folder" "$socket"
 wait_bytes "$received" 'HEllowORld 42' 20 "$folder/stderr"
 if grep -q 'Cannot send keystrokes' "$folder/stderr"; then fail "the keys were refused: $(cat "$folder/stderr")"; fi
-# KWin does not tell a client which window has the focus: said once, in the log too, then typed.
-cannot_tell='Cannot tell which window has the focus on this desktop: keys go to the focused window'
-[ "$(grep -cxF "$cannot_tell" "$folder/stderr")" = 1 ] && grep -qxF "$cannot_tell" "$folder/stdout" ||
-  fail "that the focus cannot be told was not said once: $(cat "$folder/stderr")"
+# KWin's scripting tells which window has the focus.
+if grep -q 'Cannot tell which window' "$folder/stdout"; then fail "KWin's focus was not read: $(cat "$folder/stdout")"; fi
+[ -z "$(find "$WAYLAND_RUNTIME" -maxdepth 1 -name 'tavrolin-*.js')" ] || fail "the script's file was left behind"
 echo "kwin: the keys arrived through KWin's fake input, the first character included"
 
 folder=$(program_folder)
@@ -62,7 +69,7 @@ printf '#!/bin/sh\nexec env LC_ALL=C.UTF-8 xterm -u8 -title recorder -e sh -c '\
 chmod 755 "$E2E_DIR/xterm-recorder"
 folder=$(program_folder)
 printf '%s,2500|"$5$ a$b"\r\n' "$E2E_DIR/xterm-recorder" >"$folder/autostart.cfg"
-SESSION_ENV=(DISPLAY="$(cat "$WAYLAND_HOME/display")")
+SESSION_ENV+=(DISPLAY="$(cat "$WAYLAND_HOME/display")")
 run_auto_in_session "$folder" "$socket"
 wait_bytes "$xterm_received" '$5$ a$b' 20 "$folder/stderr"
 echo "kwin: an xterm on Xwayland receives every key, \"\$\" included"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/posix/focus/bus_activated_focus.h"
+#include "platform/posix/focus/window_focus_kwin.h"
 #include "platform/posix/focus/window_focus_sway.h"
 #include "platform/posix/focus/window_focus_x11.h"
 
@@ -16,7 +17,7 @@ std::string_view environment(const char* name) {
     return value ? value : "";
 }
 
-// GNOME's and KWin's Wayland sessions, cage ...: nothing a client may ask says whose window has the focus.
+// GNOME's Wayland session, cage ...: nothing a client may ask says whose window has the focus.
 class UntellingFocus : public WindowFocus {
 public:
     explicit UntellingFocus(FocusOnLaunch answer) : answer_{answer} {}
@@ -32,6 +33,7 @@ std::unique_ptr<WindowFocus> desktopFocus() {
     if (wayland) {
         if (const std::string_view sway = environment("SWAYSOCK"); !sway.empty())
             return std::make_unique<SwayWindowFocus>(std::string{sway});
+        if (std::unique_ptr<WindowFocus> kwin = KwinWindowFocus::create()) return kwin;
         return std::make_unique<UntellingFocus>(FocusOnLaunch::CannotTell);
     }
     if (!environment("DISPLAY").empty()) return std::make_unique<X11WindowFocus>();
