@@ -4,6 +4,8 @@
 # the program types through KWin's fake input: the first character, Shift and layout characters
 # arrive; a character off KWin's layout is refused with the reason, in its command's log line; an
 # xterm on KWin's Xwayland receives "$" too (the layout lists it on a keycode above 255 as well).
+# KWin's scripting tells which window has the focus: keys wait for the launched window, not a
+# focused decoy's.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 
@@ -73,4 +75,43 @@ SESSION_ENV+=(DISPLAY="$(cat "$WAYLAND_HOME/display")")
 run_auto_in_session "$folder" "$socket"
 wait_bytes "$xterm_received" '$5$ a$b' 20 "$folder/stderr"
 echo "kwin: an xterm on Xwayland receives every key, \"\$\" included"
+
+# Keys into the launched window, told by KWin's scripting: with a decoy xterm focused, a program
+# that never shows a window gets nothing and is refused after the wait (run beside the next case),
+# and an xterm whose window maps 2 s after the delay gets the keys, the decoy none.
+in_kwin() { as_wayland_user WAYLAND_DISPLAY="$socket" "${SESSION_ENV[@]}" "$@"; }
+decoy="$WAYLAND_HOME/decoy"
+in_kwin env LC_ALL=C.UTF-8 xterm -u8 -title decoy -e sh -c "stty raw -echo; exec cat >'$decoy'" >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+deadline=$((SECONDS + 20))
+until decoy_window=$(in_kwin xdotool search --onlyvisible --name '^decoy$' 2>/dev/null | head -n1) && [ -n "$decoy_window" ]; do
+  [ $SECONDS -lt $deadline ] || fail "the decoy xterm did not map"
+  sleep 0.1
+done
+in_kwin xdotool windowactivate --sync "$decoy_window"
+printf '#!/bin/sh\nexec sleep 600\n' >"$E2E_DIR/idle"
+chmod 755 "$E2E_DIR/idle"
+idle_folder=$(program_folder)
+printf '%s,300|"never"\r\n' "$E2E_DIR/idle" >"$idle_folder/autostart.cfg"
+start_auto_in_session "$idle_folder" "$socket"
+idle_pid=$PROGRAM_PID
+late_received="$WAYLAND_HOME/late-received"
+printf '#!/bin/sh\nsleep 2.3\nexec env LC_ALL=C.UTF-8 xterm -u8 -title late -e sh -c '\''stty raw -echo; exec cat >"%s"'\''\n' \
+  "$late_received" >"$E2E_DIR/late"
+chmod 755 "$E2E_DIR/late"
+folder=$(program_folder)
+printf '%s,300|"late",ENTER\r\n' "$E2E_DIR/late" >"$folder/autostart.cfg"
+run_auto_in_session "$folder" "$socket"
+wait_bytes "$late_received" 'late\r' 10 "$folder/stdout"
+sleep 0.5
+[ ! -s "$decoy" ] || fail "the decoy got keys: $(od -c "$decoy" | head -n3)"
+echo "kwin: a window that maps late gets the keys, the focused decoy none"
+
+PROGRAM_PID=$idle_pid
+expect_exit_status 1 "$idle_folder/stderr" 60
+grep -qxF "Commands [\"never\"] not typed: no window of $E2E_DIR/idle took the focus within 30 s" "$idle_folder/stdout" ||
+  fail "the keys that were not typed are not logged: $(cat "$idle_folder/stdout")"
+[ ! -s "$decoy" ] || fail "the decoy got keys: $(od -c "$decoy" | head -n3)"
+[ -z "$(find "$WAYLAND_RUNTIME" -maxdepth 1 -name 'tavrolin-*.js')" ] || fail "a script's file was left behind"
+echo "kwin: a program that never shows a window gets no keys, and the wait ends after 30 s"
 echo "PASS: keys on KWin"
