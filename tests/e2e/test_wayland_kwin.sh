@@ -89,7 +89,7 @@ until decoy_window=$(in_kwin xdotool search --onlyvisible --name '^decoy$' 2>/de
   sleep 0.1
 done
 in_kwin xdotool windowactivate --sync "$decoy_window"
-printf '#!/bin/sh\nexec sleep 600\n' >"$E2E_DIR/idle"
+printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 600\n' "$WAYLAND_HOME/idle-pid" >"$E2E_DIR/idle"
 chmod 755 "$E2E_DIR/idle"
 idle_folder=$(program_folder)
 printf '%s,300|"never"\r\n' "$E2E_DIR/idle" >"$idle_folder/autostart.cfg"
@@ -107,6 +107,16 @@ sleep 0.5
 [ ! -s "$decoy" ] || fail "the decoy got keys: $(od -c "$decoy" | head -n3)"
 echo "kwin: a window that maps late gets the keys, the focused decoy none"
 
+# Only KWin may report the focus: another connection that claims the idle program's window has
+# it is refused, and nothing is typed.
+idle_program=$(program_process "$idle_folder")
+unique=$(in_kwin busctl --user list --unique --no-legend 2>/dev/null | awk -v pid="$idle_program" '$2 == pid {print $1; exit}')
+[ -n "$unique" ] || fail "the program has no connection on KWin's bus"
+if refusal=$(in_kwin gdbus call --session --dest "$unique" --object-path /org/tavrolin/Focus \
+  --method org.tavrolin.Focus.Changed "$(cat "$WAYLAND_HOME/idle-pid")" "$(cat "$WAYLAND_HOME/idle-pid")" 2>&1); then
+  fail "a report from another connection was taken: $refusal"
+fi
+[[ "$refusal" == *AccessDenied* ]] || fail "a report from another connection was not refused as such: $refusal"
 PROGRAM_PID=$idle_pid
 expect_exit_status 1 "$idle_folder/stderr" 60
 grep -qxF "Commands [\"never\"] not typed: no window of $E2E_DIR/idle took the focus within 30 s" "$idle_folder/stdout" ||
