@@ -102,6 +102,7 @@ struct X11WindowFocus::Connection {
     bool managerActivates = false;  // the window manager takes _NET_ACTIVE_WINDOW requests
     bool broken = false;
     std::optional<X11WindowOwner> owner;
+    bool readLeaders = false;  // for the look under way
 
     // The reply, or none when the request failed or the server did not answer within the bound;
     // after that the connection is not used again.
@@ -168,11 +169,13 @@ struct X11WindowFocus::Connection {
         return marks;
     }
 
-    // What the window's own properties leave out, from X-Resource and its client leader; the
-    // leader is read only for a launch that has a start-up id to match.
+    // What the window's own properties leave out, from X-Resource and its client leader. The leader
+    // is read only once the launched process has ended (it handed its work on) or none is known:
+    // while it runs, its own windows name it.
     ClientMarks completed(ClientMarks marks, xcb_window_t window, const Launched& launched) {
         if (marks.process == 0) marks.process = owner->processOf(window);
-        if (marks.startupId.empty() && !launched.startupId.empty()) marks.startupId = owner->leaderStartupIdOf(window);
+        if (marks.startupId.empty() && !launched.startupId.empty() && readLeaders)
+            marks.startupId = owner->leaderStartupIdOf(window);
         return marks;
     }
 
@@ -259,11 +262,12 @@ FoundWindow X11WindowFocus::find(const Launched& launched) {
     Connection* x = connection();
     if (!x) return {FocusOnLaunch::NoDisplay};
     x->dropEvents();
-    const std::optional<ClientMarks> focused = x->focusedClient(launched);
-    if (focused && marksBelong(*focused, launched)) return {FocusOnLaunch::Focused};
     // Looked at before the windows: a program that hands its work on ends once the running one has
     // taken it, and that one's window then carries the launch's start-up id.
     const bool runs = launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process));
+    x->readLeaders = !runs;
+    const std::optional<ClientMarks> focused = x->focusedClient(launched);
+    if (focused && marksBelong(*focused, launched)) return {FocusOnLaunch::Focused};
     const xcb_window_t ofLaunch = x->windowOfLaunch(launched);
     if (x->broken) return {FocusOnLaunch::NoDisplay};
     if (ofLaunch != XCB_NONE) return {FocusOnLaunch::Unfocused, ofLaunch};
