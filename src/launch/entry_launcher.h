@@ -15,10 +15,9 @@
 
 namespace tav {
 
-// The desktop's roles that a launch uses.
+// The desktop's roles that a launch uses; a whole desktop serves as them.
 struct LaunchServices {
-    // Every role of the desktop that a launch uses.
-    LaunchServices(Desktop& desktop);  // NOLINT(google-explicit-constructor): a desktop serves launches
+    LaunchServices(Desktop& desktop);
     LaunchServices(Shell& shell, Keyboard& keyboard, WindowFocus& focus, const Clock& clock, ProgramContext& program,
                    const Locale& locale);
 
