@@ -55,6 +55,7 @@ private:
     void log(std::string line);
     void missedCommands(std::string line);
     void sendCommands(const CommandPieces& pieces, LaunchedWindow& target);
+    bool interruptedByClose();
     // Before each batch of keys `mayType` says whether they may go; with none they always may.
     Status typeCommand(std::string_view command, const std::function<Status()>& mayType);
     Status keysMayGo(LaunchedWindow& target);
