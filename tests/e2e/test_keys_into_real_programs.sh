@@ -40,12 +40,7 @@ E2E_PIDS+=("$(cat "$E2E_DIR/bus-pid")")
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_DIR/bus-address")
 export DBUS_SESSION_BUS_ADDRESS
 
-decoy="$E2E_DIR/decoy"
-: >"$decoy"
-env LC_ALL=C.UTF-8 xterm -u8 -title decoy -e sh -c "stty -icanon -echo; exec cat >'$decoy'" &
-E2E_PIDS+=($!)
-decoy_window=$(wait_window decoy)
-focus_decoy() { xdotool windowactivate --sync "$decoy_window" 2>/dev/null || xdotool windowfocus --sync "$decoy_window"; }
+start_decoy
 
 # What the bus started (gedit) is no child of ours: ended by its pid, as the bus names it.
 end_bus_name() {

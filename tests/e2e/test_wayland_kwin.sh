@@ -65,10 +65,15 @@ until [ -s "$WAYLAND_HOME/display" ]; do
   [ $SECONDS -lt $deadline ] || fail "KWin told no Xwayland display: $(tail -n5 "$E2E_DIR/kwin.log")"
   sleep 0.1
 done
+# An entry's program: after SECONDS, an xterm titled TITLE that records every byte in RECEIVED.
+write_xterm_recorder() {
+  local program=$1 title=$2 received=$3 seconds=${4:-0}
+  printf '#!/bin/sh\nsleep %s\nexec env LC_ALL=C.UTF-8 xterm -u8 -title %s -e sh -c '\''stty raw -echo; exec cat >"%s"'\''\n' \
+    "$seconds" "$title" "$received" >"$program"
+  chmod 755 "$program"
+}
 xterm_received="$WAYLAND_HOME/xterm-received"
-printf '#!/bin/sh\nexec env LC_ALL=C.UTF-8 xterm -u8 -title recorder -e sh -c '\''stty raw -echo; exec cat >"%s"'\''\n' \
-  "$xterm_received" >"$E2E_DIR/xterm-recorder"
-chmod 755 "$E2E_DIR/xterm-recorder"
+write_xterm_recorder "$E2E_DIR/xterm-recorder" recorder "$xterm_received"
 folder=$(program_folder)
 printf '%s,2500|"$5$ a$b"\r\n' "$E2E_DIR/xterm-recorder" >"$folder/autostart.cfg"
 SESSION_ENV+=(DISPLAY="$(cat "$WAYLAND_HOME/display")")
@@ -96,9 +101,7 @@ printf '%s,300|"never"\r\n' "$E2E_DIR/idle" >"$idle_folder/autostart.cfg"
 start_auto_in_session "$idle_folder" "$socket"
 idle_pid=$PROGRAM_PID
 late_received="$WAYLAND_HOME/late-received"
-printf '#!/bin/sh\nsleep 2.3\nexec env LC_ALL=C.UTF-8 xterm -u8 -title late -e sh -c '\''stty raw -echo; exec cat >"%s"'\''\n' \
-  "$late_received" >"$E2E_DIR/late"
-chmod 755 "$E2E_DIR/late"
+write_xterm_recorder "$E2E_DIR/late" late "$late_received" 2.3
 folder=$(program_folder)
 printf '%s,300|"late",ENTER\r\n' "$E2E_DIR/late" >"$folder/autostart.cfg"
 run_auto_in_session "$folder" "$socket"
