@@ -2,9 +2,9 @@
 # The installed program: the Debian package built from this build, installed with apt-get when
 # run as root (otherwise a cmake --install into a prefix the user cannot write), its menu entry,
 # metainfo and package checked, then used by a normal user: the files go to ~/.config/tavrolin
-# and nothing beside the program, a list there is launched, the window's Save writes there with
-# its backup, and start at login writes and removes its entry. The package is removed at the end,
-# on failure too. A portable copy in a folder with awkward characters starts at login as well.
+# and nothing beside the program, a list there is launched without loading Qt, the window (its
+# module from the package's own folder) saves there with its backup, and start at login writes and
+# removes its entry. The package is removed at the end, on failure too. A portable copy in a folder with awkward characters starts at login as well.
 source "$(dirname "$0")/lib.sh"
 : "${TAVROLIN_BUILD:?the build folder of the program}"
 
@@ -105,6 +105,15 @@ until [ -e "$home/launched" ]; do
   [ $SECONDS -lt $deadline ] || fail "the list in $data was not launched: $(cat "$E2E_DIR/auto.out")"
   sleep 0.1
 done
+
+# The window's module is in the program's own folder of the package, and -auto of that list never
+# initialises Qt, as the dynamic loader's record of each library it starts shows.
+module=$(find "$prefix/lib" -path '*/tavrolin/libtavrolin-qt.so')
+[ -n "$module" ] || fail "no window module libtavrolin-qt.so in a tavrolin folder under $prefix/lib"
+run_as_user env LD_DEBUG=libs LD_DEBUG_OUTPUT="$home/loader" "$program" -auto >/dev/null 2>&1 ||
+  fail "-auto of the list under the loader's record failed"
+qt=$(sed -n 's/.*calling init: //p' "$home"/loader.* | grep 'libQt6' | sort -u || true)
+[ -z "$qt" ] || fail "-auto of the installed program initialised $qt"
 
 # The window's Save writes the list there, after its backup; the close stores the place there.
 as_user env QT_DEBUG_PLUGINS=1 "$program" >"$E2E_DIR/window.out" 2>&1 &
