@@ -16,6 +16,7 @@ done
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cp "$program" "$folder/tavrolin"
+cp "$build"/libtavrolin-{qt,glib}.so "$folder/"
 
 # Peak resident kilobytes of the command, run in the folder without a display.
 peak_kb() {

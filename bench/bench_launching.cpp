@@ -139,7 +139,7 @@ void BM_PerEntryAgainstReferences(benchmark::State& state) {
     constexpr int kRunEntries = 11;
     const TemporaryFolder folder;
     const fs::path stamp = writeStampProgram(folder.path());
-    fs::copy_file(program, folder.path() / "tavrolin");
+    bench::copyProgram(program, folder.path());
     writeList(folder.path(), "autostart.cfg", stamp, kRunEntries);
     const std::vector<std::string> python{"python3", TAVROLIN_BENCH_REFERENCES "/popen_each.py", "autostart.cfg", "1000"};
     const std::vector<std::string> spawnLoop{TAVROLIN_BENCH_BINARIES "/reference_spawn_each", "autostart.cfg", "1000"};

@@ -50,11 +50,7 @@ public:
         std::ofstream list{path_ / "autostart.cfg", std::ios::binary};
         for (int i = 0; i < entries; ++i) list << "/usr/bin/program" << i << ",600|TAB,ENTER\r\n";
         if (entries == 0) list << "\r\n";
-        // The program with its window's module beside it.
-        if (const char* program = std::getenv("TAVROLIN")) {
-            fs::copy_file(program, path_ / "tavrolin");
-            fs::copy_file(fs::path{program}.parent_path() / "libtavrolin-qt.so", path_ / "libtavrolin-qt.so");
-        }
+        if (const char* program = std::getenv("TAVROLIN")) bench::copyProgram(program, path_);
     }
     ~ProgramFolder() { fs::remove_all(path_); }
     ProgramFolder(const ProgramFolder&) = delete;

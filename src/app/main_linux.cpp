@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/automatic_mode.h"
 #include "app/command_line.h"
+#include "app/module_folders.h"
 #include "app/window_module.h"
 #include "platform/posix/files/standard_descriptors.h"
 #include "platform/posix/posix_desktop.h"
@@ -70,14 +69,8 @@ int runAutomaticModeReportingLostLines(tav::PosixDesktop& desktop) {
     return lostLine ? writeError(*lostLine) : status;
 }
 
-// Beside the program (the build's folder, a portable copy), else in its installed module folder.
-std::vector<std::string> windowModuleFolders(const std::string& programFolder) {
-    const auto installed = std::filesystem::path{programFolder} / TAVROLIN_MODULE_FOLDER_FROM_PROGRAM;
-    return {programFolder, installed.lexically_normal().string()};
-}
-
 int runWindow(char* programName, tav::PosixDesktop& desktop) {
-    const auto module = tav::ProgramModule::load(windowModuleFolders(desktop.programFolder()), tav::kWindowModuleFile);
+    const auto module = tav::ProgramModule::load(tav::programModuleFolders(), tav::kWindowModuleFile);
     const auto entry = module ? module->entry(tav::kRunWindowEntry) : tav::Result<void*>::failure(module.reason());
     if (!entry) {
         print(stderr, "Cannot open the window: " + entry.reason() + "\n");

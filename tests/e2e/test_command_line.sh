@@ -23,7 +23,7 @@ environment_of() {
 }
 
 # The names in the program's folder besides the program and the run's own records.
-files_beside() { (cd "$1" && LC_ALL=C ls -A | grep -vx 'tavrolin\|libtavrolin-qt\.so\|stdout\|stderr' | tr '\n' ' ') || true; }
+files_beside() { (cd "$1" && LC_ALL=C ls -A | grep -vx 'tavrolin\|libtavrolin-[a-z]*\.so\|stdout\|stderr' | tr '\n' ' ') || true; }
 
 # One case: NAME ENVIRONMENT LIST STATUS STDOUT STDERR FILES [ARGUMENT ...]
 # LIST is a printf format for autostart.cfg, "-" for no list file, "folder" for a folder in its
@@ -213,6 +213,7 @@ folder=$(program_folder)
 awkward="$E2E_DIR/50% off"
 mkdir -p "$awkward"
 cp "$TAVROLIN" "$awkward/tavrolin"
+cp "$(dirname "$TAVROLIN")"/libtavrolin-{qt,glib}.so "$awkward/"
 status=0
 (cd "$awkward" && exec env XDG_CONFIG_HOME="$config" ./tavrolin --start-at-login) >"$awkward/stdout" 2>"$awkward/stderr" ||
   status=$?
@@ -234,8 +235,11 @@ for arguments in -auto --check --help --version --start-at-login --no-start-at-l
   qt=$(initialised_by "$arguments" | grep 'libQt6' || true)
   [ -z "$qt" ] || fail "tavrolin $arguments initialised $qt"
 done
+# Nor GLib, for a program started without a bus to ask for its scope.
+glib=$(env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$folder" initialised_by -auto | grep 'libg[a-z]*-2\.0' || true)
+[ -z "$glib" ] || fail "tavrolin -auto of a program initialised $glib"
 DISPLAY='' WAYLAND_DISPLAY='' initialised_by | grep -q '/libQt6Widgets\.so' ||
   fail "the window initialised no Qt, so the loader's record shows nothing"
-echo "ok: -auto, --check and the other switches load no Qt, the window does"
+echo "ok: -auto, --check and the other switches load no Qt, the window does; -auto of a program no GLib"
 
 echo "PASS: command line"

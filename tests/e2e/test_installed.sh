@@ -110,6 +110,8 @@ done
 # initialises Qt, as the dynamic loader's record of each library it starts shows.
 module=$(find "$prefix/lib" -path '*/tavrolin/libtavrolin-qt.so')
 [ -n "$module" ] || fail "no window module libtavrolin-qt.so in a tavrolin folder under $prefix/lib"
+modules=$(dirname "$module")
+[ -f "$modules/libtavrolin-glib.so" ] || fail "no libtavrolin-glib.so beside $module"
 run_as_user env LD_DEBUG=libs LD_DEBUG_OUTPUT="$home/loader" "$program" -auto >/dev/null 2>&1 ||
   fail "-auto of the list under the loader's record failed"
 qt=$(sed -n 's/.*calling init: //p' "$home"/loader.* | grep 'libQt6' | sort -u || true)
@@ -156,17 +158,18 @@ expect_start_at_login() {
 exec_line=$(expect_start_at_login "$program")
 [ "$exec_line" = "Exec=$program -auto" ] || fail "the autostart entry reads '$exec_line'"
 
-# A portable copy keeps its files beside itself, and its entry quotes the path the desktop's way.
+# A portable copy (the program and its modules) keeps its files beside itself, and its entry quotes
+# the path the desktop's way.
 portable="$E2E_DIR/my apps (x86) & more"
 mkdir -p "$portable"
-cp "$program" "$portable/tavrolin"
+cp "$program" "$modules"/*.so "$portable/"
 chown -R "$(other_user):" "$portable"
 exec_line=$(expect_start_at_login "$portable/tavrolin")
 [ "$exec_line" = "Exec=\"$portable/tavrolin\" -auto" ] || fail "the portable copy's autostart entry reads '$exec_line'"
 # One in a folder whose path the session's autostart refuses is told that it will not start.
 refused="$E2E_DIR/my \$apps (100%)"
 mkdir -p "$refused"
-cp "$program" "$refused/tavrolin"
+cp "$program" "$modules"/*.so "$refused/"
 chown -R "$(other_user):" "$refused"
 status=0
 run_as_user "$refused/tavrolin" --start-at-login >"$E2E_DIR/login.out" 2>&1 || status=$?
