@@ -250,4 +250,14 @@ DISPLAY='' WAYLAND_DISPLAY='' initialised_by | grep -q '/libQt6Widgets\.so' ||
   fail "the window initialised no Qt, so the loader's record shows nothing"
 echo "ok: -auto, --check and the other switches load no Qt, the window does; -auto of a program no GLib"
 
+# A copy of the program without its modules says what it misses, where it looked, and ends.
+alone="$E2E_DIR/alone"
+mkdir -p "$alone"
+cp "$TAVROLIN" "$alone/tavrolin"
+status=0
+(cd "$alone" && exec timeout 60 ./tavrolin) >/dev/null 2>"$alone/stderr" || status=$?
+[ $status = 1 ] && grep -qF "Cannot open the window: cannot find libtavrolin-qt.so in $alone or " "$alone/stderr" ||
+  fail "the window without its module: status $status, $(cat "$alone/stderr")"
+echo "ok: the window without its module says so"
+
 echo "PASS: command line"
