@@ -33,7 +33,7 @@ std::unique_ptr<WindowFocus> desktopFocus() {
     if (wayland) {
         if (const std::string_view sway = environment("SWAYSOCK"); !sway.empty())
             return std::make_unique<SwayWindowFocus>(std::string{sway});
-        if (std::unique_ptr<WindowFocus> kwin = KwinWindowFocus::create()) return kwin;
+        if (std::unique_ptr<WindowFocus> kwin = kwinWindowFocus()) return kwin;
         return std::make_unique<UntellingFocus>(FocusOnLaunch::CannotTell);
     }
     if (!environment("DISPLAY").empty()) return std::make_unique<X11WindowFocus>();
