@@ -32,6 +32,18 @@ Status createListFile(FileSystem& files, const std::string& listFile) {
     return Status::success();
 }
 
+bool holdsEntries(const FileSystem& files, const std::string& file) {
+    const Result<std::string> content = files.read(file);
+    if (!content) return false;
+    for (const std::string& line : splitLines(*content))
+        if (!trim(line).empty()) return true;
+    return false;
+}
+
+bool keepsItsBackup(const FileSystem& files, const std::string& listFile, const std::string& backup) {
+    return files.isFile(backup) && !holdsEntries(files, listFile) && holdsEntries(files, backup);
+}
+
 }  // namespace
 
 std::string backupPathFor(const std::string& listFile) {
@@ -65,10 +77,25 @@ Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& l
     return Status::success();
 }
 
+std::string UnfinishedSaveNotice(const FileSystem& files, const std::string& listFile) {
+    std::string notice;
+    const std::string backup = backupPathFor(listFile);
+    if (!files.isFile(listFile) && !files.notAFile(listFile) && files.isFile(backup))
+        notice = "The launch list file " + listFile + " is missing; its backup " + backup +
+                 " holds the list as it was before the last save. The list starts empty, and the backup is kept"
+                 " until a list with entries is saved; copy it to " + listFile + " to get the entries back.";
+    for (const std::string& left : files.unfinishedSavesOf(listFile)) {
+        if (!notice.empty()) notice += "\n";
+        notice += "A save of " + listFile + " did not finish: " + left +
+                  " is left from it. It is removed at the next save.";
+    }
+    return notice;
+}
+
 Status SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list) {
+    const std::string backup = backupPathFor(listFile);
     // A list file gone since start-up has nothing to back up; the list is still written.
-    if (files.isFile(listFile)) {
-        const std::string backup = backupPathFor(listFile);
+    if (files.isFile(listFile) && !keepsItsBackup(files, listFile, backup)) {
         if (const Status copied = files.copy(listFile, backup); !copied)
             return failureMessage("Cannot back up the launch list file " + listFile + " to " + backup, copied,
                                   " The list was not saved.");

@@ -28,8 +28,14 @@ Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const 
 // free. Fails, with the message to show, when the file can be neither read nor created.
 Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list);
 
+// What start-up says before it loads the list, empty when all is well: the list file missing
+// while its backup is there, and temporary files that killed saves left beside it, each named.
+std::string UnfinishedSaveNotice(const FileSystem& files, const std::string& listFile);
+
 // Copies the list file to its backup, then replaces it with the list's entries. Fails with the
-// message to show in place of "List saved!", naming the file and the reason.
+// message to show in place of "List saved!", naming the file and the reason. A list file without
+// entries never replaces a backup that holds some, so that the entries a missing or emptied list
+// file lost stay in one file at least.
 Status SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list);
 
 }  // namespace tav

@@ -49,6 +49,7 @@ void Form1::load() {
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
     if (!data) listFailure_ = data.reason();
     if (data) {
+        if (const std::string notice = UnfinishedSaveNotice(desktop_.files(), listFile_); !notice.empty()) report(notice);
         if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox(control::List1)); !loaded) {
             listFailure_ = loaded.reason();
             report(loaded.reason());

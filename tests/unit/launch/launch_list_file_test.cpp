@@ -228,5 +228,86 @@ TEST_F(LaunchListFileTest, FolderInPlaceOfTheListFileFailsTheSave) {
     EXPECT_FALSE(files.files.contains(kBackup));
 }
 
+// A kill during a save, then ordinary use: the start says where the entries are, and no save of
+// an empty list takes them from the backup, however often it comes.
+TEST_F(LaunchListFileTest, AMissingListBesideItsBackupIsSaidAndTheBackupOutlivesEmptySaves) {
+    files.files[kBackup] = "a.exe\r\nb.exe\r\n";
+
+    EXPECT_THAT(UnfinishedSaveNotice(files, kListFile), AllOf(HasSubstr(kListFile + " is missing"), HasSubstr(kBackup)));
+    ASSERT_TRUE(load().ok());
+    EXPECT_EQ(files.files.at(kListFile), "\r\n");
+    EXPECT_EQ(UnfinishedSaveNotice(files, kListFile), "");
+
+    for (int save_ = 0; save_ < 2; ++save_) {
+        ASSERT_TRUE(save().ok());
+        EXPECT_EQ(files.files.at(kBackup), "a.exe\r\nb.exe\r\n") << "save " << save_;
+    }
+    list.items = {"c.exe"};
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(files.files.at(kBackup), "a.exe\r\nb.exe\r\n");
+    EXPECT_EQ(files.files.at(kListFile), "c.exe\r\n");
+    // From now on the backup is the previous list again.
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(files.files.at(kBackup), "c.exe\r\n");
+}
+
+TEST_F(LaunchListFileTest, StartUpNamesWhatKilledSavesLeftAndIsSilentOtherwise) {
+    const std::string left = kListFile + ".00000abc00000001.tavrolin-tmp";
+    struct Case {
+        std::string name;
+        std::function<void(MemoryFileSystem&)> arrange;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases{
+        {"list alone", [](MemoryFileSystem& fs) { fs.files[kListFile] = "a.exe\r\n"; }, {}},
+        {"list and backup", [](MemoryFileSystem& fs) { fs.files[kListFile] = fs.files[kBackup] = "a.exe\r\n"; }, {}},
+        {"nothing yet", [](MemoryFileSystem&) {}, {}},
+        {"a folder at the list's name", [](MemoryFileSystem& fs) { fs.folders.insert(kListFile); fs.files[kBackup] = "a"; },
+         {kListFile + " is missing", kBackup}},
+        {"an unfinished save beside the list",
+         [&](MemoryFileSystem& fs) {
+             fs.files[kListFile] = "a.exe\r\n";
+             fs.unfinished[kListFile] = {left};
+         },
+         {"A save of " + kListFile + " did not finish: " + left}},
+        {"both",
+         [&](MemoryFileSystem& fs) {
+             fs.files[kBackup] = "a.exe\r\n";
+             fs.unfinished[kListFile] = {left};
+         },
+         {kListFile + " is missing", left}},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem fs;
+        c.arrange(fs);
+        const std::string notice = UnfinishedSaveNotice(fs, kListFile);
+        if (c.said.empty()) {
+            EXPECT_EQ(notice, "") << c.name;
+        }
+        for (const std::string& part : c.said) EXPECT_THAT(notice, HasSubstr(part)) << c.name;
+    }
+}
+
+// Only an empty list file spares the backup: a list file with entries, or an empty backup, is
+// backed up as always.
+TEST_F(LaunchListFileTest, AListFileWithEntriesIsBackedUpOverAnyBackup) {
+    struct Case {
+        std::string list, backup, backupAfter;
+    };
+    const std::vector<Case> cases{
+        {"a.exe\r\n", "b.exe\r\n", "a.exe\r\n"},
+        {"", "", ""},
+        {"\r\n", " \r\n", "\r\n"},
+        {"  \r\n", "b.exe\r\n", "b.exe\r\n"},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem fs;
+        fs.files[kListFile] = c.list;
+        fs.files[kBackup] = c.backup;
+        ASSERT_TRUE(SaveLaunchList(fs, kListFile, list).ok());
+        EXPECT_EQ(fs.files.at(kBackup), c.backupAfter) << "list " << testing::PrintToString(c.list);
+    }
+}
+
 }  // namespace
 }  // namespace tav
