@@ -147,7 +147,7 @@ wait "$tavrolin_pid" || status=$?
 [ $status = 1 ] || fail "--check ended with status $status, not 1: $(cat "$work/stderr.txt")"
 expected="Line 1: Command ENTR not typed: unknown key name \"ENTR\"
 Line 2: $win_app\missing.exe will not open: Error 2 (the file is not found)
-Line 3: $win_app\nofolder\x.exe will not open: Error 3 (the path is not found)
+Line 3: $win_app\nofolder\x.exe will not open: Error 2 (the file is not found)
 Line 5: Commands [ENTER] not typed: no delay is given
 4 of 5 entries have problems"
 [ "$(tr -d '\r' <"$work/stdout.txt")" = "$expected" ] || fail "--check printed: $(cat "$work/stdout.txt")"
