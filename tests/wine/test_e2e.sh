@@ -121,10 +121,18 @@ Command ENTR not typed: unknown key name \"ENTR\"
 Launching $win_app\missing.exe with no commands... Error 2"
 [ "$(tr -d '\r' <"$work/stdout.txt")" = "$expected" ] || fail "the automatic mode's output: $(cat "$work/stdout.txt")"
 
-# Wine takes the balloon's icon (Shell_NotifyIconW answers TRUE) but, with no tray on this X
-# desktop, shows neither and never says the balloon has gone: the failed run kept it its 10 s.
-echo "-auto: a failed run shows a balloon, unless Notify=0"
-[ $balloon_run -ge 10 ] || fail "the failed run took $balloon_run s: no balloon was shown"
+# The balloon is shown by a process of its own (this program again), so the run ends with its
+# last entry: Wine takes the icon but, with no tray on this X desktop, never says the balloon has
+# gone, and that process stays its 10 s.
+echo "-auto: a failed run shows a balloon without waiting for it, unless Notify=0"
+# Its command line begins with its path; a grep of the same text would find itself.
+balloon_shown() {
+  balloon="$win_app\tavrolin.exe --show-balloon x" ps -eo args= |
+    awk 'index($0, ENVIRON["balloon"]) == 1 { found = 1 } END { exit !found }'
+}
+[ $balloon_run -le 5 ] || fail "the failed run took $balloon_run s: it waited for its balloon"
+balloon_shown || fail "no balloon process runs after the failed run"
+eventually 30 '! balloon_shown' || fail "the balloon process did not end"
 printf 'Notify=0\r\n' >"$work/settings"
 cp "$work/settings" "$app/Tavrolin.cfg"
 started=$SECONDS
@@ -132,7 +140,8 @@ start_tavrolin -auto
 status=0
 wait "$tavrolin_pid" || status=$?
 [ $status = 1 ] || fail "the automatic mode ended with status $status, not 1"
-[ $((SECONDS - started)) -lt 10 ] || fail "with Notify=0 the run took $((SECONDS - started)) s"
+[ $((SECONDS - started)) -le 5 ] || fail "with Notify=0 the run took $((SECONDS - started)) s"
+! balloon_shown || fail "a balloon with Notify=0"
 grep -q '^Notify=0' <(tr -d '\r' <"$app/Tavrolin.cfg") || fail "Notify=0 was not kept: $(cat "$app/Tavrolin.cfg")"
 
 echo "--check: each entry that will not do what it says, nothing launched, nothing written"

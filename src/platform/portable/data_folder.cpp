@@ -23,7 +23,8 @@ bool canHoldTheFiles(Desktop& desktop, const std::string& folder) {
 
 Choice choose(Desktop& desktop) {
     std::string programFolder = desktop.programFolder();
-    if (canHoldTheFiles(desktop, programFolder)) return {Home::ProgramFolder, std::move(programFolder)};
+    const bool installed = desktop.files().isFile(joinPath(programFolder, kInstalledMarkerName, desktop.folderSeparator()));
+    if (!installed && canHoldTheFiles(desktop, programFolder)) return {Home::ProgramFolder, std::move(programFolder)};
     std::string userFolder = desktop.userDataFolder();
     if (userFolder.empty()) return {Home::Nowhere, std::move(programFolder)};
     return {Home::UserFolder, std::move(userFolder)};
