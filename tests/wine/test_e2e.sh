@@ -127,7 +127,7 @@ Launching $win_app\missing.exe with no commands... Error 2"
 echo "-auto: a failed run shows a balloon without waiting for it, unless Notify=0"
 # Its command line begins with its path; a grep of the same text would find itself.
 balloon_shown() {
-  balloon="$win_app\tavrolin.exe --show-balloon x" ps -eo args= |
+  ps -eo args= | balloon="$win_app\tavrolin.exe --show-balloon x" \
     awk 'index($0, ENVIRON["balloon"]) == 1 { found = 1 } END { exit !found }'
 }
 [ $balloon_run -le 5 ] || fail "the failed run took $balloon_run s: it waited for its balloon"
