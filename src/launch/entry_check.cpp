@@ -117,7 +117,7 @@ bool EntryCheck::keyRouteAnswers() {
 }
 
 ListCheck checkLaunchList(Desktop& desktop, const std::string& listFile, const std::string& runFolder) {
-    const Result<std::vector<ListLine>> entries = ReadLaunchListFile(desktop.files(), listFile);
+    const Result<std::vector<ListLine>> entries = ReadLaunchListFile(desktop.files(), desktop.locale(), listFile);
     if (!entries) return {2, {}, entries.reason() + "\n"};
     // A folder that cannot be entered leaves relative paths to ours.
     if (!runFolder.empty()) desktop.setCurrentFolder(runFolder);

@@ -8,7 +8,7 @@ set -euo pipefail
 WINE=${WINE:-wine}
 export WINEDEBUG=-all
 
-work=$(mktemp -d /tmp/tavrolin-wine-e2e.XXXXXX)
+work=$(mktemp -d -t tavrolin-wine-e2e.XXXXXX)
 app="$work/app"
 pids=()
 cleanup() {
@@ -76,6 +76,36 @@ probe answer
 eventually 10 '! probe message >/dev/null' || fail "the box stayed open"
 cmp -s "$work/before.cfg" "$app/autostart.bak" || fail "the backup is not the list as it was"
 { cat "$work/before.cfg"; printf 'C:\\added.exe\r\n'; } | cmp -s - "$app/autostart.cfg" || fail "saved list: $(od -c "$app/autostart.cfg" | tail -n4)"
+
+echo "a list in UTF-8 (a modern Notepad's, with or without its mark) and one in the ANSI code page:"
+echo "  each launches its non-ASCII path and is saved back byte for byte"
+probe close
+wait_ended
+cp "$app/autostart.cfg" "$work/saved.cfg"
+mkdir -p "$app/Café"
+printf '@echo off\r\necho ran> "%%~dp0marker.txt"\r\n' >"$app/Café/marker.bat"
+utf8_entry="$win_app\\Café\\marker.bat"
+ansi_entry=$(printf '%s' "$utf8_entry" | iconv -f UTF-8 -t CP1252)
+for list in "$(printf '\xEF\xBB\xBF%s\r\n' "$utf8_entry")" "$(printf '%s\r\n' "$utf8_entry")" "$(printf '%s\r\n' "$ansi_entry")"; do
+  printf '%s' "$list" >"$app/autostart.cfg"
+  cp "$app/autostart.cfg" "$work/encoded.cfg"
+  rm -f "$app/Café/marker.txt"
+  start_tavrolin
+  wait_window
+  probe check Check2 0
+  probe click Command1
+  eventually 20 '[ -f "$app/Café/marker.txt" ]' || fail "$(od -c "$work/encoded.cfg" | head -n2): not launched: $(probe list List2)"
+  probe list List2 | grep -q ' OK$' || fail "the launch of $(od -c "$work/encoded.cfg" | head -n2) logged $(probe list List2)"
+  probe click Command4
+  eventually 10 '[ "$(probe message)" = "List saved!" ]' || fail "no \"List saved!\" box: $(probe message)"
+  probe answer
+  cmp -s "$work/encoded.cfg" "$app/autostart.cfg" || fail "saved as $(od -c "$app/autostart.cfg" | head -n3), read as $(od -c "$work/encoded.cfg" | head -n3)"
+  probe close
+  wait_ended
+done
+cp "$work/saved.cfg" "$app/autostart.cfg"
+start_tavrolin
+wait_window
 
 echo "window position: stored at close, restored at the next start"
 probe move 123 77
