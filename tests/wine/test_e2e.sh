@@ -86,9 +86,12 @@ mkdir -p "$app/Café"
 printf '@echo off\r\necho ran> "%%~dp0marker.txt"\r\n' >"$app/Café/marker.bat"
 utf8_entry="$win_app\\Café\\marker.bat"
 ansi_entry=$(printf '%s' "$utf8_entry" | iconv -f UTF-8 -t CP1252)
-for list in "$(printf '\xEF\xBB\xBF%s\r\n' "$utf8_entry")" "$(printf '%s\r\n' "$utf8_entry")" "$(printf '%s\r\n' "$ansi_entry")"; do
-  printf '%s' "$list" >"$app/autostart.cfg"
-  cp "$app/autostart.cfg" "$work/encoded.cfg"
+printf '\xEF\xBB\xBF%s\r\n' "$utf8_entry" >"$work/utf8-mark.cfg"
+printf '%s\r\n' "$utf8_entry" >"$work/utf8.cfg"
+printf '%s\r\n' "$ansi_entry" >"$work/ansi.cfg"
+for list in utf8-mark utf8 ansi; do
+  cp "$work/$list.cfg" "$work/encoded.cfg"
+  cp "$work/encoded.cfg" "$app/autostart.cfg"
   rm -f "$app/Café/marker.txt"
   start_tavrolin
   wait_window
