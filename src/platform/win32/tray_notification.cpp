@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <optional>
 
 #include "platform/win32/ansi_text.h"
@@ -60,22 +59,19 @@ public:
         SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&gone));
         std::optional<int> quit;
         const auto deadline = std::chrono::steady_clock::now() + kLongestShown;
-        // The time is looked at between messages too: a stream of them would hold the loop.
-        const auto left = [&deadline] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        };
-        while (!gone && left().count() > 0) {
+        while (!gone) {
             MSG message;
-            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (message.message == WM_QUIT) quit = static_cast<int>(message.wParam);
-                else {
-                    TranslateMessage(&message);
-                    DispatchMessageW(&message);
+            while (!gone && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    quit = static_cast<int>(message.wParam);
+                    continue;
                 }
-                continue;
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
             }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::max<std::int64_t>(left().count(), 0)),
-                                      QS_ALLINPUT);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (gone || left.count() <= 0) break;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
         }
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         if (quit) PostQuitMessage(*quit);
