@@ -54,10 +54,10 @@ TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMad
         if (c.holdsList) files.files[list] = "a\r\n";
         if (!c.userFolderFailure.empty()) files.fail(MemoryFileSystem::Op::CreateFolder, c.userFolder, c.userFolderFailure);
 
-        EXPECT_EQ(chooseDataFolder(desktop), c.folder) << c.name;
+        EXPECT_EQ(chooseDataFolder(desktop, files), c.folder) << c.name;
         EXPECT_TRUE(files.folders.empty()) << c.name << ": choosing makes nothing";
 
-        const Result<std::string> opened = openDataFolder(desktop);
+        const Result<std::string> opened = openDataFolder(desktop, files);
         EXPECT_EQ(opened ? *opened : opened.reason(), c.failure.empty() ? c.folder : c.failure) << c.name;
         EXPECT_EQ(files.folders.contains(c.userFolder), c.userFolderMade) << c.name;
     }
@@ -75,8 +75,8 @@ TEST(DataFolder, IsTheUsersOwnBesideTheInstalledMarkWhateverTheProgramsFolderAll
         desktop.fileSystem.files[desktop.folder + "\\Tavrolin.installed"] = "Installed by the Tavrolin setup\r\n";
         if (holdsList) desktop.fileSystem.files[desktop.folder + "\\autostart.cfg"] = "a\r\n";
 
-        EXPECT_EQ(chooseDataFolder(desktop), desktop.userFolder) << holdsList;
-        EXPECT_EQ(openDataFolder(desktop).value(), desktop.userFolder) << holdsList;
+        EXPECT_EQ(chooseDataFolder(desktop, desktop.fileSystem), desktop.userFolder) << holdsList;
+        EXPECT_EQ(openDataFolder(desktop, desktop.fileSystem).value(), desktop.userFolder) << holdsList;
     }
 }
 
