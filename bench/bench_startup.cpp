@@ -22,6 +22,7 @@
 
 #include "launch/launch_list_file.h"
 #include "platform/posix/files/posix_file_system.h"
+#include "platform/posix/user_locale.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_list_box.h"
 #include "whole_program.h"
@@ -217,6 +218,7 @@ protected:
     std::string listFile() const { return folder_->path() / "autostart.cfg"; }
 
     tav::PosixFileSystem files_;
+    tav::UserLocale locale_;
     std::unique_ptr<ProgramFolder> folder_;
     std::unique_ptr<QWidget> parent_;
 };
@@ -224,7 +226,7 @@ protected:
 BENCHMARK_DEFINE_F(LongListFixture, LoadLaunchList)(benchmark::State& state) {
     for (auto _ : state) {
         tav::qt::QtListBox list{parent_.get()};
-        if (!tav::LoadLaunchList(files_, listFile(), list)) state.SkipWithError("the load failed");
+        if (!tav::LoadLaunchList(files_, locale_, listFile(), list)) state.SkipWithError("the load failed");
         benchmark::DoNotOptimize(list.count());
     }
 }
@@ -232,9 +234,9 @@ BENCHMARK_REGISTER_F(LongListFixture, LoadLaunchList)->Unit(benchmark::kMillisec
 
 BENCHMARK_DEFINE_F(LongListFixture, SaveLaunchList)(benchmark::State& state) {
     tav::qt::QtListBox list{parent_.get()};
-    tav::LoadLaunchList(files_, listFile(), list);
+    tav::LoadLaunchList(files_, locale_, listFile(), list);
     for (auto _ : state) {
-        if (!tav::SaveLaunchList(files_, listFile(), list)) state.SkipWithError("the save failed");
+        if (!tav::SaveLaunchList(files_, locale_, listFile(), list)) state.SkipWithError("the save failed");
     }
 }
 BENCHMARK_REGISTER_F(LongListFixture, SaveLaunchList)->Unit(benchmark::kMillisecond);
