@@ -21,7 +21,9 @@ public:
     Status replace(const std::string& path, std::string_view bytes) override;
     Status copy(const std::string& from, const std::string& to) override;
     bool canCreateFileIn(const std::string& folder) override { return !lockedFolders.contains(folder); }
+    bool mayCreateFileIn(const std::string& folder) const override { return !lockedFolders.contains(folder); }
     Status createFolder(const std::string& folder) override;
+    Result<std::unique_ptr<RunLock>> lockAutomaticRun(const std::string& dataFolder) override;
 
     void fail(Op op, const std::string& path, std::string reason) { failures[{op, path}] = std::move(reason); }
 
@@ -30,6 +32,8 @@ public:
     std::map<std::string, NotAFile> others;  // devices, pipes, sockets, broken links
     std::set<std::string> lockedFolders;  // refuse new files
     std::map<std::pair<Op, std::string>, std::string> failures;
+    std::set<std::string> runsUnderWay;  // data folders whose automatic run lock is held
+    std::optional<std::string> runLockFailure;
 
 private:
     const std::string* failure(Op op, const std::string& path) const;

@@ -16,6 +16,9 @@ public:
     Status copy(const std::string& from, const std::string& to) override;
     bool canCreateFileIn(const std::string& folder) override;
     Status createFolder(const std::string& folder) override;
+    bool mayCreateFileIn(const std::string& folder) const override;
+    // A named mutex of the session, which the system releases when the run ends however it ends.
+    Result<std::unique_ptr<RunLock>> lockAutomaticRun(const std::string& dataFolder) override;
 };
 
 }  // namespace tav::win32

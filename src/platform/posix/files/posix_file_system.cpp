@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "platform/portable/not_a_file.h"
 #include "platform/portable/path.h"
 #include "platform/posix/files/file_descriptor.h"
+#include "platform/posix/files/run_lock.h"
 #include "platform/posix/files/save_temporaries.h"
 
 namespace tav {
@@ -251,6 +253,17 @@ Status PosixFileSystem::replaceWith(const std::string& path, std::string_view by
 
 bool PosixFileSystem::canCreateFileIn(const std::string& folder) {
     return TemporaryFile{folder + "/.tavrolin-probe.XXXXXX"}.valid();
+}
+
+// Root passes access() for any folder, yet the program's folder on a read-only mount is still refused by it.
+bool PosixFileSystem::mayCreateFileIn(const std::string& folder) const {
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+Result<std::unique_ptr<RunLock>> PosixFileSystem::lockAutomaticRun(const std::string& dataFolder) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return lockAutomaticRunIn(runtime ? runtime : "", dataFolder);
 }
 
 Status PosixFileSystem::createFolder(const std::string& folder) {
