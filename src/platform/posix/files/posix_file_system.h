@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -29,9 +30,10 @@ public:
     Result<std::unique_ptr<RunLock>> lockAutomaticRun(const std::string& dataFolder) override;
 
 private:
-    // `copiedMode`: the permissions of the file a copy is made of. A copy is the program's own file and
-    // is replaced whatever its mode; without it the file is the user's, and a read-only one is refused.
-    Status replaceWith(const std::string& path, std::string_view bytes, std::optional<mode_t> copiedMode);
+    // `copied`: the file a copy is made of, whose permissions and owner the copy gets. A copy is the
+    // program's own file and is replaced whatever its mode; without it the file is the user's, and a
+    // read-only one is refused.
+    Status replaceWith(const std::string& path, std::string_view bytes, const struct stat* copied);
 };
 
 }  // namespace tav
