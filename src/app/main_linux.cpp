@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "platform/posix/session/bounded_wait.h"
 #include "platform/posix/posix_desktop.h"
+#include "platform/posix/files/descriptor_limit.h"
 #include "platform/posix/files/standard_descriptors.h"
 #include "platform/posix/session/termination_pipe.h"
 #include "platform/qt/qt_application.h"
@@ -107,6 +108,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     tav::openClosedStandardDescriptors();
+    tav::raiseDescriptorLimit();
     // What cannot be had (no descriptor left for the signal pipe, no memory) ends the program with
     // its reason, never with an abort.
     try {

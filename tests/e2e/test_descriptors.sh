@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's own descriptors through the real program: standard descriptors closed by whoever
-# started it, and none to spare for the signal pipe.
+# started it, none to spare for the signal pipe, and more programs running than descriptors.
 source "$(dirname "$0")/lib.sh"
 
 start_desktop
@@ -27,6 +27,33 @@ else
     fail "-auto without a descriptor to spare says: $(cat "$folder/stderr")"
   echo "ok: no descriptor to spare ends with the reason"
 fi
+
+# Runs -auto over COUNT programs that go on running, under the soft and hard descriptor limits
+# SOFT and HARD, in a new program folder (printed); each program notes the limit it got in
+# forever.limits. The programs are ended afterwards.
+run_programs_that_go_on() {
+  local count=$1 soft=$2 hard=$3 folder status=0
+  folder=$(program_folder)
+  printf '#!/bin/sh\necho $$ >>"$0.pids"\nulimit -Sn >>"$0.limits"\nexec sleep 300\n' >"$folder/forever"
+  chmod +x "$folder/forever"
+  for _ in $(seq "$count"); do printf '%s\r\n' "$folder/forever"; done >"$folder/autostart.cfg"
+  (cd "$folder" && unset DISPLAY WAYLAND_DISPLAY && close_inherited_descriptors && ulimit -Sn "$soft" &&
+    ulimit -Hn "$hard" && exec ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" || status=$?
+  xargs kill <"$folder/forever.pids" 2>/dev/null || true
+  [ $status = 0 ] || fail "$count programs that go on running with $soft descriptors: status $status: $(tail -n3 "$folder/stderr")"
+  [ "$(grep -c ' OK$' "$folder/stdout")" = "$count" ] || fail "not every one of $count was launched: $(tail -n3 "$folder/stdout")"
+  echo "$folder"
+}
+
+# As many programs still running as the limit allows descriptors: each is watched by a descriptor
+# of its own while there are enough to spare, then by its pid; every entry is launched, nothing aborts.
+run_programs_that_go_on 40 32 32 >/dev/null
+echo "ok: 40 programs launched with 32 descriptors"
+
+# The soft limit is raised for our own use; what we start gets the one we were started with.
+folder=$(run_programs_that_go_on 2 32 64)
+[ "$(sort -u "$folder/forever.limits")" = 32 ] || fail "the programs got the limits $(sort -u "$folder/forever.limits" | tr '\n' ' ')"
+echo "ok: the programs get the descriptor limit we were started with"
 
 # -auto with its standard descriptors closed: its own error message (no display for the keys) is no
 # termination request, and the entry after it is still launched.

@@ -1,6 +1,7 @@
 #include "platform/posix/files/run_lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -27,15 +28,10 @@ std::string resolved(const std::string& folder) {
     return real ? std::string{real.get()} : folder;
 }
 
-}  // namespace
+using Claim = Result<std::unique_ptr<RunLock>>;
 
-Result<std::unique_ptr<RunLock>> lockAutomaticRunIn(const std::string& runtimeFolder, const std::string& dataFolder) {
-    using Claim = Result<std::unique_ptr<RunLock>>;
-    if (runtimeFolder.empty()) return Claim::failure("XDG_RUNTIME_DIR is not set");
-    const std::string path = runtimeFolder + "/" + runLockName(resolved(dataFolder)) + ".lock";
-    FileDescriptor file{::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600)};
-    if (!file.valid()) return Claim::failure(path + ": " + std::strerror(errno));
-    switch (lockExclusive(file.get())) {
+Claim claimed(Locked locked, FileDescriptor file, const std::string& path) {
+    switch (locked) {
     case Locked::Yes:
         return std::unique_ptr<RunLock>{std::make_unique<HeldLock>(std::move(file))};
     case Locked::HeldElsewhere:
@@ -44,6 +40,27 @@ Result<std::unique_ptr<RunLock>> lockAutomaticRunIn(const std::string& runtimeFo
         break;
     }
     return Claim::failure(path + ": " + std::strerror(errno));
+}
+
+// Without a runtime folder (a session without a login manager's): the folder itself, locked
+// without writing anything into it.
+Claim lockFolderItself(const std::string& folder) {
+    FileDescriptor opened{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!opened.valid()) return Claim::failure(folder + ": " + std::strerror(errno));
+    const int fd = opened.get();
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return claimed(Locked::Yes, std::move(opened), folder);
+    return claimed(errno == EWOULDBLOCK ? Locked::HeldElsewhere : Locked::NotSupported, std::move(opened), folder);
+}
+
+}  // namespace
+
+Claim lockAutomaticRunIn(const std::string& runtimeFolder, const std::string& dataFolder) {
+    if (runtimeFolder.empty()) return lockFolderItself(dataFolder);
+    const std::string path = runtimeFolder + "/" + runLockName(resolved(dataFolder)) + ".lock";
+    FileDescriptor file{::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600)};
+    if (!file.valid()) return Claim::failure(path + ": " + std::strerror(errno));
+    const Locked locked = lockExclusive(file.get());
+    return claimed(locked, std::move(file), path);
 }
 
 }  // namespace tav

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/desktop.h"
+#include "platform/posix/files/descriptor_limit.h"
 #include "platform/posix/files/file_descriptor.h"
 #include "platform/posix/glib_handles.h"
 #include "platform/posix/launching/shell_codes.h"
@@ -33,6 +34,7 @@ void defaultEverySignal() {
 // Runs in the application's process before exec: async-signal-safe calls only.
 void detachIntoFolder(gpointer folder) {
     defaultEverySignal();
+    restoreStartingDescriptorLimit();
     ::setsid();
     // A folder that cannot be entered leaves the application in ours.
     if (folder && ::chdir(static_cast<const char*>(folder)) != 0) return;
