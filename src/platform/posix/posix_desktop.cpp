@@ -18,6 +18,7 @@
 #include "platform/posix/login/service_log.h"
 #include "platform/posix/launching/shell_open.h"
 #include "platform/posix/login/start_at_login.h"
+#include "platform/posix/login/user_service.h"
 #include "platform/posix/focus/window_focus_choice.h"
 #include "platform/posix/login/xdg_folders.h"
 
@@ -139,7 +140,7 @@ Result<LoginChange> PosixDesktop::setStartAtLogin(bool enabled) {
     }
     if (const Status written = writeAutostartEntry(files_, place, executable_); !written)
         return Result<LoginChange>::failure(written);
-    return LoginChange{Registered, whyEntryWontStart(place, executable_)};
+    return LoginChange{Registered, whyEntryWontStart(place, executable_), enabledUserService(inConfigHome("systemd/user"))};
 }
 
 }  // namespace tav
