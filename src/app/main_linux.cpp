@@ -15,6 +15,7 @@
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/files/descriptor_limit.h"
 #include "platform/posix/files/standard_descriptors.h"
+#include "platform/posix/files/terminal_output.h"
 #include "platform/posix/session/termination_pipe.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
@@ -38,14 +39,18 @@ void keepRunningWithoutReader() {
 }
 
 // False when the text could not all be written (a full disk, a closed descriptor); errno says why.
-bool print(std::FILE* stream, std::string_view text) {
+bool print(std::FILE* stream, std::string_view raw) {
+    const tav::TerminalText shown{stream, raw};
+    const std::string_view text = shown.text();
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     return std::fflush(stream) == 0 && written;
 }
 
 // Not line + "\n": a line of a long entry would be copied once more. One flush for both, so a line
 // that fits the buffer is one write.
-bool printLine(std::FILE* stream, std::string_view line) {
+bool printLine(std::FILE* stream, std::string_view raw) {
+    const tav::TerminalText shown{stream, raw};
+    const std::string_view line = shown.text();
     const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() && std::fputc('\n', stream) != EOF;
     return std::fflush(stream) == 0 && written;
 }

@@ -15,15 +15,19 @@ struct Choice {
     std::string folder;
 };
 
-// Found by trying, since attributes tell nothing of ACLs, read-only mounts or root.
-bool canHoldTheFiles(Desktop& desktop, const std::string& folder) {
+// How a folder's right to new files is found: by trying, since attributes tell nothing of ACLs,
+// read-only mounts or root; or, where nothing may be written, from the folder's rights.
+enum class Probe { ByTrying, WritingNothing };
+
+bool canHoldTheFiles(Desktop& desktop, const std::string& folder, Probe probe) {
     FileSystem& files = desktop.files();
-    return files.isFile(joinPath(folder, kListFileName, desktop.folderSeparator())) || files.canCreateFileIn(folder);
+    if (files.isFile(joinPath(folder, kListFileName, desktop.folderSeparator()))) return true;
+    return probe == Probe::ByTrying ? files.canCreateFileIn(folder) : files.mayCreateFileIn(folder);
 }
 
-Choice choose(Desktop& desktop) {
+Choice choose(Desktop& desktop, Probe probe) {
     std::string programFolder = desktop.programFolder();
-    if (canHoldTheFiles(desktop, programFolder)) return {Home::ProgramFolder, std::move(programFolder)};
+    if (canHoldTheFiles(desktop, programFolder, probe)) return {Home::ProgramFolder, std::move(programFolder)};
     std::string userFolder = desktop.userDataFolder();
     if (userFolder.empty()) return {Home::Nowhere, std::move(programFolder)};
     return {Home::UserFolder, std::move(userFolder)};
@@ -31,10 +35,10 @@ Choice choose(Desktop& desktop) {
 
 }  // namespace
 
-std::string chooseDataFolder(Desktop& desktop) { return choose(desktop).folder; }
+std::string chooseDataFolder(Desktop& desktop) { return choose(desktop, Probe::WritingNothing).folder; }
 
 Result<std::string> openDataFolder(Desktop& desktop) {
-    Choice choice = choose(desktop);
+    Choice choice = choose(desktop, Probe::ByTrying);
     switch (choice.home) {
     case Home::ProgramFolder:
         break;

@@ -12,7 +12,8 @@ inline constexpr std::string_view kListFileName = "autostart.cfg";
 inline constexpr std::string_view kSettingsFileName = "Tavrolin.cfg";
 
 // The program's own folder when it already holds the launch list or the user can create a file in
-// it (the portable use); otherwise the user's own folder. Nothing is made.
+// it (the portable use); otherwise the user's own folder. Nothing is made or written: the right to
+// create a file is read from the folder's rights, for the command line's answers.
 std::string chooseDataFolder(Desktop& desktop);
 
 // The chosen folder, the user's own made when it is missing. A failure says why the folder cannot

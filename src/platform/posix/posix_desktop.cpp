@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/portable/path.h"
+#include "platform/posix/files/terminal_output.h"
 #include "platform/posix/keys/key_route_choice.h"
 #include "platform/posix/launching/launch_activation.h"
 #include "platform/posix/notification.h"
@@ -113,7 +114,9 @@ Status PosixDesktop::setCurrentFolder(const std::string& folder) {
     return Status::success();
 }
 
-void PosixDesktop::writeStandardError(std::string_view line) {
+void PosixDesktop::writeStandardError(std::string_view raw) {
+    const TerminalText shown{stderr, raw};
+    const std::string_view line = shown.text();
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
