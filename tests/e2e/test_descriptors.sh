@@ -50,6 +50,32 @@ run_programs_that_go_on() {
 run_programs_that_go_on 40 32 32 >/dev/null
 echo "ok: 40 programs launched with 32 descriptors"
 
+# Children that end while no descriptor of theirs is left to watch them are still reaped: 12 that
+# go on running use the descriptors up, 8 that end at once follow, then 20 more that go on.
+folder=$(program_folder)
+printf '#!/bin/sh\necho $$ >>"$0.pids"\nexec sleep 300\n' >"$folder/forever"
+printf '#!/bin/sh\nexit 0\n' >"$folder/quick"
+chmod +x "$folder/forever" "$folder/quick"
+{
+  for _ in $(seq 12); do printf '%s\r\n' "$folder/forever"; done
+  for _ in $(seq 8); do printf '%s\r\n' "$folder/quick"; done
+  for _ in $(seq 20); do printf '%s\r\n' "$folder/forever"; done
+} >"$folder/autostart.cfg"
+(cd "$folder" && unset DISPLAY WAYLAND_DISPLAY && close_inherited_descriptors && ulimit -n 32 &&
+  exec ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+deadline=$((SECONDS + 60))
+until [ "$(grep -c ' OK$' "$folder/stdout")" -ge 30 ]; do
+  [ $SECONDS -lt $deadline ] || fail "the run did not get to its 30th entry: $(tail -n3 "$folder/stderr")"
+  sleep 0.2
+done
+zombies=$(ps -o pid=,stat= --ppid "$PROGRAM_PID" | awk '$2 ~ /^Z/' | wc -l)
+expect_clean_exit "$folder/stderr"
+xargs kill <"$folder/forever.pids" 2>/dev/null || true
+[ "$zombies" = 0 ] || fail "$zombies children that ended were not reaped"
+echo "ok: children watched by their pid are reaped"
+
 # The soft limit is raised for our own use; what we start gets the one we were started with.
 folder=$(run_programs_that_go_on 2 32 64)
 [ "$(sort -u "$folder/forever.limits")" = 32 ] || fail "the programs got the limits $(sort -u "$folder/forever.limits" | tr '\n' ' ')"
