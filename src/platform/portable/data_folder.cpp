@@ -19,26 +19,27 @@ struct Choice {
 // read-only mounts or root; or, where nothing may be written, from the folder's rights.
 enum class Probe { ByTrying, WritingNothing };
 
-bool canHoldTheFiles(Desktop& desktop, const std::string& folder, Probe probe) {
-    FileSystem& files = desktop.files();
-    if (files.isFile(joinPath(folder, kListFileName, desktop.folderSeparator()))) return true;
+bool canHoldTheFiles(const ProgramContext& program, FileSystem& files, const std::string& folder, Probe probe) {
+    if (files.isFile(joinPath(folder, kListFileName, program.folderSeparator()))) return true;
     return probe == Probe::ByTrying ? files.canCreateFileIn(folder) : files.mayCreateFileIn(folder);
 }
 
-Choice choose(Desktop& desktop, Probe probe) {
-    std::string programFolder = desktop.programFolder();
-    if (canHoldTheFiles(desktop, programFolder, probe)) return {Home::ProgramFolder, std::move(programFolder)};
-    std::string userFolder = desktop.userDataFolder();
+Choice choose(const ProgramContext& program, FileSystem& files, Probe probe) {
+    std::string programFolder = program.programFolder();
+    if (canHoldTheFiles(program, files, programFolder, probe)) return {Home::ProgramFolder, std::move(programFolder)};
+    std::string userFolder = program.userDataFolder();
     if (userFolder.empty()) return {Home::Nowhere, std::move(programFolder)};
     return {Home::UserFolder, std::move(userFolder)};
 }
 
 }  // namespace
 
-std::string chooseDataFolder(Desktop& desktop) { return choose(desktop, Probe::WritingNothing).folder; }
+std::string chooseDataFolder(const ProgramContext& program, FileSystem& files) {
+    return choose(program, files, Probe::WritingNothing).folder;
+}
 
-Result<std::string> openDataFolder(Desktop& desktop) {
-    Choice choice = choose(desktop, Probe::ByTrying);
+Result<std::string> openDataFolder(const ProgramContext& program, FileSystem& files) {
+    Choice choice = choose(program, files, Probe::ByTrying);
     switch (choice.home) {
     case Home::ProgramFolder:
         break;
@@ -46,7 +47,7 @@ Result<std::string> openDataFolder(Desktop& desktop) {
         return Result<std::string>::failure("Cannot create a file in " + choice.folder +
                                             ", and no home folder is known to hold the program's files instead.");
     case Home::UserFolder:
-        if (const Status made = desktop.files().createFolder(choice.folder); !made)
+        if (const Status made = files.createFolder(choice.folder); !made)
             return Result<std::string>::failure("Cannot create the folder " + choice.folder + ": " + made.reason() + ".");
         break;
     }

@@ -54,11 +54,11 @@ TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMad
         if (c.holdsList) files.files[list] = "a\r\n";
         if (!c.userFolderFailure.empty()) files.fail(MemoryFileSystem::Op::CreateFolder, c.userFolder, c.userFolderFailure);
 
-        EXPECT_EQ(chooseDataFolder(desktop), c.folder) << c.name;
+        EXPECT_EQ(chooseDataFolder(desktop, files), c.folder) << c.name;
         EXPECT_TRUE(files.folders.empty()) << c.name << ": choosing makes nothing";
         EXPECT_EQ(files.filesTried, 0) << c.name << ": nor writes a file to try the folder";
 
-        const Result<std::string> opened = openDataFolder(desktop);
+        const Result<std::string> opened = openDataFolder(desktop, files);
         EXPECT_EQ(opened ? *opened : opened.reason(), c.failure.empty() ? c.folder : c.failure) << c.name;
         EXPECT_EQ(files.folders.contains(c.userFolder), c.userFolderMade) << c.name;
     }
