@@ -111,7 +111,8 @@ if command -v strace >/dev/null; then
   folder=$(program_folder)
   printf '/bin/true\r\n' >"$folder/autostart.cfg"
   for mode in --check --help; do
-    (cd / && "${run_env[@]}" strace -f -qq -o "$E2E_DIR/trace" \
+    # LeakSanitizer cannot run under a tracer.
+    (cd / && "${run_env[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o "$E2E_DIR/trace" \
       -e trace=creat,open,openat,mkdir,mkdirat,unlink,unlinkat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,truncate,ftruncate \
       "$folder/tavrolin" $mode) >/dev/null 2>&1 || fail "$mode under strace failed"
     ! grep -E 'O_CREAT|O_WRONLY|O_RDWR|^[0-9]+ +(creat|mkdir|unlink|rename|link|symlink|truncate|ftruncate)' "$E2E_DIR/trace" ||
