@@ -86,7 +86,7 @@ check_files_after_kill() {
   holds "$folder/Tavrolin.cfg" "$old_settings" || rewritten "$folder/Tavrolin.cfg" ||
     fail "$point: the settings file holds $(od -c "$folder/Tavrolin.cfg" | head -n5)"
   others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|autostart\.(cfg|bak)|Tavrolin\.cfg' |
-    grep -Evx '\.(autostart\.cfg|autostart\.bak|Tavrolin\.cfg)\.[0-9]+\.[A-Za-z0-9]{6}' || true)
+    grep -Evx '\.(autostart\.cfg|autostart\.bak|Tavrolin\.cfg)\.tavrolin-tmp\.[A-Za-z0-9]{6}' || true)
   [ -z "$others" ] || fail "$point: unexpected files: $others"
 }
 
