@@ -23,3 +23,15 @@ wait
 for i in 1 2 3 4 5 6; do [ "$(cat "$out/$i")" = "$TAVROLIN_TEST_USER" ] || fail "caller $i got: $(cat "$out/$i")"; done
 [ "$(grep -c "^$TAVROLIN_TEST_USER:" /etc/passwd)" -eq 1 ] || fail "$(grep "^$TAVROLIN_TEST_USER:" /etc/passwd)"
 [ "$(grep -c "^$TAVROLIN_TEST_USER:" /etc/group)" -eq 1 ] || fail "$(grep "^$TAVROLIN_TEST_USER:" /etc/group)"
+
+# A command runs where it was started when that user can reach the folder, and in its home when
+# the folder lies in a private one (a checkout in a 0700 folder).
+chmod 755 "$out"
+mkdir -m 755 "$out/open" "$out/private" "$out/private/inner"
+chmod 700 "$out/private"
+home=$out/home
+[ "$(cd "$out/open" && "$helper" "$home" pwd)" = "$out/open" ] || fail "a reachable folder was left"
+[ "$(cd "$out/private/inner" && "$helper" "$home" pwd)" = "$home" ] || fail "an unreachable folder was kept"
+[ "$(cd "$out/private/inner" && "$helper" "$home" sh -c 'printf "%s|" "$@"' sh 'a b' '')" = 'a b||' ] ||
+  fail "the arguments did not reach the command as they were"
+echo "PASS: test user"

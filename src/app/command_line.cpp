@@ -56,6 +56,12 @@ Answer answerToLoginChange(const LoginChange& changed, const std::string& place)
         case Registered:
             if (!changed.wontStart.empty())
                 return {1, {}, "Tavrolin will not start at login: " + place + " is written, but " + changed.wontStart + "\n"};
+            if (!changed.alsoStartedBy.empty())
+                return {0, "Tavrolin will start with -auto at login: " + place + "\n",
+                        "Note: the user service " + changed.alsoStartedBy +
+                            " is enabled too, so each login starts -auto twice (the second launches nothing). Use "
+                            "one of the two: systemctl --user disable tavrolin.service, or tavrolin "
+                            "--no-start-at-login.\n"};
             return {0, "Tavrolin will start with -auto at login: " + place + "\n", {}};
         case Removed: return {0, "Tavrolin will no longer start at login: " + place + " removed\n", {}};
         case WasNotSet: return {0, "Tavrolin was not set to start at login\n", {}};

@@ -13,7 +13,9 @@
 #include "app/command_line.h"
 #include "app/module_folders.h"
 #include "app/window_module.h"
+#include "platform/posix/files/descriptor_limit.h"
 #include "platform/posix/files/standard_descriptors.h"
+#include "platform/posix/files/terminal_output.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/program_module.h"
 #include "platform/posix/session/termination_pipe.h"
@@ -34,14 +36,18 @@ void keepRunningWithoutReader() {
 }
 
 // False when the text could not all be written (a full disk, a closed descriptor); errno says why.
-bool print(std::FILE* stream, std::string_view text) {
+bool print(std::FILE* stream, std::string_view raw) {
+    const tav::TerminalText shown{stream, raw};
+    const std::string_view text = shown.text();
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     return std::fflush(stream) == 0 && written;
 }
 
 // Not line + "\n": a line of a long entry would be copied once more. One flush for both, so a line
 // that fits the buffer is one write.
-bool printLine(std::FILE* stream, std::string_view line) {
+bool printLine(std::FILE* stream, std::string_view raw) {
+    const tav::TerminalText shown{stream, raw};
+    const std::string_view line = shown.text();
     const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() && std::fputc('\n', stream) != EOF;
     return std::fflush(stream) == 0 && written;
 }
@@ -91,6 +97,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     tav::openClosedStandardDescriptors();
+    tav::raiseDescriptorLimit();
     // What cannot be had (no descriptor left for the signal pipe, no memory) ends the program with
     // its reason, never with an abort.
     try {

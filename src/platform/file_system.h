@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/portable/not_a_file.h"
+#include "platform/run_lock.h"
 #include "platform/status.h"
 
 namespace tav {
@@ -41,6 +43,9 @@ public:
 
     // Whether a new file can be made in the folder, found by creating and removing one.
     virtual bool canCreateFileIn(const std::string& folder) = 0;
+    // The same question answered from the folder's rights, writing nothing: for the answers of the
+    // command line, which leave no trace.
+    virtual bool mayCreateFileIn(const std::string& folder) const = 0;
     // Makes the folder and any missing parents; the folder itself private to the user where modes exist.
     virtual Status createFolder(const std::string& folder) = 0;
 
@@ -48,6 +53,9 @@ public:
     // the program's own marked names beside it that no writer holds locked. None where the file
     // system does not keep such files apart.
     virtual std::vector<std::string> unfinishedSavesOf(const std::string&) const { return {}; }
+    // Takes the one lock of the automatic runs of the data folder, held until the returned object
+    // goes; none (nullptr) when another run holds it. A failure says why no lock can be had.
+    virtual Result<std::unique_ptr<RunLock>> lockAutomaticRun(const std::string& dataFolder) = 0;
 };
 
 }  // namespace tav

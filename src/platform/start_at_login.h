@@ -12,6 +12,8 @@ struct LoginChange {
     Outcome outcome;
     // Registered: why the session will not start what was written; empty when it will.
     std::string wontStart = {};
+    // Registered: another registration that starts the program at login too (a user service).
+    std::string alsoStartedBy = {};
 };
 
 // The program's registration to start with -auto at login.

@@ -20,6 +20,14 @@ std::string edgeText(float edge, const NumberFormat& format) {
     return edge > 0 ? numberToText(edge, kSingleDigits, format) : "0";
 }
 
+// The edge as the window has it, unless the stored text already says that: a text the program
+// cannot read as a number (top=abc, which reads as 0) then stays as the user wrote it.
+void storeEdge(EZ_CFG& cfg, std::string_view name, std::optional<float> edge, const NumberFormat& format) {
+    if (!edge) return;
+    if (!cfg.GetValue(name, false).empty() && storedEdge(cfg, name, format) == *edge) return;
+    cfg.AddToCFG(name, edgeText(*edge, format));
+}
+
 }  // namespace
 
 void RestoreWindowPosition(const EZ_CFG& cfg, Window& window, const Locale& locale) {
@@ -42,8 +50,8 @@ void RestoreWindowPosition(const EZ_CFG& cfg, Window& window, const Locale& loca
 void SaveWindowPosition(EZ_CFG& cfg, const Window& window, const std::string& settingsFile, const Locale& locale) {
     const NumberFormat format = locale.numberFormat();
     const KnownPlace place = window.knownPlace();
-    if (place.left) cfg.AddToCFG("left", edgeText(*place.left, format));
-    if (place.top) cfg.AddToCFG("top", edgeText(*place.top, format));
+    storeEdge(cfg, "left", place.left, format);
+    storeEdge(cfg, "top", place.top, format);
     cfg.WriteCFG(settingsFile);
 }
 

@@ -42,6 +42,11 @@ void Form1::load() {
         report(data.reason());
     else if (const Status changed = desktop_.program().setCurrentFolder(folder); !changed)
         report("Cannot make " + folder + " the current folder: " + changed.reason());
+    if (autoMode_ && data && !claimAutomaticRun(folder)) {
+        yielded_ = true;
+        window_.close();
+        return;
+    }
     const char separator = desktop_.program().folderSeparator();
     listFile_ = joinPath(folder, kListFileName, separator);
     settingsFile_ = joinPath(folder, kSettingsFileName, separator);
@@ -70,6 +75,23 @@ void Form1::load() {
         autoRunFinished_ = runs_.RunAutoMode();
         notifyAboutAutomaticRun();
     }
+}
+
+// A lock that cannot be had at all is no reason to launch nothing at login: the run goes on.
+bool Form1::claimAutomaticRun(const std::string& folder) {
+    Result<std::unique_ptr<RunLock>> claim = desktop_.files().lockAutomaticRun(folder);
+    if (!claim) {
+        desktop_.program().writeStandardError("Cannot make sure that no other automatic run uses " + folder + ": " +
+                                    claim.reason() + ". Launching all the same.");
+        return true;
+    }
+    if (!*claim) {
+        desktop_.program().writeStandardError("Another automatic run of the list in " + folder +
+                                    " is under way; this one launches nothing.");
+        return false;
+    }
+    runLock_ = std::move(*claim);
+    return true;
 }
 
 void Form1::closeRequest() {

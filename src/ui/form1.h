@@ -29,8 +29,10 @@ public:
     // Each log line is also handed here as it is logged.
     void echoLogTo(std::function<void(const std::string&)> echo) { launcher_.echoLogTo(std::move(echo)); }
     // Whether the automatic mode read its list, launched every entry with success and typed every
-    // keystroke command, to its end.
-    bool automaticModeSucceeded() const { return autoMode_ && !listFailure_ && autoRunFinished_ && launcher_.allDone(); }
+    // keystroke command, to its end; or left the list to another automatic run under way.
+    bool automaticModeSucceeded() const {
+        return autoMode_ && (yielded_ || (!listFailure_ && autoRunFinished_ && launcher_.allDone()));
+    }
 
     const std::string& ListFile() const { return listFile_; }
     const std::string& SettingsFile() const { return settingsFile_; }
@@ -50,6 +52,8 @@ private:
     void report(const std::string& message);
     // After an automatic run that failed, unless Notify=0: a notification says what failed.
     void notifyAboutAutomaticRun();
+    // Whether this automatic run may use the data folder: false when another one holds it.
+    bool claimAutomaticRun(const std::string& folder);
     EZ_CFG& Cfg();
 
     Window& window_;
@@ -57,6 +61,8 @@ private:
     EntryLauncher launcher_;
     LaunchRuns runs_;
     bool autoMode_ = false;
+    bool yielded_ = false;  // another automatic run had the data folder
+    std::unique_ptr<RunLock> runLock_;
     std::optional<std::string> listFailure_;  // why the list was not read
     bool autoRunFinished_ = false;
     bool settingsRead_ = false;

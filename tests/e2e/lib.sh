@@ -18,8 +18,21 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# The logs of the servers and clients a test started (Xvfb, a compositor and its Xwayland, a
+# decoy), one path a line: a file, so that what a subshell starts is listed too.
+E2E_LOGS=$E2E_DIR/logs
+keep_log() { printf '%s\n' "$@" >>"$E2E_LOGS"; }
+
+# Why a test failed, then the end of every log it kept: what the servers said is often the reason.
 fail() {
   echo "FAIL: $*" >&2
+  local log
+  [ -s "$E2E_LOGS" ] || exit 1
+  while IFS= read -r log; do
+    [ -s "$log" ] || continue
+    echo "--- the last lines of $log:" >&2
+    tail -n 20 "$log" >&2
+  done <"$E2E_LOGS"
   exit 1
 }
 
@@ -28,6 +41,7 @@ fail() {
 # tells its display lost a race for it, and another is started.
 start_desktop() {
   local fd_file="$E2E_DIR/display" attempt tries pid
+  keep_log "$E2E_DIR/xvfb.log" "$E2E_DIR/openbox.log"
   for attempt in 1 2 3 4 5; do
     : >"$fd_file"
     Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fd_file" 2>"$E2E_DIR/xvfb.log" &
@@ -43,7 +57,7 @@ start_desktop() {
   done
   [ -s "$fd_file" ] || fail "Xvfb found no display of its own: $(tail -n3 "$E2E_DIR/xvfb.log")"
   export DISPLAY=":$(head -n1 "$fd_file")"
-  openbox --sm-disable >/dev/null 2>&1 &
+  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
 }

@@ -104,3 +104,21 @@ sync_window_events "$root" "$maps"
 kill "$WATCH_PID"
 if grep -q 'MapNotify\|MapRequest' "$maps"; then fail "--check mapped a window"; fi
 echo "ok: no window"
+
+# --check and --help leave no trace, not even a file made and removed to try the program's folder:
+# every call that could write is traced, and none may write.
+if command -v strace >/dev/null; then
+  folder=$(program_folder)
+  printf '/bin/true\r\n' >"$folder/autostart.cfg"
+  for mode in --check --help; do
+    # LeakSanitizer cannot run under a tracer.
+    (cd / && "${run_env[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o "$E2E_DIR/trace" \
+      -e trace=creat,open,openat,mkdir,mkdirat,unlink,unlinkat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,truncate,ftruncate \
+      "$folder/tavrolin" $mode) >/dev/null 2>&1 || fail "$mode under strace failed"
+    ! grep -E 'O_CREAT|O_WRONLY|O_RDWR|^[0-9]+ +(creat|mkdir|unlink|rename|link|symlink|truncate|ftruncate)' "$E2E_DIR/trace" ||
+      fail "$mode wrote: $(grep -E 'O_CREAT|O_WRONLY|O_RDWR|^[0-9]+ +(creat|mkdir|unlink|rename|link|symlink|truncate|ftruncate)' "$E2E_DIR/trace" | head -n3)"
+  done
+  echo "ok: --check and --help write nothing, as strace sees them"
+else
+  echo "skipped: strace is not installed"
+fi

@@ -230,6 +230,24 @@ grep -qF "Tavrolin will not start at login: $config/autostart/tavrolin.desktop i
   "$awkward/stderr" || fail "--start-at-login from $awkward said: $(cat "$awkward/stderr")"
 echo "ok: the start at login says when there is nothing to remove and when it will not start"
 
+# Control characters of a path reach a terminal escaped (they would move its cursor or set its
+# title), and a pipe or a file every byte as it is. script(1) gives the program a terminal.
+folder="$E2E_DIR/escape"$'\e'"]0;owned"$'\a'"here"
+mkdir "$folder"
+cp "$TAVROLIN" "$folder/tavrolin"
+cp "$(dirname "$TAVROLIN")"/libtavrolin-{qt,glib}.so "$folder/"
+printf '%s\r\n' "$folder/missing" >"$folder/autostart.cfg"
+shown='escape\x1b]0;owned\x07here'
+for mode in --help --check -auto; do
+  TAVROLIN_ESCAPED="$folder/tavrolin" LC_ALL=C script -qec "cd / && env -u DISPLAY -u WAYLAND_DISPLAY \"\$TAVROLIN_ESCAPED\" $mode" /dev/null \
+    >"$E2E_DIR/terminal" 2>&1 </dev/null || true
+  grep -qF "$shown" "$E2E_DIR/terminal" || fail "$mode on a terminal: $(od -c "$E2E_DIR/terminal" | head -n5)"
+  ! grep -q $'\e' "$E2E_DIR/terminal" || fail "$mode wrote an escape character to a terminal"
+done
+(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$folder/tavrolin" --help) >"$E2E_DIR/piped" </dev/null
+grep -qF "$folder" "$E2E_DIR/piped" || fail "--help into a pipe changed the folder's name: $(od -c "$E2E_DIR/piped" | head -n5)"
+echo "ok: control characters escaped on a terminal, kept in a pipe"
+
 # Only the window loads the toolkit: the dynamic loader names each library whose start it calls.
 folder=$(program_folder)
 printf '/bin/true\r\n' >"$folder/autostart.cfg"

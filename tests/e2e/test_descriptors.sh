@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's own descriptors through the real program: standard descriptors closed by whoever
-# started it, and none to spare for the signal pipe.
+# started it, none to spare for the signal pipe, and more programs running than descriptors.
 source "$(dirname "$0")/lib.sh"
 
 start_desktop
@@ -27,6 +27,59 @@ else
     fail "-auto without a descriptor to spare says: $(cat "$folder/stderr")"
   echo "ok: no descriptor to spare ends with the reason"
 fi
+
+# Runs -auto over COUNT programs that go on running, under the soft and hard descriptor limits
+# SOFT and HARD, in a new program folder (printed); each program notes the limit it got in
+# forever.limits. The programs are ended afterwards.
+run_programs_that_go_on() {
+  local count=$1 soft=$2 hard=$3 folder status=0
+  folder=$(program_folder)
+  printf '#!/bin/sh\necho $$ >>"$0.pids"\nulimit -Sn >>"$0.limits"\nexec sleep 300\n' >"$folder/forever"
+  chmod +x "$folder/forever"
+  for _ in $(seq "$count"); do printf '%s\r\n' "$folder/forever"; done >"$folder/autostart.cfg"
+  (cd "$folder" && unset DISPLAY WAYLAND_DISPLAY && close_inherited_descriptors && ulimit -Sn "$soft" &&
+    ulimit -Hn "$hard" && exec ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" || status=$?
+  xargs kill <"$folder/forever.pids" 2>/dev/null || true
+  [ $status = 0 ] || fail "$count programs that go on running with $soft descriptors: status $status: $(tail -n3 "$folder/stderr")"
+  [ "$(grep -c ' OK$' "$folder/stdout")" = "$count" ] || fail "not every one of $count was launched: $(tail -n3 "$folder/stdout")"
+  echo "$folder"
+}
+
+# As many programs still running as the limit allows descriptors: each is watched by a descriptor
+# of its own while there are enough to spare, then by its pid; every entry is launched, nothing aborts.
+run_programs_that_go_on 40 32 32 >/dev/null
+echo "ok: 40 programs launched with 32 descriptors"
+
+# Children that end while no descriptor of theirs is left to watch them are still reaped: 12 that
+# go on running use the descriptors up, 8 that end at once follow, then 20 more that go on.
+folder=$(program_folder)
+printf '#!/bin/sh\necho $$ >>"$0.pids"\nexec sleep 300\n' >"$folder/forever"
+printf '#!/bin/sh\nexit 0\n' >"$folder/quick"
+chmod +x "$folder/forever" "$folder/quick"
+{
+  for _ in $(seq 12); do printf '%s\r\n' "$folder/forever"; done
+  for _ in $(seq 8); do printf '%s\r\n' "$folder/quick"; done
+  for _ in $(seq 20); do printf '%s\r\n' "$folder/forever"; done
+} >"$folder/autostart.cfg"
+(cd "$folder" && unset DISPLAY WAYLAND_DISPLAY && close_inherited_descriptors && ulimit -n 32 &&
+  exec ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+deadline=$((SECONDS + 60))
+until [ "$(grep -c ' OK$' "$folder/stdout")" -ge 30 ]; do
+  [ $SECONDS -lt $deadline ] || fail "the run did not get to its 30th entry: $(tail -n3 "$folder/stderr")"
+  sleep 0.2
+done
+zombies=$(ps -o pid=,stat= --ppid "$PROGRAM_PID" | awk '$2 ~ /^Z/' | wc -l)
+expect_clean_exit "$folder/stderr"
+xargs kill <"$folder/forever.pids" 2>/dev/null || true
+[ "$zombies" = 0 ] || fail "$zombies children that ended were not reaped"
+echo "ok: children watched by their pid are reaped"
+
+# The soft limit is raised for our own use; what we start gets the one we were started with.
+folder=$(run_programs_that_go_on 2 32 64)
+[ "$(sort -u "$folder/forever.limits")" = 32 ] || fail "the programs got the limits $(sort -u "$folder/forever.limits" | tr '\n' ' ')"
+echo "ok: the programs get the descriptor limit we were started with"
 
 # -auto with its standard descriptors closed: its own error message (no display for the keys) is no
 # termination request, and the entry after it is still launched.

@@ -247,6 +247,27 @@ close_window "$(wait_window "Quellmar Tavrolin")" "$pid"
 expect_bytes "$folder/Tavrolin.cfg" 'left=3000\r\ntop=1500\r\n'
 
 settings_fault other unreadable_settings
+# In a folder that everyone may write and that has the sticky bit, another user plants a link in
+# the backup's place that leads to the owner's read-only notes: the owner's save stops, naming the
+# link, and the notes keep what they held and their mode. Two users: the owner and nobody.
+if [ "$(id -u)" -eq 0 ] && id -u nobody >/dev/null 2>&1; then
+  folder=$(program_folder)
+  printf 'one\r\n' >"$folder/autostart.cfg"
+  printf 'my notes\n' >"$folder/notes"
+  chmod 444 "$folder/notes"
+  chown "$(other_user):" "$folder/autostart.cfg" "$folder/notes"
+  chmod 1777 "$folder"
+  setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups ln -s notes "$folder/autostart.bak"
+  start_as other "$folder" unlimited
+  id=$(wait_window "Quellmar Tavrolin")
+  click_save_button "$id"
+  expect_message "Cannot back up the launch list file @/autostart.cfg to @/autostart.bak: the symbolic link @/autostart.bak belongs to another user in a folder that everyone may write, so it is not followed. The list was not saved."
+  close_window "$id" "$pid"
+  [ "$(cat "$folder/notes")" = "my notes" ] || fail "the planted link's target was written: $(cat "$folder/notes")"
+  [ "$(stat -c %a "$folder/notes")" = 444 ] || fail "the planted link's target has the mode $(stat -c %a "$folder/notes")"
+  expect_bytes "$folder/autostart.cfg" 'one\r\n'
+  echo "ok: a link another user planted in a sticky folder is not followed"
+fi
 settings_fault other read_only_folder
 settings_fault self read_only_settings
 settings_fault self folder_as_settings

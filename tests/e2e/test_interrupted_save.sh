@@ -47,6 +47,18 @@ window_while_alive() {
   fail "no window titled '$title' within 20s"
 }
 
+# The main window, once the start's box that names what a killed save of the list left (shown
+# before the window) is answered.
+main_window_while_alive() {
+  local pid=$1 id
+  id=$(window_while_alive "(Quellmar Tavrolin|Tavrolin)" "$pid")
+  if [ -n "$id" ] && [ "$(xdotool getwindowname "$id")" = Tavrolin ]; then
+    answer_message_box Tavrolin
+    id=$(window_while_alive "Quellmar Tavrolin" "$pid")
+  fi
+  echo "$id"
+}
+
 # Starts the program, saves the list, answers the box and closes the window, going as far as the
 # program lives. Extra arguments are environment settings for it. Prints its exit status.
 save_and_close() {
@@ -54,7 +66,7 @@ save_and_close() {
   env "$@" "$folder/tavrolin" 2>/dev/null &
   pid=$!
   E2E_PIDS+=("$pid")
-  id=$(window_while_alive "Quellmar Tavrolin" "$pid")
+  id=$(main_window_while_alive "$pid")
   if [ -n "$id" ]; then
     click_save_button "$id"
     box=$(window_while_alive Tavrolin "$pid")
@@ -86,7 +98,7 @@ check_files_after_kill() {
   holds "$folder/Tavrolin.cfg" "$old_settings" || rewritten "$folder/Tavrolin.cfg" ||
     fail "$point: the settings file holds $(od -c "$folder/Tavrolin.cfg" | head -n5)"
   others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|libtavrolin-[a-z]*\.so|autostart\.(cfg|bak)|Tavrolin\.cfg' |
-    grep -Evx '\.(autostart\.cfg|autostart\.bak|Tavrolin\.cfg)\.[0-9]+\.[A-Za-z0-9]{6}' || true)
+    grep -Evx '\.(autostart\.cfg|autostart\.bak|Tavrolin\.cfg)\.tavrolin-tmp\.[A-Za-z0-9]{6}' || true)
   [ -z "$others" ] || fail "$point: unexpected files: $others"
 }
 

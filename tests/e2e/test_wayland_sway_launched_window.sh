@@ -16,7 +16,8 @@ in_sway() { as_wayland_user WAYLAND_DISPLAY="$socket" SWAYSOCK="$swaysock" "$@";
 
 # Terminals that record raw bytes: the decoy, started by the test, and one an entry starts late.
 decoy="$WAYLAND_HOME/decoy"
-in_sway foot -T decoy sh -c "stty raw -echo; exec dd of='$decoy' bs=1 status=none" >/dev/null 2>&1 &
+keep_log "$E2E_DIR/decoy.log"
+in_sway foot -T decoy sh -c "stty raw -echo; exec dd of='$decoy' bs=1 status=none" >"$E2E_DIR/decoy.log" 2>&1 &
 E2E_PIDS+=($!)
 deadline=$((SECONDS + 20))
 until in_sway swaymsg -t get_tree 2>/dev/null | grep -q '"name": "decoy"'; do

@@ -113,7 +113,9 @@ negative_edge 'left=-300\r\ntop=-1\r\n' "client 548" "client 254"
 # -auto has no frame: an edge at the designed place is the client area's, and storing it moved the
 # next window by the frame. It writes such an edge back as it was read, so the next window opens
 # and stores as above, as it would have without the run.
-for stored in 'left=-300\r\ntop=900\r\n' 'left=900\r\ntop=-1\r\n' 'left=-300\r\ntop=-1\r\n'; do
+# An edge whose text is no number (top=abc) stays as it was written too.
+for stored in 'left=-300\r\ntop=900\r\n' 'left=900\r\ntop=-1\r\n' 'left=-300\r\ntop=-1\r\n' 'left=900\r\ntop=abc\r\n' \
+  'left=3000000000\r\ntop=12abc\r\n'; do
   folder=$(program_folder)
   printf "$stored" >"$folder/Tavrolin.cfg"
   run_auto_without_window "$folder"

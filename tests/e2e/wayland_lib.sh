@@ -38,6 +38,7 @@ shared_e2e_helpers() {
 WAYLAND_GROUPS_FILE=$E2E_DIR/compositor-groups
 start_compositor() {
   WAYLAND_LAST_LOG=$1
+  keep_log "$1"
   shift
   WAYLAND_LAST_COMMAND=("$@")
   set -m

@@ -54,4 +54,26 @@ Status MemoryFileSystem::createFolder(const std::string& folder) {
     return Status::success();
 }
 
+namespace {
+
+class MemoryRunLock : public RunLock {
+public:
+    MemoryRunLock(std::set<std::string>& held, std::string folder) : held_{held}, folder_{std::move(folder)} {
+        held_.insert(folder_);
+    }
+    ~MemoryRunLock() override { held_.erase(folder_); }
+
+private:
+    std::set<std::string>& held_;
+    std::string folder_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<RunLock>> MemoryFileSystem::lockAutomaticRun(const std::string& dataFolder) {
+    if (runLockFailure) return Result<std::unique_ptr<RunLock>>::failure(*runLockFailure);
+    if (runsUnderWay.contains(dataFolder)) return std::unique_ptr<RunLock>{};
+    return std::unique_ptr<RunLock>{std::make_unique<MemoryRunLock>(runsUnderWay, dataFolder)};
+}
+
 }  // namespace tav::test

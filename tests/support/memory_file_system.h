@@ -21,12 +21,17 @@ public:
     Status createNew(const std::string& path, std::string_view bytes) override;
     Status replace(const std::string& path, std::string_view bytes) override;
     Status copy(const std::string& from, const std::string& to) override;
-    bool canCreateFileIn(const std::string& folder) override { return !lockedFolders.contains(folder); }
+    bool canCreateFileIn(const std::string& folder) override {
+        ++filesTried;
+        return !lockedFolders.contains(folder);
+    }
+    bool mayCreateFileIn(const std::string& folder) const override { return !lockedFolders.contains(folder); }
     Status createFolder(const std::string& folder) override;
     std::vector<std::string> unfinishedSavesOf(const std::string& path) const override {
         const auto left = unfinished.find(path);
         return left == unfinished.end() ? std::vector<std::string>{} : left->second;
     }
+    Result<std::unique_ptr<RunLock>> lockAutomaticRun(const std::string& dataFolder) override;
 
     void fail(Op op, const std::string& path, std::string reason) { failures[{op, path}] = std::move(reason); }
 
@@ -34,8 +39,11 @@ public:
     std::set<std::string> folders;
     std::map<std::string, NotAFile> others;  // devices, pipes, sockets, broken links
     std::set<std::string> lockedFolders;  // refuse new files
+    int filesTried = 0;                   // canCreateFileIn's probes, each a file made and removed
     std::map<std::pair<Op, std::string>, std::string> failures;
     std::map<std::string, std::vector<std::string>> unfinished;  // temporary files of killed saves, by target
+    std::set<std::string> runsUnderWay;  // data folders whose automatic run lock is held
+    std::optional<std::string> runLockFailure;
 
 private:
     const std::string* failure(Op op, const std::string& path) const;

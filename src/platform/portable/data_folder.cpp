@@ -15,15 +15,20 @@ struct Choice {
     std::string folder;
 };
 
-// Found by trying, since attributes tell nothing of ACLs, read-only mounts or root.
-bool canHoldTheFiles(const ProgramContext& program, FileSystem& files, const std::string& folder) {
-    return files.isFile(joinPath(folder, kListFileName, program.folderSeparator())) || files.canCreateFileIn(folder);
+// How a folder's right to new files is found: by trying, since attributes tell nothing of ACLs,
+// read-only mounts or root; or, where nothing may be written, from the folder's rights.
+enum class Probe { ByTrying, WritingNothing };
+
+bool canHoldTheFiles(const ProgramContext& program, FileSystem& files, const std::string& folder, Probe probe) {
+    if (files.isFile(joinPath(folder, kListFileName, program.folderSeparator()))) return true;
+    return probe == Probe::ByTrying ? files.canCreateFileIn(folder) : files.mayCreateFileIn(folder);
 }
 
-Choice choose(const ProgramContext& program, FileSystem& files) {
+Choice choose(const ProgramContext& program, FileSystem& files, Probe probe) {
     std::string programFolder = program.programFolder();
     const bool installed = files.isFile(joinPath(programFolder, kInstalledMarkerName, program.folderSeparator()));
-    if (!installed && canHoldTheFiles(program, files, programFolder)) return {Home::ProgramFolder, std::move(programFolder)};
+    if (!installed && canHoldTheFiles(program, files, programFolder, probe))
+        return {Home::ProgramFolder, std::move(programFolder)};
     std::string userFolder = program.userDataFolder();
     if (userFolder.empty()) return {Home::Nowhere, std::move(programFolder)};
     return {Home::UserFolder, std::move(userFolder)};
@@ -31,10 +36,12 @@ Choice choose(const ProgramContext& program, FileSystem& files) {
 
 }  // namespace
 
-std::string chooseDataFolder(const ProgramContext& program, FileSystem& files) { return choose(program, files).folder; }
+std::string chooseDataFolder(const ProgramContext& program, FileSystem& files) {
+    return choose(program, files, Probe::WritingNothing).folder;
+}
 
 Result<std::string> openDataFolder(const ProgramContext& program, FileSystem& files) {
-    Choice choice = choose(program, files);
+    Choice choice = choose(program, files, Probe::ByTrying);
     switch (choice.home) {
     case Home::ProgramFolder:
         break;

@@ -17,7 +17,8 @@ inline constexpr std::string_view kInstalledMarkerName = "Tavrolin.installed";
 
 // The program's own folder when it already holds the launch list or the user can create a file in
 // it (the portable use), unless the copy is an installed one; otherwise the user's own folder.
-// Nothing is made.
+// Nothing is made or written: the right to create a file is read from the folder's rights, for the
+// command line's answers.
 std::string chooseDataFolder(const ProgramContext& program, FileSystem& files);
 
 // The chosen folder, the user's own made when it is missing. A failure says why the folder cannot

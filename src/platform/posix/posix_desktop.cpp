@@ -12,12 +12,14 @@
 #include <utility>
 
 #include "platform/portable/path.h"
+#include "platform/posix/files/terminal_output.h"
 #include "platform/posix/keys/key_route_choice.h"
 #include "platform/posix/launching/launch_activation.h"
 #include "platform/posix/notification.h"
 #include "platform/posix/login/service_log.h"
 #include "platform/posix/launching/shell_open.h"
 #include "platform/posix/login/start_at_login.h"
+#include "platform/posix/login/user_service.h"
 #include "platform/posix/focus/window_focus_choice.h"
 #include "platform/posix/login/xdg_folders.h"
 
@@ -113,7 +115,9 @@ Status PosixDesktop::setCurrentFolder(const std::string& folder) {
     return Status::success();
 }
 
-void PosixDesktop::writeStandardError(std::string_view line) {
+void PosixDesktop::writeStandardError(std::string_view raw) {
+    const TerminalText shown{stderr, raw};
+    const std::string_view line = shown.text();
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -140,7 +144,7 @@ Result<LoginChange> PosixDesktop::setStartAtLogin(bool enabled) {
     }
     if (const Status written = writeAutostartEntry(files_, place, executable_); !written)
         return Result<LoginChange>::failure(written);
-    return LoginChange{Registered, whyEntryWontStart(place, executable_)};
+    return LoginChange{Registered, whyEntryWontStart(place, executable_), enabledUserService(inConfigHome("systemd/user"))};
 }
 
 }  // namespace tav

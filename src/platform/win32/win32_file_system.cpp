@@ -375,4 +375,26 @@ Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
     return Status::success();
 }
 
+// Folder attributes say nothing of the rights to write; the trace-free answer is only that it is a folder.
+bool Win32FileSystem::mayCreateFileIn(const std::string& folder) const { return isFolder(attributesOf(folder)); }
+
+namespace {
+
+class MutexLock : public RunLock {
+public:
+    explicit MutexLock(UniqueHandle mutex) : mutex_{std::move(mutex)} {}
+
+private:
+    UniqueHandle mutex_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<RunLock>> Win32FileSystem::lockAutomaticRun(const std::string& dataFolder) {
+    UniqueHandle mutex{CreateMutexW(nullptr, FALSE, wide("Local\\" + runLockName(dataFolder)).c_str())};
+    if (!mutex) return Result<std::unique_ptr<RunLock>>::failure(systemReason(GetLastError()));
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return std::unique_ptr<RunLock>{};
+    return std::unique_ptr<RunLock>{std::make_unique<MutexLock>(std::move(mutex))};
+}
+
 }  // namespace tav::win32

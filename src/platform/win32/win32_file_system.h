@@ -17,6 +17,9 @@ public:
     bool canCreateFileIn(const std::string& folder) override;
     Status createFolder(const std::string& folder) override;
     std::vector<std::string> unfinishedSavesOf(const std::string& path) const override;
+    bool mayCreateFileIn(const std::string& folder) const override;
+    // A named mutex of the session, which the system releases when the run ends however it ends.
+    Result<std::unique_ptr<RunLock>> lockAutomaticRun(const std::string& dataFolder) override;
 };
 
 }  // namespace tav::win32

@@ -175,12 +175,25 @@ TEST_F(StartAtLogin, WritesAnEntryThatStartsThisProgramWithAutoAndRemovesIt) {
     EXPECT_TRUE(std::filesystem::is_directory(place.parent_path())) << "the autostart folder is the desktop's";
 }
 
+// The README's user service enabled as well would start -auto a second time at each login.
+TEST_F(StartAtLogin, RegisteringNotesAnEnabledUserService) {
+    EXPECT_EQ(desktop_.setStartAtLogin(true)->alsoStartedBy, "");
+    const std::filesystem::path units = folder_ / "config/systemd/user";
+    std::filesystem::create_directories(units / "graphical-session.target.wants");
+    std::ofstream{units / "tavrolin.service"} << "[Service]\n";
+    EXPECT_EQ(desktop_.setStartAtLogin(true)->alsoStartedBy, "") << "installed, not enabled";
+    std::filesystem::create_symlink(units / "tavrolin.service", units / "graphical-session.target.wants/tavrolin.service");
+    EXPECT_EQ(desktop_.setStartAtLogin(true)->alsoStartedBy,
+              (units / "graphical-session.target.wants/tavrolin.service").string());
+}
+
 TEST_F(StartAtLogin, RegisteringOverAnEntryKeepsTheKeysTheUserAdded) {
     const std::filesystem::path place = folder_ / "config/autostart/tavrolin.desktop";
     std::filesystem::create_directories(place.parent_path());
     std::ofstream{place} << "# started late on purpose\n"
                             "[Desktop Entry]\nType=Application\nName=Tavrolin\nExec=/old/tavrolin -auto\n"
-                            "X-GNOME-Autostart-Delay=15\nHidden=true\nName[de]=Tavrolin (Anmeldung)\n";
+                            "X-GNOME-Autostart-Delay=15\nHidden=true\nX-GNOME-Autostart-enabled=false\n"
+                            "Name[de]=Tavrolin (Anmeldung)\n";
 
     ASSERT_TRUE(desktop_.setStartAtLogin(true));
 
@@ -192,6 +205,8 @@ TEST_F(StartAtLogin, RegisteringOverAnEntryKeepsTheKeysTheUserAdded) {
     EXPECT_NE(entry.find("\nExec=" + execArgument(program) + " -auto\n"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("/old/tavrolin"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("Hidden"), std::string::npos) << "an entry marked deleted would not start: " << entry;
+    EXPECT_EQ(entry.find("X-GNOME-Autostart-enabled"), std::string::npos) << "GNOME's switch turned on: " << entry;
+    EXPECT_NE(entry.find("\nTryExec="), std::string::npos) << entry;
 }
 
 // An entry the session would not load is said to be so: systemd refuses a program path with

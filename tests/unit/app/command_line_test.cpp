@@ -134,6 +134,11 @@ TEST_F(AnswerTest, TheStartAtLoginSwitchesSayWhatWasDoneOrWhyNot) {
         {ProgramMode::StartAtLogin, LoginChange{Registered, "its path /a%b/tavrolin holds \"%\", which systemd refuses"}, 1,
          "", "Tavrolin will not start at login: " + place + " is written, but its path /a%b/tavrolin holds \"%\", which "
              "systemd refuses\n"},
+        {ProgramMode::StartAtLogin, LoginChange{Registered, "", "/home/u/.config/systemd/user/x.wants/tavrolin.service"}, 0,
+         "Tavrolin will start with -auto at login: " + place + "\n",
+         "Note: the user service /home/u/.config/systemd/user/x.wants/tavrolin.service is enabled too, so each login "
+         "starts -auto twice (the second launches nothing). Use one of the two: systemctl --user disable "
+         "tavrolin.service, or tavrolin --no-start-at-login.\n"},
         {ProgramMode::StartAtLogin, Result<LoginChange>::failure("Permission denied"), 1, "",
          "Cannot register the start at login in " + place + ": Permission denied\n"},
         {ProgramMode::NoStartAtLogin, Result<LoginChange>::failure("Read-only file system"), 1, "",

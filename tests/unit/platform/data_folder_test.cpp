@@ -56,6 +56,7 @@ TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMad
 
         EXPECT_EQ(chooseDataFolder(desktop, files), c.folder) << c.name;
         EXPECT_TRUE(files.folders.empty()) << c.name << ": choosing makes nothing";
+        EXPECT_EQ(files.filesTried, 0) << c.name << ": nor writes a file to try the folder";
 
         const Result<std::string> opened = openDataFolder(desktop, files);
         EXPECT_EQ(opened ? *opened : opened.reason(), c.failure.empty() ? c.folder : c.failure) << c.name;

@@ -171,6 +171,10 @@ TEST(WindowPositionWithoutAWindow, WritesBackEachEdgeAsTheStoredPlaceSetIt) {
         {"left=-300\r\ntop=900\r\n", "left=-300\r\ntop=900\r\n"},
         {"top=-1\r\nleft=4500\r\n", "top=-1\r\nleft=4500\r\n"},
         {"left=8220\r\ntop=3810\r\n", "left=8220\r\ntop=3810\r\n"},
+        // What the program cannot read as a number stays as it was written.
+        {"left=abc\r\ntop=900\r\n", "left=abc\r\ntop=900\r\n"},
+        {"top=12abc\r\n", "top=12abc\r\nleft=0\r\n"},
+        {"left=3000000000\r\ntop=1e999\r\n", "left=3000000000\r\ntop=1e999\r\n"},
         {std::nullopt, "left=0\r\ntop=0\r\n"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,53 @@ TEST(Form1AutomaticMode, SucceedsOnlyWhenTheListWasReadAndEveryLaunchAndKeystrok
         EXPECT_EQ(echoed, c.echoed) << c.name;
         EXPECT_EQ(window.list(tav::control::List2).items, c.echoed) << c.name;
         EXPECT_TRUE(window.closed) << c.name;
+    }
+}
+
+// One automatic run of a data folder at a time: a second one launches nothing, writes nothing and
+// succeeds; a lock that cannot be had at all does not keep the list from being launched.
+TEST(Form1AutomaticMode, LeavesTheListToAnotherRunUnderWay) {
+    struct Case {
+        std::string name;
+        std::function<void(MemoryFileSystem&)> setUp;
+        std::vector<std::string> echoed;
+        std::string standardError;
+    };
+    const std::vector<Case> cases{
+        {"no other run", [](MemoryFileSystem&) {}, {"Launching a with no commands... OK"}, ""},
+        {"another run under way", [](MemoryFileSystem& f) { f.runsUnderWay.insert("/opt/tavrolin"); }, {},
+         "Another automatic run of the list in /opt/tavrolin is under way; this one launches nothing."},
+        {"no lock to be had", [](MemoryFileSystem& f) { f.runLockFailure = "XDG_RUNTIME_DIR is not set"; },
+         {"Launching a with no commands... OK"},
+         "Cannot make sure that no other automatic run uses /opt/tavrolin: XDG_RUNTIME_DIR is not set. Launching "
+         "all the same."},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock;
+        FakeWindow window{clock};
+        FakeDesktop desktop{clock};
+        desktop.arguments = "-auto";
+        desktop.fileSystem.files[kListFile] = "a\r\n";
+        c.setUp(desktop.fileSystem);
+        const std::set<std::string> heldBefore = desktop.fileSystem.runsUnderWay;
+        std::vector<std::string> echoed;
+        {
+            Form1 form{window, desktop};
+            window.events = &form;
+            form.echoLogTo([&](const std::string& line) { echoed.push_back(line); });
+
+            form.load();
+
+            EXPECT_TRUE(form.automaticModeSucceeded()) << c.name;
+            EXPECT_TRUE(window.closed) << c.name;
+        }
+        EXPECT_EQ(echoed, c.echoed) << c.name;
+        EXPECT_EQ(desktop.standardError, c.standardError.empty() ? std::vector<std::string>{}
+                                                                 : std::vector<std::string>{c.standardError})
+            << c.name;
+        EXPECT_EQ(desktop.fileSystem.files.contains("/opt/tavrolin/Tavrolin.cfg"), c.echoed.size() == 1) << c.name;
+        // Released when the run ends, and another's never taken.
+        EXPECT_EQ(desktop.fileSystem.runsUnderWay, heldBefore) << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "platform/portable/not_a_file.h"
 #include "platform/portable/path.h"
 #include "platform/posix/files/file_descriptor.h"
+#include "platform/posix/files/run_lock.h"
 #include "platform/posix/files/save_temporaries.h"
 
 namespace tav {
@@ -48,8 +50,11 @@ constexpr int kMaxLinks = 40;
 // A file created beside the one it will replace; removed again unless it was renamed into place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string pattern) : path_{std::move(pattern)}, fd_{::mkostemp(path_.data(), O_CLOEXEC)} {
-        if (!fd_.valid()) path_.clear();
+    // The save's own, locked until it is renamed or removed.
+    explicit TemporaryFile(const std::string& target) : fd_{createLockedTemporary(target, path_)} { forgetUnlessValid(); }
+    // A file of any pattern, removed when it goes.
+    TemporaryFile(std::string pattern, int flags) : path_{std::move(pattern)}, fd_{::mkostemp(path_.data(), flags)} {
+        forgetUnlessValid();
     }
     ~TemporaryFile() {
         if (!path_.empty()) ::unlink(path_.c_str());
@@ -59,13 +64,14 @@ public:
 
     bool valid() const { return fd_.valid(); }
     FileDescriptor& descriptor() { return fd_; }
-    Status renameTo(const std::string& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) return systemFailure(errno);
-        path_.clear();
-        return Status::success();
-    }
+    // Renamed while the descriptor still holds the lock, so no clean-up can take it first.
+    Status writeAndRenameTo(std::string_view bytes, const std::string& target);
 
 private:
+    void forgetUnlessValid() {
+        if (!fd_.valid()) path_.clear();
+    }
+
     std::string path_;
     FileDescriptor fd_;
 };
@@ -80,11 +86,23 @@ Status writeAll(int fd, std::string_view bytes) {
     return Status::success();
 }
 
+Status writeAndFlush(int fd, std::string_view bytes) {
+    if (Status written = writeAll(fd, bytes); !written) return written;
+    if (::fsync(fd) != 0) return systemFailure(errno);
+    return Status::success();
+}
+
 // Writes, flushes to the disk and closes.
 Status writeAndClose(FileDescriptor& fd, std::string_view bytes) {
-    if (Status written = writeAll(fd.get(), bytes); !written) return written;
-    if (::fsync(fd.get()) != 0) return systemFailure(errno);
+    if (Status written = writeAndFlush(fd.get(), bytes); !written) return written;
     return fd.close();
+}
+
+Status TemporaryFile::writeAndRenameTo(std::string_view bytes, const std::string& target) {
+    if (Status written = writeAndFlush(fd_.get(), bytes); !written) return written;
+    if (::rename(path_.c_str(), target.c_str()) != 0) return systemFailure(errno);
+    path_.clear();
+    return fd_.close();
 }
 
 // Makes a rename or a creation in the folder durable; not every file system can, so failures pass.
@@ -93,7 +111,19 @@ void syncFolder(const std::string& folder) {
     if (fd.valid()) ::fsync(fd.get());
 }
 
-// The file that a plain open would write: symbolic links followed.
+// Whether the kernel's protected_symlinks rule lets us follow the link: in a sticky folder that
+// everyone may write, only a link of our own or of the folder's owner, as another user may plant
+// one there that leads to a file of ours.
+Status checkMayFollow(const std::string& link, const struct stat& info) {
+    struct stat folder {};
+    if (::stat(folderOf(link, '/').c_str(), &folder) != 0) return systemFailure(errno);
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (!shared || info.st_uid == ::geteuid() || info.st_uid == folder.st_uid) return Status::success();
+    return Status::failure("the symbolic link " + link +
+                           " belongs to another user in a folder that everyone may write, so it is not followed");
+}
+
+// The file that a plain open would write: symbolic links followed where the kernel would.
 Result<std::string> resolveLinks(std::string path) {
     for (int followed = 0; followed <= kMaxLinks; ++followed) {
         struct stat info {};
@@ -102,6 +132,7 @@ Result<std::string> resolveLinks(std::string path) {
             return Result<std::string>::failure(systemFailure(errno));
         }
         if (!S_ISLNK(info.st_mode)) return path;
+        if (Status may = checkMayFollow(path, info); !may) return Result<std::string>::failure(may);
         std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
         if (length < 0) return Result<std::string>::failure(systemFailure(errno));
@@ -140,11 +171,13 @@ Status writeInPlace(const std::string& target, std::string_view bytes, std::opti
     return writeAndClose(fd, bytes);
 }
 
-// `mode` is the permissions the file gets; without it an existing file keeps its own.
+// `copied`: the file a copy is made of, whose permissions and owner the file gets; without it an
+// existing file keeps its own.
 Status replaceFile(const std::string& target, std::string_view bytes, const struct stat* existing,
-                   std::optional<mode_t> mode) {
+                   const struct stat* copied) {
+    const std::optional<mode_t> mode = copied ? std::optional<mode_t>{copied->st_mode & 07777} : std::nullopt;
     removeStaleTemporaries(target);
-    TemporaryFile temporary{temporaryPatternFor(target)};
+    TemporaryFile temporary{target};
     if (!temporary.valid()) {
         const int error = errno;
         // The folder refuses new files, but the file itself may be the user's to write.
@@ -152,14 +185,14 @@ Status replaceFile(const std::string& target, std::string_view bytes, const stru
         return systemFailure(error);
     }
     const int fd = temporary.descriptor().get();
-    // Before chmod, which chown would undo for the set-id bits.
-    if (existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+    // Before chmod, which chown would undo for the set-id bits. A backup root makes of a user's list
+    // stays the user's to read.
+    if (const struct stat* owner = copied ? copied : existing; owner && ::fchown(fd, owner->st_uid, owner->st_gid) != 0) {
         // Best effort: only root may give the file back to another owner; the caller keeps it otherwise.
     }
-    if (!mode) mode = existing ? existing->st_mode & 07777 : newFileMode();
-    if (::fchmod(fd, *mode) != 0) return systemFailure(errno);
-    if (Status written = writeAndClose(temporary.descriptor(), bytes); !written) return written;
-    if (Status renamed = temporary.renameTo(target); !renamed) return renamed;
+    if (::fchmod(fd, mode.value_or(existing ? existing->st_mode & 07777 : newFileMode())) != 0)
+        return systemFailure(errno);
+    if (Status renamed = temporary.writeAndRenameTo(bytes, target); !renamed) return renamed;
     syncFolder(folderOf(target, '/'));
     return Status::success();
 }
@@ -218,7 +251,7 @@ Status PosixFileSystem::createNew(const std::string& path, std::string_view byte
 }
 
 Status PosixFileSystem::replace(const std::string& path, std::string_view bytes) {
-    return replaceWith(path, bytes, std::nullopt);
+    return replaceWith(path, bytes, nullptr);
 }
 
 // The copy gets the permissions of what it copies, so a private list has no readable backup. The
@@ -229,28 +262,45 @@ Status PosixFileSystem::copy(const std::string& from, const std::string& to) {
     if (!source) return source.status();
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0) return systemFailure(errno);
-    return replaceWith(to, *source, info.st_mode & 07777);
+    return replaceWith(to, *source, &info);
 }
 
 Status PosixFileSystem::replaceWith(const std::string& path, std::string_view bytes,
-                                    std::optional<mode_t> copiedMode) {
+                                    const struct stat* copied) {
     if (const auto what = notAFileAt(path)) return refusal(*what);
     const Result<std::string> target = resolveLinks(path);
     if (!target) return target.status();
     struct stat info {};
     if (::stat(target->c_str(), &info) != 0) {
         if (errno != ENOENT) return systemFailure(errno);
-        return replaceFile(*target, bytes, nullptr, copiedMode);
+        return replaceFile(*target, bytes, nullptr, copied);
     }
     if (S_ISDIR(info.st_mode)) return systemFailure(EISDIR);
-    if (!copiedMode) {
+    if (!copied) {
         if (Status writable = checkWritable(*target, info); !writable) return writable;
     }
-    return replaceFile(*target, bytes, &info, copiedMode);
+    return replaceFile(*target, bytes, &info, copied);
+}
+
+// Where the saves of a link write: beside its target.
+std::vector<std::string> PosixFileSystem::unfinishedSavesOf(const std::string& path) const {
+    const Result<std::string> target = resolveLinks(path);
+    return target ? staleTemporaries(*target) : std::vector<std::string>{};
 }
 
 bool PosixFileSystem::canCreateFileIn(const std::string& folder) {
-    return TemporaryFile{folder + "/.tavrolin-probe.XXXXXX"}.valid();
+    return TemporaryFile{folder + "/.tavrolin-probe.XXXXXX", O_CLOEXEC}.valid();
+}
+
+// Root passes access() for any folder, yet the program's folder on a read-only mount is still refused by it.
+bool PosixFileSystem::mayCreateFileIn(const std::string& folder) const {
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+Result<std::unique_ptr<RunLock>> PosixFileSystem::lockAutomaticRun(const std::string& dataFolder) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return lockAutomaticRunIn(runtime ? runtime : "", dataFolder);
 }
 
 Status PosixFileSystem::createFolder(const std::string& folder) {

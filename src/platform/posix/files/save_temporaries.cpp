@@ -2,28 +2,28 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <charconv>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "platform/portable/path.h"
+#include "platform/posix/files/file_lock.h"
 
 namespace tav {
 
 namespace {
 
+constexpr std::string_view kMark = "tavrolin-tmp.";
 constexpr std::size_t kRandomPart = 6;  // mkostemp's XXXXXX
-// A save of the earlier pattern that is still being written after this long was killed.
-constexpr std::chrono::minutes kAbandonedAfter{1};
+// A clean-up that takes a new file between its creation and its lock makes its writer start anew.
+constexpr int kCreationAttempts = 8;
 
-std::string prefixFor(const std::string& target) { return "." + fileNameOf(target, '/') + "."; }
+std::string prefixFor(const std::string& target) {
+    return "." + fileNameOf(target, '/') + "." + std::string{kMark};
+}
 
 bool isRandomPart(std::string_view text) {
     if (text.size() != kRandomPart) return false;
@@ -33,37 +33,26 @@ bool isRandomPart(std::string_view text) {
     return true;
 }
 
-// What a temporary's name tells of its writer: its process id, or none for the earlier pattern.
-struct Writer {
-    std::optional<pid_t> pid;
-};
-
-// The writer of a file named "<prefix><pid>.XXXXXX" or "<prefix>XXXXXX"; nothing for any other name.
-std::optional<Writer> writerOf(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) return std::nullopt;
-    name.remove_prefix(prefix.size());
-    if (isRandomPart(name)) return Writer{};
-    const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos || !isRandomPart(name.substr(dot + 1))) return std::nullopt;
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + dot, pid);
-    if (error != std::errc{} || end != name.data() + dot || pid <= 0) return std::nullopt;
-    return Writer{pid};
+bool isTemporaryName(std::string_view name, std::string_view prefix) {
+    return name.starts_with(prefix) && isRandomPart(name.substr(prefix.size()));
 }
 
-bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool isOlderThan(const struct stat& info, std::chrono::seconds age) {
-    const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
-    return std::chrono::system_clock::now() - modified > age;
+// Whether the name still leads to the open file, and not to nothing or to another file by now.
+bool nameLeadsTo(int folder, const char* name, int fd) {
+    struct stat named {}, opened {};
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0 &&
+           sameFile(named, opened);
 }
 
-bool isStale(int folder, const char* name, const Writer& writer) {
+// Whether the file open as `fd` is an ordinary file of the user's that no writer holds; it stays
+// locked while its descriptor is open, so that no writer can take it meanwhile.
+bool nobodyHolds(int folder, const char* name, int fd) {
     struct stat info {};
-    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (::fstat(fd, &info) != 0) return false;
     if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
-    if (writer.pid) return processIsGone(*writer.pid);
-    return isOlderThan(info, kAbandonedAfter);
+    return lockShared(fd) == Locked::Yes && nameLeadsTo(folder, name, fd);
 }
 
 struct FolderCloser {
@@ -72,19 +61,43 @@ struct FolderCloser {
 
 }  // namespace
 
-std::string temporaryPatternFor(const std::string& target) {
-    return folderOf(target, '/') + "/" + prefixFor(target) + std::to_string(::getpid()) + ".XXXXXX";
+FileDescriptor createLockedTemporary(const std::string& target, std::string& path) {
+    const std::string pattern = folderOf(target, '/') + "/" + prefixFor(target) + "XXXXXX";
+    for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
+        path = pattern;
+        FileDescriptor fd{::mkostemp(path.data(), O_CLOEXEC)};
+        if (!fd.valid()) return fd;
+        const Locked locked = lockExclusive(fd.get());
+        if (locked == Locked::NotSupported) return fd;
+        if (locked == Locked::Yes && nameLeadsTo(AT_FDCWD, path.c_str(), fd.get())) return fd;
+    }
+    errno = EBUSY;
+    return FileDescriptor{};
+}
+
+// Calls `use` with the folder and the name of each of the target's temporary files that no writer
+// holds, while it is locked.
+template <typename Use>
+void forEachStaleTemporary(const std::string& target, Use use) {
+    const std::unique_ptr<DIR, FolderCloser> folder{::opendir(folderOf(target, '/').c_str())};
+    if (!folder) return;  // the save itself reports what is wrong with the folder
+    const int folderFd = ::dirfd(folder.get());
+    const std::string prefix = prefixFor(target);
+    while (const dirent* entry = ::readdir(folder.get())) {
+        if (!isTemporaryName(entry->d_name, prefix)) continue;
+        const FileDescriptor fd{::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+        if (fd.valid() && nobodyHolds(folderFd, entry->d_name, fd.get())) use(folderFd, entry->d_name);
+    }
 }
 
 void removeStaleTemporaries(const std::string& target) {
-    const std::unique_ptr<DIR, FolderCloser> folder{::opendir(folderOf(target, '/').c_str())};
-    if (!folder) return;  // the save itself reports what is wrong with the folder
-    const std::string prefix = prefixFor(target);
-    while (const dirent* entry = ::readdir(folder.get())) {
-        const auto writer = writerOf(entry->d_name, prefix);
-        if (writer && isStale(::dirfd(folder.get()), entry->d_name, *writer))
-            ::unlinkat(::dirfd(folder.get()), entry->d_name, 0);
-    }
+    forEachStaleTemporary(target, [](int folder, const char* name) { ::unlinkat(folder, name, 0); });
+}
+
+std::vector<std::string> staleTemporaries(const std::string& target) {
+    std::vector<std::string> found;
+    forEachStaleTemporary(target, [&](int, const char* name) { found.push_back(folderOf(target, '/') + "/" + name); });
+    return found;
 }
 
 }  // namespace tav

@@ -1,19 +1,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/posix/files/file_descriptor.h"
 
 namespace tav {
 
-// The hidden temporary files a save writes beside its target and renames over it. The name
-// carries the writer's process id, so a later save can tell a file left by a killed writer from
-// one that another running copy of the program is still writing.
+// The hidden temporary files a save writes beside its target and renames over it, named
+// ".<target's name>.tavrolin-tmp.XXXXXX". The writer holds a lock on its file from the moment it
+// exists to its rename, so a later save tells a file left by a killed writer (which no one holds)
+// from one that another save is writing, in whatever pid namespace that save runs.
 
-// The mkostemp pattern of this process's temporary file for the target.
-std::string temporaryPatternFor(const std::string& target);
+// Creates the target's temporary file and locks it; `path` gets its name. Invalid with errno set
+// on failure. Where the file system has no such locks the file is left unlocked, as no clean-up
+// there can lock one either.
+FileDescriptor createLockedTemporary(const std::string& target, std::string& path);
 
-// Removes the temporary files of the target's name that no writer will ever finish: those whose
-// writer process is gone, and those of the earlier pattern without a process id that are older
-// than a minute. Only the program's own ordinary files of that pattern are touched.
+// Removes the target's temporary files that no writer holds: only ordinary files of the user's,
+// of exactly that pattern, in the target's own folder.
 void removeStaleTemporaries(const std::string& target);
+
+// The same files, named: what saves that were killed before their rename left.
+std::vector<std::string> staleTemporaries(const std::string& target);
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/posix/files/descriptor_limit.h"
 #include "platform/posix/files/file_descriptor.h"
 #include "platform/posix/session/self_pipe.h"
 
@@ -24,14 +26,25 @@ namespace {
 // A child that no pidfd watches (the descriptors ran out) is looked at this often instead.
 constexpr int kUnwatchedCheckMilliseconds = 1000;
 
+// Pidfds are kept below the limit by this many descriptors at least (or a quarter of the limit),
+// so that the launches after them can still open files and GLib its wake-up pipes.
+constexpr int kSpareDescriptors = 16;
+
+bool leavesEnoughSpare(int fd) {
+    const int limit = descriptorLimit();
+    return fd < limit - std::max(kSpareDescriptors, limit / 4);
+}
+
 // Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage, so C++ cannot link to it.
 int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 class Child {
 public:
     // Opened before anything of ours can reap it; one reaped already by someone who waits for any
-    // child is gone.
-    explicit Child(pid_t pid) : pid_{pid}, pidfd_{openPidfd(pid)}, gone_{!pidfd_.valid() && errno == ESRCH} {}
+    // child is gone. Where descriptors run short, the child is looked at by its pid instead.
+    explicit Child(pid_t pid) : pid_{pid}, pidfd_{openPidfd(pid)}, gone_{!pidfd_.valid() && errno == ESRCH} {
+        if (pidfd_.valid() && !leavesEnoughSpare(pidfd_.get())) pidfd_.reset();
+    }
 
     // Readable once the child has ended; the descriptor leaves the set when the child is reaped.
     bool watchIn(int epoll) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/desktop.h"
+#include "platform/posix/files/descriptor_limit.h"
 #include "platform/posix/files/file_descriptor.h"
 #include "platform/posix/glib_handles.h"
 #include "platform/posix/launching/shell_codes.h"
@@ -40,6 +41,7 @@ void defaultEverySignal() {
 // Runs in the application's process before exec: async-signal-safe calls only.
 void detachIntoFolder(gpointer folder) {
     defaultEverySignal();
+    restoreStartingDescriptorLimit();
     ::setsid();
     // A folder that cannot be entered leaves the application in ours.
     if (folder && ::chdir(static_cast<const char*>(folder)) != 0) return;

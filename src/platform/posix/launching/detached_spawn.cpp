@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/files/descriptor_limit.h"
 #include "platform/posix/launching/child_reaper.h"
 #include "platform/posix/launching/systemd_scope.h"
 
@@ -57,11 +58,12 @@ int detach(SpawnAttributes& attributes) {
 // do), no other descriptor of ours, and the working folder entered.
 int prepare(FileActions& actions, const std::string& workingFolder) {
     if (actions.error() != 0) return actions.error();
+    // Closed first, so that /dev/null finds a free descriptor under the child's lower limit.
+    if (const int error = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1)) return error;
     if (const int error = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0))
         return error;
     if (const int error = ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0))
         return error;
-    if (const int error = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1)) return error;
     if (workingFolder.empty()) return 0;
     return ::posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str());
 }
@@ -81,6 +83,13 @@ std::vector<char*> environmentWith(std::span<const std::string> added) {
     return entries;
 }
 
+// The child gets the descriptor limit the program was started with.
+int spawnWithStartingLimit(pid_t* child, const std::string& path, FileActions& actions, SpawnAttributes& attributes,
+                           char* const argv[], char* const environment[]) {
+    const StartingDescriptorLimit limit;
+    return ::posix_spawn(child, path.c_str(), actions.get(), attributes.get(), argv, environment);
+}
+
 }  // namespace
 
 int spawnDetached(const std::string& path, const std::string& workingFolder,
@@ -94,7 +103,7 @@ int spawnDetached(const std::string& path, const std::string& workingFolder,
     pid_t child = 0;
     // posix_spawn shares our memory until exec rather than copying a large process's page tables,
     // and returns the error of any step up to exec; it never falls back to a shell.
-    if (const int error = ::posix_spawn(&child, path.c_str(), actions.get(), attributes.get(), argv, environment.data()))
+    if (const int error = spawnWithStartingLimit(&child, path, actions, attributes, argv, environment.data()))
         return error;
     // Before the reaper may take it: until then its pid cannot name anyone else.
     startInOwnScope(child, path.substr(path.rfind('/') + 1));

@@ -54,6 +54,9 @@ std::vector<std::pair<std::string, std::string>> ownKeys(std::string_view progra
             {"Name", "Tavrolin"},
             {"Comment", "Launches the programs of the Tavrolin list"},
             {"Exec", execArgument(program) + " -auto"},
+            // A program removed since is not started, nor reported as a failed start, at each login.
+            {"TryExec", escapedString(program)},
+            {"Icon", TAVROLIN_APP_ID},
             {"Terminal", "false"}};
 }
 
@@ -67,8 +70,9 @@ std::optional<std::string> mergedEntry(std::string_view existing, std::string_vi
         !g_key_file_has_group(file.get(), kGroup))
         return std::nullopt;
     for (const auto& [key, value] : ownKeys(program)) g_key_file_set_value(file.get(), kGroup, key.c_str(), value.c_str());
-    // Hidden=true is the desktop's way of saying the entry is deleted.
-    g_key_file_remove_key(file.get(), kGroup, "Hidden", nullptr);
+    // The desktops' own switches that turn the entry off: Hidden=true says it is deleted, GNOME's
+    // settings write X-GNOME-Autostart-enabled=false.
+    for (const char* off : {"Hidden", "X-GNOME-Autostart-enabled"}) g_key_file_remove_key(file.get(), kGroup, off, nullptr);
     const TextPtr data{g_key_file_to_data(file.get(), nullptr, nullptr)};
     return std::string{data.get()};
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,6 +25,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/posix/files/save_temporaries.h"
 
 namespace tav {
 namespace {
@@ -394,57 +397,197 @@ TEST_F(PosixFileSystemTest, CopyReplacesAReadOnlyBackupOfItsOwn) {
     }
 }
 
-// A process id that no process has: a child's, once it has been reaped.
-pid_t goneProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
+// Holds an open file description lock on the file, as a save holds its temporary file.
+FileDescriptor holdLocked(const std::string& path) {
+    FileDescriptor fd{::open(path.c_str(), O_RDWR | O_CLOEXEC)};
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    if (!fd.valid() || ::fcntl(fd.get(), F_OFD_SETLK, &whole) != 0) return FileDescriptor{};
+    return fd;
 }
 
-// A save killed before its rename leaves a full-size hidden temporary file; the next save of that
-// file removes those no writer will finish, and nothing else.
-TEST_F(PosixFileSystemTest, ASaveRemovesStaleTemporariesOfItsOwnPatternOnly) {
-    const std::string gone = std::to_string(goneProcess());
-    const std::string alive = std::to_string(::getppid());
+// A save killed before its rename leaves a full-size hidden temporary file of the program's own
+// mark; the next save of that file removes those that no writer holds, and nothing else: no name
+// of the user's that merely looks like one (an editor's backup, an older pattern).
+TEST_F(PosixFileSystemTest, ASaveRemovesOnlyItsOwnMarkedTemporariesThatNobodyHolds) {
     put("list", "old");
     struct Case {
         std::string name;
-        bool old;      // last written two minutes ago
         bool removed;
     };
     const std::vector<Case> cases{
-        {".list." + gone + ".a1B2c3", false, true},      // its writer was killed
-        {".list." + alive + ".a1B2c3", true, false},     // another copy is writing it now
-        {".list.Zx9Yw8", true, true},                    // the earlier pattern, abandoned
-        {".list.Zx9Yw7", false, false},                  // the earlier pattern, maybe being written
-        {".list.swp", true, false},                      // another program's
-        {".list." + gone + ".a1B2c", true, false},
-        {".list." + gone + "x.a1B2c3", true, false},
-        {"list." + gone + ".a1B2c3", true, false},
-        {".other." + gone + ".a1B2c3", true, false},     // another file's
+        {".list.tavrolin-tmp.a1B2c3", true},    // its writer was killed
+        {".list.tavrolin-tmp.Held01", false},   // another save is writing it now
+        {".list.backup", false},                // six letters, the user's own
+        {".list.orig01", false},
+        {".list.2024.backup", false},           // "2024" is no writer's process id
+        {".list.12345.a1B2c3", false},
+        {".list.swp", false},
+        {".list.tavrolin-tmp.a1B2c", false},
+        {".list.tavrolin-tmp.a1B2c3.x", false},
+        {".list.tavrolin-tmp.a1B2-3", false},
+        {"list.tavrolin-tmp.a1B2c3", false},
+        {".other.tavrolin-tmp.a1B2c3", false},  // another file's
     };
     for (const Case& c : cases) {
         put(c.name, "a temporary");
-        if (c.old) fs::last_write_time(path(c.name), fs::file_time_type::clock::now() - std::chrono::minutes{2});
+        fs::last_write_time(path(c.name), fs::file_time_type::clock::now() - std::chrono::hours{2});
     }
-    fs::create_symlink("list", path(".list." + gone + ".d4E5f6"));
+    const FileDescriptor writer = holdLocked(path(".list.tavrolin-tmp.Held01"));
+    ASSERT_TRUE(writer.valid());
+    fs::create_symlink("list", path(".list.tavrolin-tmp.d4E5f6"));
 
+    // What the start names as left by a killed save is exactly what the save removes.
+    EXPECT_EQ(files_.unfinishedSavesOf(path("list")), std::vector<std::string>{path(".list.tavrolin-tmp.a1B2c3")});
     ASSERT_TRUE(files_.replace(path("list"), "new"));
     EXPECT_EQ(contentOf("list"), "new");
     for (const Case& c : cases) EXPECT_EQ(fs::exists(path(c.name)), !c.removed) << c.name;
-    EXPECT_TRUE(fs::is_symlink(path(".list." + gone + ".d4E5f6"))) << "only ordinary files are removed";
+    EXPECT_TRUE(fs::is_symlink(path(".list.tavrolin-tmp.d4E5f6"))) << "only ordinary files are removed";
+}
+
+// A list that is a link into another folder (a dotfiles folder) is written there, and only the
+// marked temporary files of its target are cleaned up there; the link's own folder is left as it is.
+TEST_F(PosixFileSystemTest, ASaveThroughALinkCleansUpOnlyTheTargetsMarkedTemporaries) {
+    fs::create_directory(path("dotfiles"));
+    put("dotfiles/tavrolin.ini", "old");
+    fs::create_symlink("dotfiles/tavrolin.ini", path("Tavrolin.cfg"));
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"dotfiles/.tavrolin.ini.tavrolin-tmp.a1B2c3", true},
+        {"dotfiles/.tavrolin.ini.backup", false},
+        {"dotfiles/.Tavrolin.cfg.tavrolin-tmp.a1B2c3", false},
+        {".Tavrolin.cfg.tavrolin-tmp.a1B2c3", false},  // not in the folder the save writes into
+        {".Tavrolin.cfg.backup", false},
+    };
+    for (const auto& [name, removed] : cases) put(name, "x");
+
+    EXPECT_EQ(files_.unfinishedSavesOf(path("Tavrolin.cfg")),
+              std::vector<std::string>{path("dotfiles/.tavrolin.ini.tavrolin-tmp.a1B2c3")});
+    ASSERT_TRUE(files_.replace(path("Tavrolin.cfg"), "new"));
+    EXPECT_EQ(contentOf("dotfiles/tavrolin.ini"), "new");
+    EXPECT_TRUE(fs::is_symlink(path("Tavrolin.cfg")));
+    for (const auto& [name, removed] : cases) EXPECT_EQ(fs::exists(path(name)), !removed) << name;
+}
+
+// A writer in another pid namespace has a process id there that means nothing here; its lock
+// still holds.
+TEST_F(PosixFileSystemTest, ASaveLeavesTheTemporaryOfAWriterInAnotherPidNamespace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a pid namespace";
+    put("list", "old");
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t outer = ::fork();
+    if (outer == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        // The writer is the first process of a new namespace, its process id there 1.
+        if (::unshare(CLONE_NEWPID) != 0) ::_exit(3);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            std::string temporary;
+            const FileDescriptor fd = createLockedTemporary(path("list"), temporary);
+            const char name = fd.valid() ? 'y' : 'n';
+            if (::write(ready[1], &name, 1) != 1) ::_exit(2);
+            char end;
+            static_cast<void>(::read(done[0], &end, 1));
+            ::unlink(temporary.c_str());
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 4);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char made = 0;
+    ASSERT_EQ(::read(ready[0], &made, 1), 1);
+    ASSERT_EQ(made, 'y');
+    std::vector<std::string> before = names();
+
+    const Status saved = files_.replace(path("list"), "new");
+    const std::vector<std::string> after = names();
+    ::close(done[1]);
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(outer, &status, 0);
+
+    ASSERT_TRUE(saved) << saved.reason();
+    EXPECT_THAT(after, UnorderedElementsAreArray(before));
+    EXPECT_EQ(before.size(), 2u) << "the list and the writer's temporary file";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Another user's file of the pattern in a shared folder is left alone.
 TEST_F(PosixFileSystemTest, ASaveLeavesAnotherUsersTemporaries) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
-    const std::string name = ".list." + std::to_string(goneProcess()) + ".a1B2c3";
+    const std::string name = ".list.tavrolin-tmp.a1B2c3";
     put("list", "old");
     put(name, "another user's");
     giveToUnprivilegedUser(name);
     ASSERT_TRUE(files_.replace(path("list"), "new"));
     EXPECT_TRUE(fs::exists(path(name)));
+}
+
+// In a sticky folder that everyone may write (/tmp, a shared folder), another user may plant a link
+// named like the backup that leads to a file of ours; it is followed only when the kernel's
+// protected_symlinks rule would follow it: a link of our own or of the folder's owner.
+TEST_F(PosixFileSystemTest, LinksInAStickyWorldWritableFolderAreFollowedOnlyWhenOwnedByUsOrTheFoldersOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Case {
+        std::string name;
+        fs::perms folderMode;
+        bool linkIsAnotherUsers, folderIsTheirs;
+        bool followed;
+    };
+    const std::vector<Case> cases{
+        {"another user's link", fs::perms(01777), true, false, false},
+        {"our own link", fs::perms(01777), false, false, true},
+        {"the folder owner's link", fs::perms(01777), true, true, true},
+        {"not sticky", fs::perms(0777), true, false, true},
+        {"sticky, not world-writable", fs::perms(01775), true, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string shared = "shared-" + std::to_string(&c - cases.data());
+        fs::create_directory(path(shared));
+        put(shared + "/notes", "the owner's notes", fs::perms(0444));
+        put(shared + "/autostart.cfg", "the list");
+        fs::create_symlink("notes", path(shared + "/autostart.bak"));
+        if (c.linkIsAnotherUsers) {
+            ASSERT_EQ(::lchown(path(shared + "/autostart.bak").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        if (c.folderIsTheirs) {
+            ASSERT_EQ(::chown(path(shared).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        fs::permissions(path(shared), c.folderMode);
+
+        const Status copied = files_.copy(path(shared + "/autostart.cfg"), path(shared + "/autostart.bak"));
+
+        EXPECT_EQ(copied.ok(), c.followed) << c.name << ": " << copied.reason();
+        EXPECT_EQ(contentOf(shared + "/notes"), c.followed ? "the list" : "the owner's notes") << c.name;
+        if (!c.followed) {
+            EXPECT_THAT(copied.reason(), ::testing::HasSubstr(path(shared + "/autostart.bak"))) << c.name;
+            EXPECT_EQ(modeOf(shared + "/notes"), 0444u) << c.name;
+        }
+    }
+}
+
+// Root saving a user's list leaves a backup the user can still read.
+TEST_F(PosixFileSystemTest, TheBackupGetsTheListsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save another user's list";
+    put("autostart.cfg", "the list", fs::perms(0600));
+    giveToUnprivilegedUser("autostart.cfg");
+    for (const bool backupExists : {false, true}) {
+        if (backupExists) put("autostart.bak", "root's", fs::perms(0600));
+        ASSERT_TRUE(files_.copy(path("autostart.cfg"), path("autostart.bak")));
+        struct stat list {}, backup {};
+        ASSERT_EQ(::stat(path("autostart.cfg").c_str(), &list), 0);
+        ASSERT_EQ(::stat(path("autostart.bak").c_str(), &backup), 0);
+        EXPECT_EQ(backup.st_uid, list.st_uid) << backupExists;
+        EXPECT_EQ(backup.st_gid, list.st_gid) << backupExists;
+        EXPECT_EQ(modeOf("autostart.bak"), 0600u) << backupExists;
+    }
 }
 
 TEST_F(PosixFileSystemTest, CanCreateFileInIsFoundByTryingAndLeavesNothing) {

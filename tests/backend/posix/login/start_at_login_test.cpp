@@ -32,6 +32,8 @@ TEST(AutostartEntry, StartsTheProgramWithAuto) {
               "Name=Tavrolin\n"
               "Comment=Launches the programs of the Tavrolin list\n"
               "Exec=\"/opt/my apps/tavrolin\" -auto\n"
+              "TryExec=/opt/my apps/tavrolin\n"
+              "Icon=org.tavrolin.Tavrolin\n"
               "Terminal=false\n");
 }
 
