@@ -19,6 +19,7 @@
 #include "launch/launched_window.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/focus/window_focus_x11.h"
+#include "platform/posix/session/x11_connection.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
 #include "qt_benchmark_main.h"
@@ -87,7 +88,7 @@ void BM_LookWhenTheLaunchedWindowHasTheFocus(benchmark::State& state) {
     try {
         MarkedWindow window;
         window.markAndFocus(static_cast<std::uint32_t>(::getpid()));
-        tav::X11WindowFocus focus;
+        tav::X11WindowFocus focus{std::make_shared<tav::X11Connection>(std::getenv("DISPLAY"))};
         const tav::Launched launched = thisProcess();
         for (auto _ : state) {
             if (focus.find(launched) != tav::FocusOnLaunch::Focused) {

@@ -12,13 +12,10 @@
 #include <utility>
 
 #include "platform/portable/path.h"
-#include "platform/posix/keys/key_route_choice.h"
-#include "platform/posix/launching/launch_activation.h"
 #include "platform/posix/notification.h"
 #include "platform/posix/login/service_log.h"
 #include "platform/posix/launching/shell_open.h"
 #include "platform/posix/login/start_at_login.h"
-#include "platform/posix/focus/window_focus_choice.h"
 #include "platform/posix/login/xdg_folders.h"
 
 namespace tav {
@@ -69,8 +66,7 @@ PosixDesktop::PosixDesktop(int argc, char** argv)
 }
 
 ShellOpened PosixDesktop::shellOpen(WindowHandle, const std::string& file, const std::string& workingFolder) {
-    if (!activation_) activation_ = std::make_unique<LaunchActivation>();
-    const std::vector<std::string> environment = activation_->environmentForLaunch();
+    const std::vector<std::string> environment = session().activation().environmentForLaunch();
     pid_t started = 0;
     const std::int32_t code = openWithShell(file, workingFolder, environment, &started);
     Launched launched;
@@ -79,10 +75,12 @@ ShellOpened PosixDesktop::shellOpen(WindowHandle, const std::string& file, const
     return {code, std::move(launched)};
 }
 
-WindowFocus& PosixDesktop::windowFocus() {
-    if (!focus_) focus_ = chooseWindowFocus();
-    return *focus_;
+SessionBackend& PosixDesktop::session() {
+    if (!session_) session_ = SessionBackend::choose();
+    return *session_;
 }
+
+WindowFocus& PosixDesktop::windowFocus() { return session().focus(); }
 
 std::int32_t PosixDesktop::checkShellOpen(const std::string& file) { return checkOpenWithShell(file); }
 
@@ -91,8 +89,7 @@ std::int32_t PosixDesktop::checkShellOpen(const std::string& file) { return chec
 Status PosixDesktop::withKeyboard(const std::function<Status(KeyRoute&)>& use) {
     if (keyboardBusy_) return Status::failure("keys are being typed by another run");
     keyboardBusy_ = true;
-    if (!keyboard_) keyboard_ = chooseKeyRoute();
-    const Status outcome = use(*keyboard_);
+    const Status outcome = use(session().keys());
     keyboardBusy_ = false;
     return outcome;
 }
