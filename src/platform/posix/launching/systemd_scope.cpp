@@ -2,14 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <chrono>
+#include <memory>
 
 namespace tav {
 
 namespace {
 
 // A launch must stay quick: no wait on the bus lasts longer.
-constexpr int kBusBoundMs = 250;
+constexpr std::chrono::milliseconds kBusBound{250};
 constexpr std::size_t kUnitNameMax = 255;
 
 constexpr const char* kManagerName = "org.freedesktop.systemd1";
@@ -35,54 +36,6 @@ std::string escapedForUnitName(std::string_view text, std::size_t room) {
     return escaped;
 }
 
-std::string describe(const GError* error) { return error ? error->message : "no reason given"; }
-
-struct Connecting {
-    GDBusConnection* bus = nullptr;
-    GError* error = nullptr;
-    bool done = false;
-};
-
-void connected(GObject*, GAsyncResult* result, gpointer data) {
-    auto* state = static_cast<Connecting*>(data);
-    state->bus = g_dbus_connection_new_for_address_finish(result, &state->error);
-    state->done = true;
-}
-
-gboolean cancelConnecting(gpointer cancellable) {
-    g_cancellable_cancel(static_cast<GCancellable*>(cancellable));
-    return G_SOURCE_REMOVE;
-}
-
-// A bus that accepts and never answers must not hold the launch: the handshake is given up after
-// the bound.
-Result<GObjectPtr<GDBusConnection>> connectWithinBound(const std::string& address) {
-    const MainContextPtr context{g_main_context_new()};
-    const GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
-    Connecting state;
-    g_main_context_push_thread_default(context.get());
-    g_dbus_connection_new_for_address(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, cancellable.get(), connected, &state);
-    {
-        const SourcePtr bound{g_timeout_source_new(kBusBoundMs)};
-        g_source_set_callback(bound.get(), cancelConnecting, cancellable.get(), nullptr);
-        g_source_attach(bound.get(), context.get());
-        while (!state.done) g_main_context_iteration(context.get(), TRUE);
-    }
-    g_main_context_pop_thread_default(context.get());
-    const ErrorPtr error{state.error};
-    if (!state.bus) {
-        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
-            return Result<GObjectPtr<GDBusConnection>>::failure("the session bus did not answer within " +
-                                                               std::to_string(kBusBoundMs) + " ms");
-        return Result<GObjectPtr<GDBusConnection>>::failure("no session bus (" + describe(error.get()) + ")");
-    }
-    return GObjectPtr<GDBusConnection>{state.bus};
-}
-
 GVariant* transientScopeRequest(pid_t pid, std::string_view program) {
     const std::string name = scopeUnitName(program, pid);
     const std::string description = std::string{program} + " launched by Tavrolin";
@@ -97,14 +50,6 @@ GVariant* transientScopeRequest(pid_t pid, std::string_view program) {
     return g_variant_new("(ssa(sv)a(sa(sv)))", name.c_str(), "fail", &properties, nullptr);
 }
 
-// Silence or a closed bus will not mend itself: later launches do not wait for it again.
-bool busIsGone(const GError* error) {
-    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
-           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED);
-}
-
 }  // namespace
 
 std::string scopeUnitName(std::string_view program, pid_t pid) {
@@ -114,45 +59,38 @@ std::string scopeUnitName(std::string_view program, pid_t pid) {
 }
 
 SystemdScopes::SystemdScopes(const std::optional<std::string>& busAddress) {
-    if (!busAddress) {
-        absence_ = "no session bus";
-        return;
-    }
-    auto connection = connectWithinBound(*busAddress);
-    if (connection)
-        bus_ = std::move(connection.value());
+    if (busAddress)
+        address_ = *busAddress;
     else
-        absence_ = connection.reason();
+        absence_ = "no session bus";
 }
 
+// The first launch connects: its connect, handshake and call share one bound.
 Status SystemdScopes::adopt(pid_t pid, std::string_view program) {
+    const auto deadline = std::chrono::steady_clock::now() + kBusBound;
+    if (!bus_ && absence_.empty()) {
+        Result<std::unique_ptr<BoundedBus>> connected = BoundedBus::connect(address_, deadline);
+        if (connected)
+            bus_ = std::move(connected).value();
+        else
+            absence_ = connected.reason().find("did not answer") != std::string::npos
+                           ? connected.reason()
+                           : "no session bus (" + connected.reason() + ")";
+    }
     if (!bus_) return Status::failure(absence_);
-    GError* rawError = nullptr;
     // No auto-start: a bus that only knows how to start a manager must not start one for us.
-    const VariantPtr reply{g_dbus_connection_call_sync(
-        bus_.get(), kManagerName, kManagerPath, kManagerInterface, "StartTransientUnit",
-        transientScopeRequest(pid, program), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusBoundMs,
-        nullptr, &rawError)};
-    const ErrorPtr error{rawError};
+    const Result<VariantPtr> reply =
+        bus_->call(kManagerName, kManagerPath, kManagerInterface, "StartTransientUnit", transientScopeRequest(pid, program),
+                   G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, deadline);
     if (reply) return Status::success();
-    std::string reason = "the systemd user manager did not take " + scopeUnitName(program, pid) + " (" +
-                         describe(error.get()) + ")";
-    if (busIsGone(error.get())) {
+    std::string reason =
+        "the systemd user manager did not take " + scopeUnitName(program, pid) + " (" + reply.reason() + ")";
+    // Silence or a closed bus will not mend itself: later launches do not wait for it again.
+    if (g_dbus_connection_is_closed(bus_->get()) || reply.reason().find("had no answer") != std::string::npos) {
         bus_.reset();
         absence_ = reason;
     }
     return Status::failure(std::move(reason));
-}
-
-std::optional<std::string> sessionBusAddress() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return std::nullopt;
-    const std::filesystem::path socket = std::filesystem::path{runtime} / "bus";
-    std::error_code error;
-    if (!std::filesystem::is_socket(socket, error)) return std::nullopt;
-    const TextPtr escaped{g_dbus_address_escape_value(socket.c_str())};
-    return std::string{"unix:path="} + escaped.get();
 }
 
 void startInOwnScope(pid_t pid, std::string_view program) {

@@ -37,9 +37,14 @@ struct ParsedName {
     int screen = 0;
 };
 
+// A name that begins with "/" is the socket's path, with or without ":display.screen" after it.
 std::optional<ParsedName> parse(const std::string& display) {
-    char* host = nullptr;
     ParsedName parsed;
+    if (display.starts_with('/')) {
+        parsed.host = display.substr(0, display.rfind(':'));
+        return parsed;
+    }
+    char* host = nullptr;
     if (!xcb_parse_display(display.c_str(), &host, &parsed.number, &parsed.screen)) return std::nullopt;
     parsed.host = host;
     std::free(host);
