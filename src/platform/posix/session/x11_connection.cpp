@@ -124,10 +124,13 @@ void X11Connection::expectNoError(xcb_void_cookie_t cookie, std::string what) {
 }
 
 Status X11Connection::sync() {
-    Status outcome = Status::success();
-    if (health_) outcome = reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(xcb_).sequence, "a round trip").status();
+    if (!health_) {
+        checked_.clear();
+        return health_;
+    }
+    Status outcome = reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(xcb_).sequence, "a round trip").status();
     // Only once the server has answered a later request does taking a checked request's error not wait.
-    if (!health_ || !outcome) {
+    if (!outcome) {
         if (health_)
             for (const auto& [cookie, what] : checked_) xcb_discard_reply(xcb_, cookie.sequence);
         checked_.clear();
