@@ -68,6 +68,18 @@ status_within() {
 
 silence="did not answer within 5 seconds"
 
+# Stops the X server and expects the run to end with status 1 within LIMIT milliseconds, and the
+# entry after the stall to have been launched.
+expect_stalled_run() {
+  local limit=$1 stopped
+  kill -STOP "$XVFB_PID"
+  stopped=$(now_ms)
+  status_within 15
+  [ "$STATUS" = 1 ] || fail "the stalled run ended with status $STATUS: $(cat "$FOLDER/stderr")"
+  [ $(($(now_ms) - stopped)) -lt "$limit" ] || fail "the stalled display held the run for $(($(now_ms) - stopped)) ms"
+  [ "$(cat "$stamps")" = started ] || fail "the entry after the stall was not launched: $(cut -c1-300 "$FOLDER/stdout")"
+}
+
 # The server stopped during the second entry's delay: the first entry's keys were typed over the
 # connection, the second's are refused within 5 s of the delay's end, the third entry is launched.
 start_x_server
@@ -78,17 +90,10 @@ printf '%s,1500|"a"\r\n%s,3000|"b"\r\n%s\r\n' "$E2E_DIR/recorder" "$E2E_DIR/reco
 start_auto "$FOLDER"
 wait_for_file "$received" "the first entry's key did not arrive: $(cat "$FOLDER/stdout" "$FOLDER/stderr")"
 until grep -q "Launching $E2E_DIR/recorder with commands \[\"b\"\]" "$FOLDER/stdout"; do sleep 0.05; done
-kill -STOP "$XVFB_PID"
-stopped=$(now_ms)
-status_within 15
-status=$STATUS
-ended=$(now_ms)
-[ "$status" = 1 ] || fail "the run on a stalled display ended with status $status: $(cat "$FOLDER/stderr")"
 # The delay's 3 s, the bound's 5 s, the run's pauses and a margin for a loaded machine.
-[ $((ended - stopped)) -lt 12000 ] || fail "the stalled display held the run for $((ended - stopped)) ms"
+expect_stalled_run 12000
 expect_line "$FOLDER/stdout" "Command \"b\" not typed: no key route: the X display \"$X_DISPLAY\" $silence"
 expect_line "$FOLDER/stderr" "Cannot send keystrokes: the X display \"$X_DISPLAY\" $silence"
-[ "$(cat "$stamps")" = started ] || fail "the entry after the stall was not launched: $(cat "$FOLDER/stdout")"
 resume_x_server
 echo "ok: a display stopped during a delay is refused within 5 s, and the run goes on"
 
@@ -101,17 +106,10 @@ many=$(printf '{a 10000}%.0s' $(seq 30))
 printf '%s,1500|"%s","b"\r\n%s\r\n' "$E2E_DIR/recorder" "$many" "$E2E_DIR/stamp" >"$FOLDER/autostart.cfg"
 start_auto "$FOLDER"
 wait_for_file "$received" "no key arrived: $(cat "$FOLDER/stdout" "$FOLDER/stderr")"
-kill -STOP "$XVFB_PID"
-stopped=$(now_ms)
-status_within 15
-status=$STATUS
-ended=$(now_ms)
-[ "$status" = 1 ] || fail "the run stalled while typing ended with status $status: $(cat "$FOLDER/stderr")"
-[ $((ended - stopped)) -lt 9000 ] || fail "the stall while typing held the run for $((ended - stopped)) ms"
+expect_stalled_run 9000
 grep -qxF "Command \"$many\" not typed: no key route: the X display \"$X_DISPLAY\" $silence" "$FOLDER/stdout" ||
   fail "the stalled typing was not refused: $(cut -c1-300 "$FOLDER/stdout")"
 expect_line "$FOLDER/stdout" 'Command "b" not typed: no key route'
-[ "$(cat "$stamps")" = started ] || fail "the entry after the stall was not launched: $(cut -c1-300 "$FOLDER/stdout")"
 resume_x_server
 echo "ok: a display stopped while typing is refused within 5 s, and the run goes on"
 
