@@ -33,16 +33,16 @@ Form1::Form1(Window& window, Desktop& desktop)
       runs_{window, launcher_, window.listBox(control::List1), window.checkBox(control::Check2)} {}
 
 void Form1::load() {
-    autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
+    autoMode_ = IsAutoMode(desktop_.program().commandLine(), desktop_.locale());
 
-    const Result<std::string> data = openDataFolder(desktop_);
+    const Result<std::string> data = openDataFolder(desktop_.program(), desktop_.files());
     // A folder that could not be made still names the files in the messages that follow.
-    const std::string folder = data ? *data : chooseDataFolder(desktop_);
+    const std::string folder = data ? *data : chooseDataFolder(desktop_.program(), desktop_.files());
     if (!data)
         report(data.reason());
-    else if (const Status changed = desktop_.setCurrentFolder(folder); !changed)
+    else if (const Status changed = desktop_.program().setCurrentFolder(folder); !changed)
         report("Cannot make " + folder + " the current folder: " + changed.reason());
-    const char separator = desktop_.folderSeparator();
+    const char separator = desktop_.program().folderSeparator();
     listFile_ = joinPath(folder, kListFileName, separator);
     settingsFile_ = joinPath(folder, kSettingsFileName, separator);
 
@@ -111,7 +111,7 @@ void Form1::Command4_Click() {
 // The browse button: any failure ends it silently, and so does a window closed while the dialog was open.
 void Form1::Command5_Click() {
     try {
-        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_);
+        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_.program(), desktop_.locale());
         FileDlg->CancelError(true);
         FileDlg->Filter("All Files (*.*)|*.*");
         FileDlg->ShowOpen();
@@ -159,7 +159,7 @@ void Form1::List1_KeyDown(ControlKey key) {
 }
 
 void Form1::report(const std::string& message) {
-    if (autoMode_) desktop_.writeStandardError(message);
+    if (autoMode_) desktop_.program().writeStandardError(message);
     else window_.messageBox(message);
 }
 
@@ -168,10 +168,10 @@ void Form1::report(const std::string& message) {
 void Form1::notifyAboutAutomaticRun() {
     if (!autoRunFinished_ || automaticModeSucceeded()) return;
     if (Cfg().GetValue(kNotifyName, false) == "0") return;
-    const std::string logCommand = desktop_.logCommand();
+    const std::string logCommand = desktop_.notification().logCommand();
     const std::optional<RunNotification> notification =
         listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand);
-    if (notification) desktop_.notifyUser(notification->title, notification->body);
+    if (notification) desktop_.notification().notifyUser(notification->title, notification->body);
 }
 
 EZ_CFG& Form1::Cfg() {

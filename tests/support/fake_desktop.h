@@ -29,9 +29,22 @@ struct KeysSent {
 };
 
 // The desktop services on a virtual clock, recording what the program asks of them.
-class FakeDesktop : public Desktop {
+class FakeDesktop : public Desktop,
+                    public Shell,
+                    public Keyboard,
+                    public Clock,
+                    public ProgramContext,
+                    public UserNotification,
+                    public StartAtLogin {
 public:
     explicit FakeDesktop(VirtualClock& clock) : focus{clock}, clock_{clock} {}
+
+    Shell& shell() override { return *this; }
+    Keyboard& keyboard() override { return *this; }
+    const Clock& clock() const override { return *this; }
+    ProgramContext& program() override { return *this; }
+    UserNotification& notification() override { return *this; }
+    StartAtLogin& startAtLogin() override { return *this; }
 
     // Each accepted open starts process 1000 + its number, from 1.
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
@@ -66,7 +79,8 @@ public:
     FixedLocale userLocale;
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
-    Status keyResult = Status::success();
+    Status keyResult = Status::success();   // the route's own failure, for sending and checking alike
+    Status sendResult = Status::success();  // what sending alone meets (a stop, a busy route)
     Status typableResult = Status::success();  // for any strokes, none included
     std::set<std::string> untypable;           // characters that no key types, on a route that works
     std::vector<std::size_t> checkedForTyping;  // the number of strokes of each checkTypable

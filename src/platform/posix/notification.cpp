@@ -29,8 +29,8 @@ Result<VariantPtr> callService(BoundedBus& bus, const char* method, GVariant* ar
                                Clock::time_point deadline) {
     Result<VariantPtr> reply = bus.call(kService, kObject, kService, method, arguments, G_VARIANT_TYPE(replyType),
                                         G_DBUS_CALL_FLAGS_NO_AUTO_START, deadline);
-    if (!reply && reply.reason() != stoppedReason())
-        return Result<VariantPtr>::failure("no notification service answered: " + reply.reason());
+    if (!reply && reply.kind() != Failure::Stopped)
+        return Result<VariantPtr>::failure("no notification service answered: " + reply.reason(), Failure::Unavailable);
     return reply;
 }
 

@@ -87,7 +87,7 @@ std::int32_t PosixDesktop::checkShellOpen(const std::string& file) { return chec
 // The window's events are handled while the route waits (for a compositor, for the portal's consent),
 // so a run nested in it finds the route busy and is refused rather than typing into the middle.
 Status PosixDesktop::withKeyboard(const std::function<Status(KeyRoute&)>& use) {
-    if (keyboardBusy_) return Status::failure("keys are being typed by another run");
+    if (keyboardBusy_) return Status::retry("keys are being typed by another run");
     keyboardBusy_ = true;
     const Status outcome = use(session().keys());
     keyboardBusy_ = false;

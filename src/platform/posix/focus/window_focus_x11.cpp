@@ -159,27 +159,28 @@ bool X11WindowFocus::ready() {
     return true;
 }
 
-FocusOnLaunch X11WindowFocus::find(const Launched& launched) {
-    if (!ready()) return FocusOnLaunch::NoDisplay;
+FoundWindow X11WindowFocus::find(const Launched& launched) {
+    if (!ready()) return {FocusOnLaunch::NoDisplay};
     Looker look{*connection_, *atoms_};
     const std::optional<WindowOwner> focused = look.focusedClient();
-    if (focused && ownerBelongs(*focused, launched)) return FocusOnLaunch::Focused;
-    launchedWindow_ = look.windowOfLaunch(launched);
-    if (!connection_->ready()) return FocusOnLaunch::NoDisplay;
-    if (launchedWindow_ != XCB_NONE) return FocusOnLaunch::Unfocused;
+    if (focused && ownerBelongs(*focused, launched)) return {FocusOnLaunch::Focused};
+    const xcb_window_t ofLaunch = look.windowOfLaunch(launched);
+    if (!connection_->ready()) return {FocusOnLaunch::NoDisplay};
+    if (ofLaunch != XCB_NONE) return {FocusOnLaunch::Unfocused, ofLaunch};
     // Without a process to watch there is nothing that could still show a window of it.
-    if (launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process))) return FocusOnLaunch::NoWindowYet;
-    return FocusOnLaunch::Ended;
+    if (launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process))) return {FocusOnLaunch::NoWindowYet};
+    return {FocusOnLaunch::Ended};
 }
 
-void X11WindowFocus::activate(const Launched&) {
-    if (!ready() || launchedWindow_ == XCB_NONE) return;
+void X11WindowFocus::activate(const FoundWindow& found) {
+    const auto launchedWindow = static_cast<xcb_window_t>(found.window);
+    if (launchedWindow == XCB_NONE || !ready()) return;
     X11Connection& x = *connection_;
     if (atoms_->managerActivates) {
         xcb_client_message_event_t request{};
         request.response_type = XCB_CLIENT_MESSAGE;
         request.format = 32;
-        request.window = launchedWindow_;
+        request.window = launchedWindow;
         request.type = atoms_->netActiveWindow;
         request.data.data32[0] = kSourcePager;
         request.data.data32[1] = XCB_CURRENT_TIME;
@@ -189,9 +190,9 @@ void X11WindowFocus::activate(const Launched&) {
                         "_NET_ACTIVE_WINDOW");
     } else {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        x.expectNoError(xcb_configure_window_checked(x.xcb(), launchedWindow_, XCB_CONFIG_WINDOW_STACK_MODE, &above),
+        x.expectNoError(xcb_configure_window_checked(x.xcb(), launchedWindow, XCB_CONFIG_WINDOW_STACK_MODE, &above),
                         "raising the launched window");
-        x.expectNoError(xcb_set_input_focus_checked(x.xcb(), XCB_INPUT_FOCUS_PARENT, launchedWindow_, XCB_CURRENT_TIME),
+        x.expectNoError(xcb_set_input_focus_checked(x.xcb(), XCB_INPUT_FOCUS_PARENT, launchedWindow, XCB_CURRENT_TIME),
                         "the focus for the launched window");
     }
     // The window may be gone by now: a refusal of the request is no reason to stop looking.

@@ -110,8 +110,8 @@ Result<VariantPtr> RemoteDesktopPortal::call(const char* path, const char* inter
                                              std::chrono::milliseconds bound) {
     Result<VariantPtr> reply = bus_->call(kPortal, path, interface, method, parameters, replyType, G_DBUS_CALL_FLAGS_NONE,
                                           std::chrono::steady_clock::now() + bound);
-    if (!reply && reply.reason() != stoppedReason())
-        return Result<VariantPtr>::failure("the RemoteDesktop portal's " + reply.reason());
+    if (!reply && reply.kind() != Failure::Stopped)
+        return Result<VariantPtr>::failure("the RemoteDesktop portal's " + reply.reason(), reply.kind());
     return reply;
 }
 
@@ -133,7 +133,7 @@ Result<VariantPtr> RemoteDesktopPortal::request(const char* method, GVariant* pa
 
     const std::string what = std::string{"the RemoteDesktop portal's "} + method;
     if (!handle) return Result<VariantPtr>::failure(handle.status());
-    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason());
+    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason(), Failure::Stopped);
     if (end == WaitEnd::TimedOut) return Result<VariantPtr>::failure(what + " had no answer within two minutes");
     if (response.code == 1)
         return Result<VariantPtr>::failure("the user refused to let Tavrolin type keys (RemoteDesktop portal)");

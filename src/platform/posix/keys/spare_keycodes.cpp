@@ -39,7 +39,7 @@ Result<xcb_keycode_t> SpareKeycodes::lend(std::uint32_t keysym) {
     if (loan.keysym != keysym) {
         if (loan.keysym != kNoSymbol) {
             if (const Status synced = connection_.sync(); !synced) return Result<xcb_keycode_t>::failure(synced);
-            if (!pauseUnlessStopped(kRebindGrace)) return Result<xcb_keycode_t>::failure(stoppedReason());
+            if (!pauseUnlessStopped(kRebindGrace)) return Result<xcb_keycode_t>::failure(stoppedReason(), Failure::Stopped);
         }
         bind(loan.code, keysym);
         loan.keysym = keysym;

@@ -26,7 +26,7 @@ X11Layout::~X11Layout() = default;
 
 Status X11Layout::start() {
     context_.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
-    if (!context_) return Status::failure("libxkbcommon cannot start");
+    if (!context_) return Status::unavailable("libxkbcommon cannot start");
     int set = 0;
     std::uint8_t firstEvent = 0;
     if (const Status called = connection_.bounded([&] {
@@ -38,7 +38,7 @@ Status X11Layout::start() {
         !called)
         return called;
     if (!set || device_ < 0)
-        return Status::failure("the X display \"" + connection_.name() + "\" has no XKB keyboard");
+        return Status::unavailable("the X display \"" + connection_.name() + "\" has no XKB keyboard");
     firstXkbEvent_ = firstEvent;
     // A layout switched by another client is read again before the next keys.
     connection_.expectNoError(xcb_xkb_select_events_checked(connection_.xcb(), static_cast<xcb_xkb_device_spec_t>(device_),
@@ -65,7 +65,7 @@ Status X11Layout::readKeymap() {
         if (read) xkb_keymap_unref(read);
         return called;
     }
-    if (!read) return Status::failure("libxkbcommon cannot read the keyboard map of the X display \"" + connection_.name() + "\"");
+    if (!read) return Status::unavailable("libxkbcommon cannot read the keyboard map of the X display \"" + connection_.name() + "\"");
     keymap_.reset(read);
     indexedState_.reset();
     stale_ = false;

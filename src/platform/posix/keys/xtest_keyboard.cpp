@@ -42,7 +42,7 @@ Status XTestKeyboard::start() {
         });
         !asked)
         return asked;
-    if (!present) return Status::failure("the X display \"" + connection_->name() + "\" has no XTEST extension");
+    if (!present) return Status::unavailable("the X display \"" + connection_->name() + "\" has no XTEST extension");
     if (const Status read = layout_.refresh(); !read) return read;
     spares_.emplace(*connection_, layout_.emptyKeycodes());
     return Status::success();

@@ -105,10 +105,11 @@ Result<std::unique_ptr<BoundedBus>> BoundedBus::connect(const std::string& addre
             nullptr, cancellable.get(), connected, holdFor(pending));
         end = awaitStep(context.get(), *pending, cancellable.get(), deadline);
     }
-    if (end == WaitEnd::Stopped) return Connected::failure(stoppedReason());
+    if (end == WaitEnd::Stopped) return Connected::failure(stoppedReason(), Failure::Stopped);
     if (end == WaitEnd::TimedOut)
-        return Connected::failure(what + " did not answer within " + timeLeft(start, deadline));
-    if (!pending->bus) return Connected::failure("cannot reach " + what + ": " + describe(pending->error.get()));
+        return Connected::failure(what + " did not answer within " + timeLeft(start, deadline), Failure::Unavailable);
+    if (!pending->bus)
+        return Connected::failure("cannot reach " + what + ": " + describe(pending->error.get()), Failure::Unavailable);
     // A bus that goes must not end the program.
     g_dbus_connection_set_exit_on_close(pending->bus.get(), FALSE);
     return std::unique_ptr<BoundedBus>{new BoundedBus{std::move(pending->bus), std::move(context), std::move(what)}};
@@ -131,9 +132,9 @@ Result<VariantPtr> BoundedBus::call(const char* service, const char* path, const
                            cancellable.get(), answered, holdFor(pending));
     const WaitEnd end = awaitStep(context_.get(), *pending, cancellable.get(), deadline);
     const std::string what = std::string{method} + " on " + what_;
-    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason());
+    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason(), Failure::Stopped);
     if (end == WaitEnd::TimedOut)
-        return Result<VariantPtr>::failure(what + " had no answer within " + timeLeft(start, deadline));
+        return Result<VariantPtr>::failure(what + " had no answer within " + timeLeft(start, deadline), Failure::Unavailable);
     if (!pending->reply) return Result<VariantPtr>::failure(what + " failed: " + describe(pending->error.get()));
     return std::move(pending->reply);
 }

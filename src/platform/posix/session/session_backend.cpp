@@ -25,8 +25,8 @@ using Route = Result<std::unique_ptr<KeyRoute>>;
 class UntellingFocus : public WindowFocus {
 public:
     explicit UntellingFocus(FocusOnLaunch answer) : answer_{answer} {}
-    FocusOnLaunch find(const Launched&) override { return answer_; }
-    void activate(const Launched&) override {}
+    FoundWindow find(const Launched&) override { return {answer_}; }
+    void activate(const FoundWindow&) override {}
 
 private:
     FocusOnLaunch answer_;

@@ -54,13 +54,13 @@ Status X11Connection::ready() {
 }
 
 Status X11Connection::connect() {
-    if (name_.empty()) return Status::failure("there is no X display (DISPLAY is not set)");
+    if (name_.empty()) return Status::unavailable("there is no X display (DISPLAY is not set)");
     Result<std::unique_ptr<X11Socket>> reached = connectX11Socket(name_);
     if (!reached) return reached.status();
     X11Socket& socket = **reached;
     // xcb owns a copy of the descriptor; ours stays open to shut a setup that hangs.
     const int handed = ::fcntl(socket.socket->get(), F_DUPFD_CLOEXEC, 0);
-    if (handed < 0) return Status::failure("cannot open the X display \"" + name_ + "\": " + std::strerror(errno));
+    if (handed < 0) return Status::unavailable("cannot open the X display \"" + name_ + "\": " + std::strerror(errno));
     xcb_auth_info_t auth{static_cast<int>(socket.authName.size()), socket.authName.data(),
                          static_cast<int>(socket.authData.size()), socket.authData.data()};
     socket_ = socket.socket->get();
@@ -70,7 +70,7 @@ Status X11Connection::connect() {
     socket_ = xcb_get_file_descriptor(xcb_);
     if (!setUp) return setUp;
     if (xcb_connection_has_error(xcb_))
-        return Status::failure("cannot open the X display \"" + name_ + "\": the server refused or closed the connection");
+        return Status::unavailable("cannot open the X display \"" + name_ + "\": the server refused or closed the connection");
     xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(xcb_));
     for (int i = 0; i < socket.screen && screen.rem > 1; ++i) xcb_screen_next(&screen);
     root_ = screen.data->root;
@@ -87,7 +87,7 @@ Status X11Connection::bounded(const std::function<void()>& blockingCall) {
     const WaitEnd end = waitForDescriptor(done.readEnd(), POLLIN, kDisplayAnswerLimit);
     if (end != WaitEnd::Ready) ::shutdown(socket_, SHUT_RDWR);  // ends the call's wait
     worker.join();
-    if (end == WaitEnd::Stopped) return lose(Status::failure(stoppedReason()));
+    if (end == WaitEnd::Stopped) return lose(Status::stopped(stoppedReason()));
     if (end == WaitEnd::TimedOut) return lose(silence());
     if (xcb_ && xcb_connection_has_error(xcb_)) return lose(ended());
     return Status::success();
@@ -114,7 +114,7 @@ Result<void*> X11Connection::awaitReply(unsigned int sequence, std::string_view 
         }
         if (waitForDescriptor(socket_, POLLIN, left) == WaitEnd::Stopped) {
             xcb_discard_reply(xcb_, sequence);
-            return Result<void*>::failure(stoppedReason());
+            return Result<void*>::failure(stoppedReason(), Failure::Stopped);
         }
     }
 }
@@ -163,12 +163,12 @@ Status X11Connection::lose(Status reason) {
 }
 
 Status X11Connection::silence() const {
-    return Status::failure("the X display \"" + name_ + "\" did not answer within " +
+    return Status::unavailable("the X display \"" + name_ + "\" did not answer within " +
                            std::to_string(kDisplayAnswerLimit.count()) + " seconds");
 }
 
 Status X11Connection::ended() const {
-    return Status::failure("the connection to the X display \"" + name_ + "\" was lost");
+    return Status::unavailable("the connection to the X display \"" + name_ + "\" was lost");
 }
 
 std::string X11Connection::refusal(const xcb_generic_error_t& error, std::string_view what) const {

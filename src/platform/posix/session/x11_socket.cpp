@@ -58,7 +58,7 @@ Socket connectTo(int domain, const sockaddr* address, socklen_t length) {
     if (::connect(socket->get(), address, length) == 0) return socket;
     if (errno != EINPROGRESS && errno != EAGAIN) return Socket::failure(std::strerror(errno));
     const WaitEnd end = waitForDescriptor(socket->get(), POLLOUT, kDisplayAnswerLimit);
-    if (end == WaitEnd::Stopped) return Socket::failure(stoppedReason());
+    if (end == WaitEnd::Stopped) return Socket::failure(stoppedReason(), Failure::Stopped);
     if (end == WaitEnd::TimedOut) return Socket::failure("no answer to the connection");
     int error = 0;
     socklen_t size = sizeof error;
@@ -117,7 +117,7 @@ Socket connectTcp(const ParsedName& name) {
     Socket last = Socket::failure("the host has no address");
     for (const addrinfo* address = found; address; address = address->ai_next) {
         last = connectTo(address->ai_family, address->ai_addr, address->ai_addrlen);
-        if (last || last.reason() == stoppedReason()) return last;
+        if (last || last.kind() == Failure::Stopped) return last;
     }
     return last;
 }
@@ -146,12 +146,12 @@ void authorize(X11Socket& made, int number) {
 Result<std::unique_ptr<X11Socket>> connectX11Socket(const std::string& display) {
     using Connected = Result<std::unique_ptr<X11Socket>>;
     const std::optional<ParsedName> name = parse(display);
-    if (!name) return Connected::failure("the X display name \"" + display + "\" cannot be read");
+    if (!name) return Connected::failure("the X display name \"" + display + "\" cannot be read", Failure::Unavailable);
     const bool local = name->host.empty() || name->host == "unix" || name->host.starts_with('/');
     Socket socket = local ? connectLocal(*name) : connectTcp(*name);
     if (!socket) {
-        if (socket.reason() == stoppedReason()) return Connected::failure(socket.status());
-        return Connected::failure("cannot open the X display \"" + display + "\": " + socket.reason());
+        if (socket.kind() == Failure::Stopped) return Connected::failure(socket.status());
+        return Connected::failure("cannot open the X display \"" + display + "\": " + socket.reason(), Failure::Unavailable);
     }
     auto made = std::make_unique<X11Socket>();
     made->socket = std::move(socket).value();
