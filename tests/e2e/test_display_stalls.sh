@@ -2,7 +2,7 @@
 # A display or bus that stops answering or ends in the middle of a run never holds it: an X server
 # stopped (SIGSTOP) during an entry's delay or while keys are typed into a real xterm is that
 # command's refusal within 5 seconds, later entries are still launched and the run ends with status
-# 1; SIGTERM during the stall ends the program within a second; an X server killed while the run
+# 1; SIGTERM during the stall ends the program within a second, the window's too; an X server killed while the run
 # waits for the launched window is a refusal, not a crash; a session bus that trickles its
 # handshake a byte at a time holds neither the scopes nor the failure notification, and SIGTERM
 # ends the wait.
@@ -129,6 +129,27 @@ status_within 5
 [ $(($(now_ms) - signalled)) -lt 1500 ] || fail "SIGTERM took $(($(now_ms) - signalled)) ms to end the stalled run"
 resume_x_server
 echo "ok: SIGTERM ends a run stalled on its display within a second"
+
+# The same in the window, whose own requests the stopped server holds too: "Launch All", then SIGTERM
+# in the stall of the second entry.
+start_x_server
+: >"$received"
+FOLDER=$(program_folder)
+printf '%s,1500|"a"\r\n%s,500|"b"\r\n' "$E2E_DIR/recorder" "$E2E_DIR/recorder" >"$FOLDER/autostart.cfg"
+(cd "$FOLDER" && exec env -u WAYLAND_DISPLAY DISPLAY="$X_DISPLAY" QT_QPA_PLATFORM=xcb ./tavrolin) >"$FOLDER/stdout" 2>"$FOLDER/stderr" &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+window=$(DISPLAY=$X_DISPLAY wait_window "Quellmar Tavrolin")
+DISPLAY=$X_DISPLAY click_twips "$window" 10620 105 1560 495
+wait_for_file "$received" "the first entry's key did not arrive from the window: $(cat "$FOLDER/stderr")"
+kill -STOP "$XVFB_PID"
+sleep 2
+kill -TERM "$PROGRAM_PID"
+signalled=$(now_ms)
+status_within 5
+[ $(($(now_ms) - signalled)) -lt 1500 ] || fail "SIGTERM took $(($(now_ms) - signalled)) ms to end the window on a stalled display"
+resume_x_server
+echo "ok: SIGTERM ends the window on a stalled display within a second"
 
 # The server killed while the run waits for the launched window: a refusal naming it, no crash.
 start_x_server
