@@ -2,10 +2,10 @@
 # A display or bus that stops answering or ends in the middle of a run never holds it: an X server
 # stopped (SIGSTOP) during an entry's delay or while keys are typed into a real xterm is that
 # command's refusal within 5 seconds, later entries are still launched and the run ends with status
-# 1; SIGTERM during the stall ends the program within a second, the window's too; an X server killed while the run
-# waits for the launched window is a refusal, not a crash; a session bus that trickles its
-# handshake a byte at a time holds neither the scopes nor the failure notification, and SIGTERM
-# ends the wait.
+# 1; SIGTERM during the stall ends the program within a second, the window's too; an X server
+# killed while the run waits for the launched window is a refusal, not a crash; a session bus that
+# trickles its handshake a byte at a time holds neither the scopes nor the failure notification,
+# and SIGTERM ends the wait.
 source "$(dirname "$0")/lib.sh"
 
 stamps="$E2E_DIR/stamps"
