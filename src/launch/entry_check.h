@@ -10,9 +10,10 @@
 namespace tav {
 
 // Finds what an entry will not do when it is launched, without opening or typing anything: a path
-// that will not open, commands without a usable delay, commands the notation refuses or the key
-// route cannot type, a path cut short by a character an entry cannot hold. Each problem is told
-// in the words of the launch log where it has them.
+// that will not open (a NUL byte in it included), commands without a usable delay, commands the
+// notation refuses or the key route cannot type (by the launch's own check), a path cut short by
+// a character an entry cannot hold. Each problem is told in the words of the launch log where it
+// has them.
 class EntryCheck {
 public:
     EntryCheck(Shell& shell, Keyboard& keyboard, const Locale& locale) : shell_{shell}, keyboard_{keyboard}, locale_{locale} {}

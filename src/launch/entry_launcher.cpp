@@ -77,11 +77,7 @@ void EntryLauncher::LaunchEntry(const std::string& entry) {
     Pause(*delay);
     LaunchedWindow target{window_, desktop_.focus, desktop_.clock, std::move(opened.launched), path, keysGoTo_};
     sendCommands(parts.commandPieces, target);
-    if (!target.stopped()) return;
-    if (window_.isClosed())
-        tally_.interrupted();
-    else
-        missedCommands(commandsNotTyped(commandPart, *target.stopped()));
+    if (target.stopped() && !interruptedByClose()) missedCommands(commandsNotTyped(commandPart, *target.stopped()));
 }
 
 ShellOpened EntryLauncher::open(std::string_view path) {
@@ -99,22 +95,22 @@ void EntryLauncher::missedCommands(std::string line) {
 // route saw first) is logged and ends it too.
 void EntryLauncher::sendCommands(const CommandPieces& pieces, LaunchedWindow& target) {
     for (const std::string_view piece : pieces) {
-        if (window_.isClosed()) {
-            tally_.interrupted();  // ended before its keys, which are no longer wanted
-            return;
-        }
+        if (interruptedByClose()) return;
         const Status typed = typeCommand(piece, [&] { return keysMayGo(target); });
         if (target.stopped()) return;
         if (!typed) {
-            if (window_.isClosed()) {
-                tally_.interrupted();
-                return;
-            }
+            if (interruptedByClose()) return;
             missedCommands(commandNotTyped(piece, typed.reason()));
             if (typed.is(Failure::Stopped)) return;
         }
         Pause(kPauseAfterCommand);
     }
+}
+
+// A launch ended by the window's close before its keys: they are no longer wanted, and not logged.
+bool EntryLauncher::interruptedByClose() {
+    if (window_.isClosed()) tally_.interrupted();
+    return window_.isClosed();
 }
 
 // The focus rule before a batch of keys; a desktop that cannot tell is said to be so once a run.

@@ -15,10 +15,9 @@
 
 namespace tav {
 
-// The desktop's roles that a launch uses.
+// The desktop's roles that a launch uses; a whole desktop serves as them.
 struct LaunchServices {
-    // Every role of the desktop that a launch uses.
-    LaunchServices(Desktop& desktop);  // NOLINT(google-explicit-constructor): a desktop serves launches
+    LaunchServices(Desktop& desktop);
     LaunchServices(Shell& shell, Keyboard& keyboard, WindowFocus& focus, const Clock& clock, ProgramContext& program,
                    const Locale& locale);
 
@@ -56,6 +55,7 @@ private:
     void log(std::string line);
     void missedCommands(std::string line);
     void sendCommands(const CommandPieces& pieces, LaunchedWindow& target);
+    bool interruptedByClose();
     // Before each batch of keys `mayType` says whether they may go; with none they always may.
     Status typeCommand(std::string_view command, const std::function<Status()>& mayType);
     Status keysMayGo(LaunchedWindow& target);

@@ -30,4 +30,22 @@ public:
     virtual StartAtLogin& startAtLogin() = 0;
 };
 
+// A desktop that plays each role itself but the window focus, the files and the locale, which it
+// keeps apart.
+class AllInOneDesktop : public Desktop,
+                        public Shell,
+                        public Keyboard,
+                        public Clock,
+                        public ProgramContext,
+                        public UserNotification,
+                        public StartAtLogin {
+public:
+    Shell& shell() override { return *this; }
+    Keyboard& keyboard() override { return *this; }
+    const Clock& clock() const override { return *this; }
+    ProgramContext& program() override { return *this; }
+    UserNotification& notification() override { return *this; }
+    StartAtLogin& startAtLogin() override { return *this; }
+};
+
 }  // namespace tav

@@ -33,7 +33,8 @@ enum class FocusOnLaunch {
 // A window as the backend names it (an X window, a sway node, an HWND); 0 for none.
 using WindowId = std::uint64_t;
 
-// What one look found: where the focus is, and the launch's window that lacks it (Unfocused).
+// What one look found: where the focus is, and the launch's window: the one that lacks the focus
+// (Unfocused), or the focused one where the backend names it.
 struct FoundWindow {
     FocusOnLaunch focus;
     WindowId window = 0;

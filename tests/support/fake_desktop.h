@@ -29,22 +29,9 @@ struct KeysSent {
 };
 
 // The desktop services on a virtual clock, recording what the program asks of them.
-class FakeDesktop : public Desktop,
-                    public Shell,
-                    public Keyboard,
-                    public Clock,
-                    public ProgramContext,
-                    public UserNotification,
-                    public StartAtLogin {
+class FakeDesktop : public AllInOneDesktop {
 public:
     explicit FakeDesktop(VirtualClock& clock) : focus{clock}, clock_{clock} {}
-
-    Shell& shell() override { return *this; }
-    Keyboard& keyboard() override { return *this; }
-    const Clock& clock() const override { return *this; }
-    ProgramContext& program() override { return *this; }
-    UserNotification& notification() override { return *this; }
-    StartAtLogin& startAtLogin() override { return *this; }
 
     // Each accepted open starts process 1000 + its number, from 1.
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;

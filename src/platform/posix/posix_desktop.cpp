@@ -131,7 +131,7 @@ Result<LoginChange> PosixDesktop::setStartAtLogin(bool enabled) {
     if (place.empty()) return Result<LoginChange>::failure("no home folder is known");
     if (!enabled) {
         const Result<bool> removed = removeAutostartEntry(place);
-        if (!removed) return Result<LoginChange>::failure(removed.reason());
+        if (!removed) return Result<LoginChange>::failure(removed.status());
         return LoginChange{*removed ? Removed : WasNotSet};
     }
     if (const Status written = writeAutostartEntry(files_, place, executable_); !written)

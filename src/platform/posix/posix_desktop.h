@@ -14,22 +14,9 @@ namespace tav {
 
 // The desktop services on Linux. Constructing it takes the user's locale and makes a write past the
 // file-size limit fail with "File too large" instead of ending the program.
-class PosixDesktop : public Desktop,
-                     public Shell,
-                     public Keyboard,
-                     public Clock,
-                     public ProgramContext,
-                     public UserNotification,
-                     public StartAtLogin {
+class PosixDesktop : public AllInOneDesktop {
 public:
     PosixDesktop(int argc, char** argv);
-
-    Shell& shell() override { return *this; }
-    Keyboard& keyboard() override { return *this; }
-    const Clock& clock() const override { return *this; }
-    ProgramContext& program() override { return *this; }
-    UserNotification& notification() override { return *this; }
-    StartAtLogin& startAtLogin() override { return *this; }
 
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     WindowFocus& windowFocus() override;

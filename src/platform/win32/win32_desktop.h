@@ -14,21 +14,8 @@ std::int32_t shellOpenCode(std::intptr_t shellExecuteResult);
 
 // The operating system's services on the Win32 API: entries and keys in the ANSI code page, the
 // program's own folders and messages in UTF-8 (see wide_text.h).
-class Win32Desktop : public Desktop,
-                     public Shell,
-                     public Keyboard,
-                     public Clock,
-                     public ProgramContext,
-                     public UserNotification,
-                     public StartAtLogin {
+class Win32Desktop : public AllInOneDesktop {
 public:
-    Shell& shell() override { return *this; }
-    Keyboard& keyboard() override { return *this; }
-    const Clock& clock() const override { return *this; }
-    ProgramContext& program() override { return *this; }
-    UserNotification& notification() override { return *this; }
-    StartAtLogin& startAtLogin() override { return *this; }
-
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     WindowFocus& windowFocus() override { return focus_; }
     std::int32_t checkShellOpen(const std::string& file) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_desktop.h"
+#include "launcher_on_doubles.h"
 
 namespace tav {
 namespace {
@@ -157,6 +158,28 @@ TEST(CheckLaunchList, AListThatCannotBeReadIsStatusTwoWithTheFileAndTheReason) {
         EXPECT_EQ(check.errors, c.errors) << c.name;
         EXPECT_THAT(desktop.fileSystem.files, IsEmpty()) << c.name;
         EXPECT_THAT(desktop.checked, IsEmpty()) << c.name;
+    }
+}
+
+// The check and the launch ask one check of a command: what the check reports of a command is the
+// launch's own log line for it.
+TEST(CheckLaunchList, SaysOfEachCommandWhatTheLaunchWouldLog) {
+    const std::vector<std::string> commands{
+        "\"\xc3\xbc{a 1024}\"", "\"{a 1024}\xc3\xbc\"", "\"\x01\"", "ENTR", "{}", ",", "  ", "\"{TAB\"", "TAB", "\"x\"",
+    };
+    for (const std::string& command : commands) {
+        const std::string entry = "/bin/a,0|" + command;
+        test::LauncherOnDoubles launch;
+        launch.desktop.untypable = {"\xc3\xbc", "\x01"};
+        launch.launcher.LaunchEntry(entry);
+        std::vector<std::string> logged{launch.log().begin() + 1, launch.log().end()};
+
+        test::VirtualClock clock;
+        FakeDesktop desktop{clock};
+        desktop.untypable = launch.desktop.untypable;
+        EntryCheck check{desktop.shell(), desktop.keyboard(), desktop.locale()};
+        EXPECT_EQ(check.problemsOf(entry), logged) << command;
+        EXPECT_EQ(launch.desktop.keys.empty(), !logged.empty()) << command;
     }
 }
 
