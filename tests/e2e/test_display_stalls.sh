@@ -113,21 +113,28 @@ expect_line "$FOLDER/stdout" 'Command "b" not typed: no key route'
 resume_x_server
 echo "ok: a display stopped while typing is refused within 5 s, and the run goes on"
 
+# Once the first entry's key has arrived, stops the X server in the second entry's stall and
+# expects SIGTERM to end the program (WHAT) within a second.
+expect_sigterm_in_stall() {
+  local what=$1 signalled
+  wait_for_file "$received" "the first entry's key did not arrive ($what): $(cat "$FOLDER/stdout" "$FOLDER/stderr")"
+  kill -STOP "$XVFB_PID"
+  sleep 2
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$what ended before the stall was tried: $(cat "$FOLDER/stdout")"
+  kill -TERM "$PROGRAM_PID"
+  signalled=$(now_ms)
+  status_within 5
+  [ $(($(now_ms) - signalled)) -lt 1500 ] || fail "SIGTERM took $(($(now_ms) - signalled)) ms to end $what"
+  resume_x_server
+}
+
 # SIGTERM during the stall ends the program within a second.
 start_x_server
 : >"$received"
 FOLDER=$(program_folder)
 printf '%s,1500|"a"\r\n%s,500|"b"\r\n' "$E2E_DIR/recorder" "$E2E_DIR/recorder" >"$FOLDER/autostart.cfg"
 start_auto "$FOLDER"
-wait_for_file "$received" "the first entry's key did not arrive: $(cat "$FOLDER/stdout" "$FOLDER/stderr")"
-kill -STOP "$XVFB_PID"
-sleep 2
-kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before the stall was tried: $(cat "$FOLDER/stdout")"
-kill -TERM "$PROGRAM_PID"
-signalled=$(now_ms)
-status_within 5
-[ $(($(now_ms) - signalled)) -lt 1500 ] || fail "SIGTERM took $(($(now_ms) - signalled)) ms to end the stalled run"
-resume_x_server
+expect_sigterm_in_stall "the stalled run"
 echo "ok: SIGTERM ends a run stalled on its display within a second"
 
 # The same in the window, whose own requests the stopped server holds too: "Launch All", then SIGTERM
@@ -141,14 +148,7 @@ PROGRAM_PID=$!
 E2E_PIDS+=("$PROGRAM_PID")
 window=$(DISPLAY=$X_DISPLAY wait_window "Quellmar Tavrolin")
 DISPLAY=$X_DISPLAY click_twips "$window" 10620 105 1560 495
-wait_for_file "$received" "the first entry's key did not arrive from the window: $(cat "$FOLDER/stderr")"
-kill -STOP "$XVFB_PID"
-sleep 2
-kill -TERM "$PROGRAM_PID"
-signalled=$(now_ms)
-status_within 5
-[ $(($(now_ms) - signalled)) -lt 1500 ] || fail "SIGTERM took $(($(now_ms) - signalled)) ms to end the window on a stalled display"
-resume_x_server
+expect_sigterm_in_stall "the window on a stalled display"
 echo "ok: SIGTERM ends the window on a stalled display within a second"
 
 # The server killed while the run waits for the launched window: a refusal naming it, no crash.
