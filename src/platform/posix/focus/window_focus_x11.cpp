@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/focus/x11_window_owner.h"
 #include "platform/posix/launching/process_family.h"
 
 namespace tav {
@@ -41,6 +42,7 @@ struct X11WindowFocus::Atoms {
     xcb_atom_t netActiveWindow = 0;
     xcb_atom_t netClientList = 0;
     bool managerActivates = false;  // the window manager takes _NET_ACTIVE_WINDOW requests
+    std::optional<X11WindowOwner> owner;
 };
 
 namespace {
@@ -53,7 +55,10 @@ struct OwnerRequests {
 
 class Looker {
 public:
-    Looker(X11Connection& x, const X11WindowFocus::Atoms& atoms) : x_{x}, atoms_{atoms} {}
+    // `readLeaders`: the launched process has ended (it handed its work on) or none is known, so the
+    // client leader may name the launch; while it runs, its own windows name it.
+    Looker(X11Connection& x, const X11WindowFocus::Atoms& atoms, const Launched& launched, bool readLeaders)
+        : x_{x}, atoms_{atoms}, launched_{launched}, readLeaders_{readLeaders} {}
 
     OwnerRequests askOwner(xcb_window_t window) {
         return {xcb_get_property(x_.xcb(), 0, window, atoms_.netWmPid, XCB_ATOM_CARDINAL, 0, 1),
@@ -71,13 +76,21 @@ public:
         if (const PropertyReply id = x_.reply<xcb_get_property_reply_t>(asked.startupId.sequence, "_NET_STARTUP_ID");
             id && (*id)->format == 8 && (*id)->type != XCB_ATOM_NONE) {
             owner.marked = true;
-            owner.startupId.assign(static_cast<const char*>(xcb_get_property_value(id->get())),
-                                   static_cast<std::size_t>(xcb_get_property_value_length(id->get())));
+            owner.startupId = startupIdIn(id->get());
         }
         return owner;
     }
 
-    // The client window that holds the input focus, walking up from the focused part of it.
+    // What the window's own properties leave out, from X-Resource and its client leader.
+    WindowOwner completed(WindowOwner owner, xcb_window_t window) {
+        if (owner.process == 0) owner.process = atoms_.owner->processOf(window);
+        if (owner.startupId.empty() && !launched_.startupId.empty() && readLeaders_)
+            owner.startupId = atoms_.owner->leaderStartupIdOf(window);
+        return owner;
+    }
+
+    // The client window that holds the input focus, walking up from the focused part of it; a
+    // client that marks none of its windows is the one that made the focused window.
     std::optional<WindowOwner> focusedClient() {
         const auto focus = x_.reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(x_.xcb()).sequence, "the input focus");
         if (!focus || (*focus)->focus == XCB_NONE || (*focus)->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return std::nullopt;
@@ -87,11 +100,11 @@ public:
             const auto tree = xcb_query_tree(x_.xcb(), window);
             const WindowOwner owner = ownerFrom(asked);
             const auto parent = x_.reply<xcb_query_tree_reply_t>(tree.sequence, "the focused window's parent");
-            if (owner.marked) return owner;
+            if (owner.marked) return completed(owner, window);
             if (!parent) return std::nullopt;
             window = (*parent)->parent;
         }
-        return std::nullopt;
+        return completed({}, (*focus)->focus);
     }
 
     // The top-level windows: the window manager's client list, or the root's children without one.
@@ -109,21 +122,25 @@ public:
         return {children, children + xcb_query_tree_children_length(tree->get())};
     }
 
-    xcb_window_t windowOfLaunch(const Launched& launched) {
+    xcb_window_t windowOfLaunch() {
         const std::vector<xcb_window_t> windows = clientWindows();
         std::vector<OwnerRequests> asked;
         asked.reserve(windows.size());
         for (const xcb_window_t window : windows) asked.push_back(askOwner(window));
         xcb_window_t found = XCB_NONE;
         // Every reply is taken, so none is left waiting in the connection.
-        for (std::size_t i = 0; i < windows.size(); ++i)
-            if (ownerBelongs(ownerFrom(asked[i]), launched) && found == XCB_NONE) found = windows[i];
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const WindowOwner owner = ownerFrom(asked[i]);
+            if (found == XCB_NONE && ownerBelongs(completed(owner, windows[i]), launched_)) found = windows[i];
+        }
         return found;
     }
 
 private:
     X11Connection& x_;
     const X11WindowFocus::Atoms& atoms_;
+    const Launched& launched_;
+    bool readLeaders_;
 };
 
 bool supports(X11Connection& x, xcb_atom_t wanted) {
@@ -154,6 +171,10 @@ bool X11WindowFocus::ready() {
         *atom = *interned;
     }
     atoms->managerActivates = supports(*connection_, atoms->netActiveWindow);
+    atoms->owner.emplace(connection_->xcb(), [x = connection_](unsigned int sequence) {
+        Result<XcbReply<void>> answer = x->reply<void>(sequence, "the window owner's look");
+        return answer ? RawReply{std::move(answer).value().release()} : RawReply{};
+    }, atoms->netStartupId);
     if (!connection_->ready()) return false;
     atoms_ = std::move(atoms);
     return true;
@@ -161,15 +182,17 @@ bool X11WindowFocus::ready() {
 
 FoundWindow X11WindowFocus::find(const Launched& launched) {
     if (!ready()) return {FocusOnLaunch::NoDisplay};
-    Looker look{*connection_, *atoms_};
+    // Looked at before the windows: a program that hands its work on ends once the running one has
+    // taken it, and that one's window then carries the launch's start-up id.
+    const bool runs = launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process));
+    Looker look{*connection_, *atoms_, launched, !runs};
     const std::optional<WindowOwner> focused = look.focusedClient();
     if (focused && ownerBelongs(*focused, launched)) return {FocusOnLaunch::Focused};
-    const xcb_window_t ofLaunch = look.windowOfLaunch(launched);
+    const xcb_window_t ofLaunch = look.windowOfLaunch();
     if (!connection_->ready()) return {FocusOnLaunch::NoDisplay};
     if (ofLaunch != XCB_NONE) return {FocusOnLaunch::Unfocused, ofLaunch};
     // Without a process to watch there is nothing that could still show a window of it.
-    if (launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process))) return {FocusOnLaunch::NoWindowYet};
-    return {FocusOnLaunch::Ended};
+    return {runs ? FocusOnLaunch::NoWindowYet : FocusOnLaunch::Ended};
 }
 
 void X11WindowFocus::activate(const FoundWindow& found) {

@@ -1,7 +1,5 @@
 #include "platform/posix/session/bounded_bus.h"
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace tav {
 
@@ -11,8 +9,6 @@ using Clock = BoundedBus::Clock;
 
 // Often enough to see a signal or the window's close well within a second.
 constexpr std::chrono::milliseconds kLook{10};
-
-std::string describe(const GError* error) { return error && error->message ? error->message : "no reason given"; }
 
 // What an asynchronous step leaves behind. Shared with its callback, which may come after a caller
 // that gave up has gone.
@@ -77,17 +73,6 @@ std::string timeLeft(Clock::time_point start, Clock::time_point deadline) {
 
 }  // namespace
 
-std::optional<std::string> sessionBusAddress() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return std::nullopt;
-    const std::filesystem::path socket = std::filesystem::path{runtime} / "bus";
-    std::error_code error;
-    if (!std::filesystem::is_socket(socket, error)) return std::nullopt;
-    const TextPtr escaped{g_dbus_address_escape_value(socket.c_str())};
-    return std::string{"unix:path="} + escaped.get();
-}
-
 Result<std::unique_ptr<BoundedBus>> BoundedBus::connect(const std::string& address, Clock::time_point deadline,
                                                         std::string what) {
     using Connected = Result<std::unique_ptr<BoundedBus>>;
@@ -119,7 +104,9 @@ BoundedBus::BoundedBus(GObjectPtr<GDBusConnection> bus, MainContextPtr context, 
     : bus_{std::move(bus)}, context_{std::move(context)}, what_{std::move(what)} {}
 
 // Closed without waiting for the bus to take it: a silent bus must not hold the end.
-BoundedBus::~BoundedBus() { g_dbus_connection_close(bus_.get(), nullptr, nullptr, nullptr); }
+BoundedBus::~BoundedBus() {
+    if (bus_) g_dbus_connection_close(bus_.get(), nullptr, nullptr, nullptr);
+}
 
 Result<VariantPtr> BoundedBus::call(const char* service, const char* path, const char* interface, const char* method,
                                     GVariant* parameters, const GVariantType* replyType, GDBusCallFlags flags,

@@ -9,13 +9,10 @@
 
 #include "platform/posix/glib_handles.h"
 #include "platform/posix/session/bounded_wait.h"
+#include "platform/posix/session/session_bus.h"
 #include "platform/status.h"
 
 namespace tav {
-
-// The session bus's address as our environment gives it (DBUS_SESSION_BUS_ADDRESS, else the runtime
-// folder's socket), without starting a bus: never an "autolaunch:" guess.
-std::optional<std::string> sessionBusAddress();
 
 // A connection to a message bus on a main context of its own, on which nothing waits beyond its
 // deadline or a stop of the run (a termination signal, the window's close): the connect, the
@@ -40,6 +37,8 @@ public:
     WaitEnd iterateUntil(const bool& done, Clock::time_point deadline);
 
     GDBusConnection* get() const { return bus_.get(); }
+    // The connection for a caller that waits on it in its own bounded way; this then closes nothing.
+    GObjectPtr<GDBusConnection> take() && { return std::move(bus_); }
     GMainContext* context() const { return context_.get(); }
 
 private:

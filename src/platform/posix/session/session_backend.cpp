@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "fake-input-client-protocol.h"
+#include "platform/posix/focus/bus_activated_focus.h"
+#include "platform/posix/focus/window_focus_kwin.h"
 #include "platform/posix/focus/window_focus_sway.h"
 #include "platform/posix/focus/window_focus_x11.h"
 #include "platform/posix/keys/kwin_fake_input.h"
@@ -21,7 +23,7 @@ namespace {
 
 using Route = Result<std::unique_ptr<KeyRoute>>;
 
-// GNOME's and KWin's Wayland sessions, cage ...: nothing a client may ask says whose window has the focus.
+// GNOME's Wayland session, cage ...: nothing a client may ask says whose window has the focus.
 class UntellingFocus : public WindowFocus {
 public:
     explicit UntellingFocus(FocusOnLaunch answer) : answer_{answer} {}
@@ -32,13 +34,19 @@ private:
     FocusOnLaunch answer_;
 };
 
-std::unique_ptr<WindowFocus> focusOf(const Session& session, const std::shared_ptr<X11Connection>& x11) {
+std::unique_ptr<WindowFocus> desktopFocus(const Session& session, const std::shared_ptr<X11Connection>& x11) {
     if (session.wayland) {
         if (const char* sway = std::getenv("SWAYSOCK"); sway && *sway) return std::make_unique<SwayWindowFocus>(sway);
+        if (std::unique_ptr<WindowFocus> kwin = KwinWindowFocus::create()) return kwin;
         return std::make_unique<UntellingFocus>(FocusOnLaunch::CannotTell);
     }
     if (!session.x11Display.empty()) return std::make_unique<X11WindowFocus>(x11);
     return std::make_unique<UntellingFocus>(FocusOnLaunch::NoDisplay);
+}
+
+// A D-Bus activated application is told by its name's owner on any desktop.
+std::unique_ptr<WindowFocus> focusOf(const Session& session, const std::shared_ptr<X11Connection>& x11) {
+    return std::make_unique<BusActivatedFocus>(desktopFocus(session, x11));
 }
 
 std::unique_ptr<KeyRoute> orRefusal(Route route) {
