@@ -49,7 +49,8 @@ void Form1::load() {
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
     if (!data) listFailure_ = data.reason();
     if (data) {
-        if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox(control::List1)); !loaded) {
+        if (const std::string notice = UnfinishedSaveNotice(desktop_.files(), listFile_); !notice.empty()) report(notice);
+        if (const Status loaded = LoadLaunchList(desktop_.files(), desktop_.locale(), listFile_, window_.listBox(control::List1)); !loaded) {
             listFailure_ = loaded.reason();
             report(loaded.reason());
         }
@@ -104,7 +105,7 @@ void Form1::Command3_Click() { window_.listBox(control::List2).clear(); }
 
 // Save Launcher List
 void Form1::Command4_Click() {
-    const Status saved = SaveLaunchList(desktop_.files(), listFile_, window_.listBox(control::List1));
+    const Status saved = SaveLaunchList(desktop_.files(), desktop_.locale(), listFile_, window_.listBox(control::List1));
     window_.messageBox(saved ? std::string{kListSavedMessage} : saved.reason());
 }
 

@@ -61,11 +61,12 @@ unserved_display() {
   echo "$n"
 }
 
-# Copies the program into a fresh folder of its own and prints that folder.
+# Copies the program, and its modules beside it, into a fresh folder of its own and prints that folder.
 program_folder() {
   local folder="$E2E_DIR/app$((RANDOM))"
   mkdir -p "$folder"
   cp "$TAVROLIN" "$folder/tavrolin"
+  cp "$(dirname "$TAVROLIN")"/libtavrolin-{qt,glib}.so "$folder/"
   echo "$folder"
 }
 

@@ -226,4 +226,6 @@ void KwinWindowFocus::activate(const FoundWindow& found) {
     if (std::find(loaded_.begin(), loaded_.end(), name) != loaded_.end()) unloadScript(name);
 }
 
+std::unique_ptr<WindowFocus> kwinWindowFocus() { return KwinWindowFocus::create(); }
+
 }  // namespace tav

@@ -53,4 +53,7 @@ private:
     std::vector<std::string> loaded_;  // the scripts to unload at the end
 };
 
+// KwinWindowFocus::create() as the session's focus; the program reaches it through the GLib module.
+std::unique_ptr<WindowFocus> kwinWindowFocus();
+
 }  // namespace tav

@@ -37,7 +37,7 @@ private:
 std::unique_ptr<WindowFocus> desktopFocus(const Session& session, const std::shared_ptr<X11Connection>& x11) {
     if (session.wayland) {
         if (const char* sway = std::getenv("SWAYSOCK"); sway && *sway) return std::make_unique<SwayWindowFocus>(sway);
-        if (std::unique_ptr<WindowFocus> kwin = KwinWindowFocus::create()) return kwin;
+        if (std::unique_ptr<WindowFocus> kwin = kwinWindowFocus()) return kwin;
         return std::make_unique<UntellingFocus>(FocusOnLaunch::CannotTell);
     }
     if (!session.x11Display.empty()) return std::make_unique<X11WindowFocus>(x11);

@@ -1,6 +1,7 @@
 // A launch that the bus activated: its process is the owner of the application's well-known name on
 // a private bus of the test's own, and until the name has one, nothing of it has ended.
 #include "platform/posix/focus/bus_activated_focus.h"
+#include "platform/posix/focus/bus_name_owner.h"
 
 #include <gio/gio.h>
 #include <stdlib.h>
@@ -88,8 +89,7 @@ TEST(BusActivatedFocusTest, TheNamesOwnerIsTheLaunchsProcess) {
 
 TEST(BusActivatedFocusTest, WithoutABusNothingIsOwned) {
     const SessionBusAt session{"unix:path=/nonexistent/bus"};
-    BusNameOwners owners;
-    EXPECT_EQ(owners.processOf(kName), 0);
+    EXPECT_EQ(busNameOwner(kName), 0);
 }
 
 }  // namespace
