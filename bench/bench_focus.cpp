@@ -23,6 +23,7 @@
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/focus/window_focus_kwin.h"
 #include "platform/posix/focus/window_focus_x11.h"
+#include "platform/posix/session/x11_connection.h"
 #include "platform/qt/qt_window.h"
 #include "ui/main_window_design.h"
 #include "qt_benchmark_main.h"
@@ -102,7 +103,7 @@ void BM_LookWhenTheLaunchedWindowHasTheFocus(benchmark::State& state) {
     try {
         MarkedWindow window;
         window.markAndFocus(static_cast<std::uint32_t>(::getpid()));
-        tav::X11WindowFocus focus;
+        tav::X11WindowFocus focus{std::make_shared<tav::X11Connection>(std::getenv("DISPLAY"))};
         lookWhileFocused(state, focus);
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());

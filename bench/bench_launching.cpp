@@ -28,7 +28,7 @@
 #include "launch/entry_launcher.h"
 #include "launch/launch_runs.h"
 #include "platform/posix/launching/detached_spawn.h"
-#include "platform/posix/launching/launch_activation.h"
+#include "platform/posix/session/session_backend.h"
 #include "platform/posix/posix_desktop.h"
 #include "platform/posix/launching/shell_open.h"
 #include "platform/windowless/windowless_window.h"
@@ -230,8 +230,8 @@ BENCHMARK(BM_ShellOpenProgram)->Unit(benchmark::kMicrosecond);
 
 // The activation id that goes into the launch's environment.
 void BM_StepActivationId(benchmark::State& state) {
-    tav::LaunchActivation activation;
-    for (auto _ : state) benchmark::DoNotOptimize(activation.environmentForLaunch());
+    const std::unique_ptr<tav::SessionBackend> session = tav::SessionBackend::choose();
+    for (auto _ : state) benchmark::DoNotOptimize(session->activation().environmentForLaunch());
 }
 BENCHMARK(BM_StepActivationId)->Unit(benchmark::kMicrosecond);
 

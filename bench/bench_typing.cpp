@@ -10,13 +10,16 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/posix/keys/key_route_choice.h"
 #include "platform/posix/keys/virtual_keyboard.h"
 #include "platform/posix/keys/xtest_keyboard.h"
+#include "platform/posix/session/session_backend.h"
+#include "platform/posix/session/x11_connection.h"
 
 extern char** environ;
 
@@ -61,7 +64,7 @@ std::vector<tav::KeyStroke> asciiOf(char first, char last) {
 void typeText(benchmark::State& state, const char* layout, char32_t first, char32_t last) {
     selectLayout(layout);
     const std::vector<tav::KeyStroke> text = textOf(first, last);
-    tav::XTestKeyboard keyboard;
+    tav::XTestKeyboard keyboard{std::make_shared<tav::X11Connection>(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")};
     double seconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -80,7 +83,8 @@ void typeText(benchmark::State& state, const char* layout, char32_t first, char3
 
 // Through the session's own route: time per character, and the keycodes given another character.
 void typeThroughRoute(benchmark::State& state, const std::vector<tav::KeyStroke>& strokes) {
-    const std::unique_ptr<tav::KeyRoute> route = tav::chooseKeyRoute();
+    const std::unique_ptr<tav::SessionBackend> session = tav::SessionBackend::choose();
+    tav::KeyRoute* route = &session->keys();
     double seconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -92,9 +96,9 @@ void typeThroughRoute(benchmark::State& state, const std::vector<tav::KeyStroke>
         }
     }
     state.counters["us_per_char"] = seconds * 1e6 / static_cast<double>(strokes.size() * state.iterations());
-    if (const auto* keyboard = dynamic_cast<const tav::VirtualKeyboard*>(route.get()))
+    if (const auto* keyboard = dynamic_cast<const tav::VirtualKeyboard*>(route))
         state.counters["rebinds"] = static_cast<double>(keyboard->rebinds());
-    if (const auto* keyboard = dynamic_cast<const tav::XTestKeyboard*>(route.get()))
+    if (const auto* keyboard = dynamic_cast<const tav::XTestKeyboard*>(route))
         state.counters["rebinds"] = static_cast<double>(keyboard->keymapChanges());
 }
 

@@ -1,8 +1,6 @@
 #include "platform/posix/notification.h"
 
 #include <gio/gio.h>
-#include <gio/gunixsocketaddress.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "platform/portable/text.h"
 #include "platform/posix/glib_handles.h"
+#include "platform/posix/session/bounded_bus.h"
 
 namespace tav {
 
@@ -20,92 +19,23 @@ using Clock = std::chrono::steady_clock;
 
 // The longest the whole notification may keep the run from ending.
 constexpr std::chrono::milliseconds kLongestWait{1000};
-constexpr guint kSocketTimeoutSeconds = 1;
 
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kObject = "/org/freedesktop/Notifications";
 constexpr const char* kDesktopEntry = "org.tavrolin.Tavrolin";
 
-Status failureOf(std::string_view what, const GError* error) {
-    return Status::failure(std::string{what} + (error ? std::string{": "} + error->message : std::string{}));
-}
-
-// The session bus's address: the environment's, or the user's runtime folder's socket. Never an
-// "autolaunch:" address, which would start a bus.
-std::optional<std::string> sessionBusAddress() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return std::string{address};
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return std::nullopt;
-    const std::string socket = std::string{runtime} + "/bus";
-    struct stat info{};
-    if (::stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return std::nullopt;
-    return "unix:path=" + socket;
-}
-
-// The first "unix:" transport of an address as a socket address; other transports are not used.
-GObjectPtr<GSocketAddress> unixSocketOf(const std::string& address) {
-    for (const std::string& transport : divide(address, ";")) {
-        if (!transport.starts_with("unix:")) continue;
-        for (const std::string& pair : divide(std::string_view{transport}.substr(5), ",")) {
-            const std::size_t equals = pair.find('=');
-            if (equals == std::string::npos) continue;
-            const std::string key = pair.substr(0, equals);
-            const TextPtr value{g_uri_unescape_string(pair.c_str() + equals + 1, nullptr)};
-            if (!value) continue;
-            if (key == "path")
-                return GObjectPtr<GSocketAddress>{g_unix_socket_address_new(value.get())};
-            if (key == "abstract")
-                return GObjectPtr<GSocketAddress>{
-                    g_unix_socket_address_new_with_type(value.get(), -1, G_UNIX_SOCKET_ADDRESS_ABSTRACT)};
-        }
-    }
-    return nullptr;
-}
-
-// A connection whose socket gives up on any read or write after a second, so that a bus that
-// accepts and never answers cannot hold the run: the handshake and the Hello fail instead.
-Result<GObjectPtr<GDBusConnection>> connectBounded(GSocketAddress& socket) {
-    const GObjectPtr<GSocketClient> client{g_socket_client_new()};
-    g_socket_client_set_timeout(client.get(), kSocketTimeoutSeconds);
-    GError* rawError = nullptr;
-    const GObjectPtr<GSocketConnection> stream{
-        g_socket_client_connect(client.get(), G_SOCKET_CONNECTABLE(&socket), nullptr, &rawError)};
-    ErrorPtr error{rawError};
-    if (!stream) return Result<GObjectPtr<GDBusConnection>>::failure(failureOf("cannot reach the session bus", error.get()));
-    rawError = nullptr;
-    GObjectPtr<GDBusConnection> connection{g_dbus_connection_new_sync(
-        G_IO_STREAM(stream.get()), nullptr,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &rawError)};
-    error.reset(rawError);
-    if (!connection) return Result<GObjectPtr<GDBusConnection>>::failure(failureOf("the session bus did not answer", error.get()));
-    return connection;
-}
-
-int millisecondsLeft(Clock::time_point deadline) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-}
-
 // One call to the notification service that never starts it and waits until the deadline at most.
-Result<VariantPtr> callService(GDBusConnection& connection, const char* method, GVariant* arguments,
-                               const char* replyType, Clock::time_point deadline) {
-    const int left = millisecondsLeft(deadline);
-    if (left <= 0) {
-        if (arguments) g_variant_unref(g_variant_ref_sink(arguments));
-        return Result<VariantPtr>::failure("the session bus took longer than a second");
-    }
-    GError* rawError = nullptr;
-    VariantPtr reply{g_dbus_connection_call_sync(&connection, kService, kObject, kService, method, arguments,
-                                                 G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START, left,
-                                                 nullptr, &rawError)};
-    const ErrorPtr error{rawError};
-    if (!reply) return Result<VariantPtr>::failure(failureOf("no notification service answered", error.get()));
+Result<VariantPtr> callService(BoundedBus& bus, const char* method, GVariant* arguments, const char* replyType,
+                               Clock::time_point deadline) {
+    Result<VariantPtr> reply = bus.call(kService, kObject, kService, method, arguments, G_VARIANT_TYPE(replyType),
+                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, deadline);
+    if (!reply && reply.kind() != Failure::Stopped)
+        return Result<VariantPtr>::failure("no notification service answered: " + reply.reason(), Failure::Unavailable);
     return reply;
 }
 
 // Servers that read markup in the body say so; to them "<" and "&" in a path must be escaped.
-bool readsBodyMarkup(GDBusConnection& connection, Clock::time_point deadline) {
+bool readsBodyMarkup(BoundedBus& connection, Clock::time_point deadline) {
     const Result<VariantPtr> capabilities = callService(connection, "GetCapabilities", nullptr, "(as)", deadline);
     if (!capabilities) return false;
     GVariantIter* raw = nullptr;
@@ -138,15 +68,13 @@ Status sendDesktopNotification(const std::string& title, const std::string& body
     const Clock::time_point deadline = Clock::now() + kLongestWait;
     const std::optional<std::string> address = sessionBusAddress();
     if (!address) return Status::failure("there is no session bus");
-    const GObjectPtr<GSocketAddress> socket = unixSocketOf(*address);
-    if (!socket) return Status::failure("the session bus " + *address + " is not reached by a local socket");
-    const Result<GObjectPtr<GDBusConnection>> connection = connectBounded(*socket);
+    const Result<std::unique_ptr<BoundedBus>> connection = BoundedBus::connect(*address, deadline);
     if (!connection) return connection.status();
 
     std::string text = validUtf8(body);
-    if (readsBodyMarkup(*connection->get(), deadline)) text = TextPtr{g_markup_escape_text(text.c_str(), -1)}.get();
+    if (readsBodyMarkup(**connection, deadline)) text = TextPtr{g_markup_escape_text(text.c_str(), -1)}.get();
     const Result<VariantPtr> sent =
-        callService(*connection->get(), "Notify", notifyArguments(validUtf8(title), text), "(u)", deadline);
+        callService(**connection, "Notify", notifyArguments(validUtf8(title), text), "(u)", deadline);
     return sent.status();
 }
 

@@ -13,14 +13,11 @@
 
 #include "platform/portable/path.h"
 #include "platform/posix/files/terminal_output.h"
-#include "platform/posix/keys/key_route_choice.h"
-#include "platform/posix/launching/launch_activation.h"
 #include "platform/posix/notification.h"
 #include "platform/posix/login/service_log.h"
 #include "platform/posix/launching/shell_open.h"
 #include "platform/posix/login/start_at_login.h"
 #include "platform/posix/login/user_service.h"
-#include "platform/posix/focus/window_focus_choice.h"
 #include "platform/posix/login/xdg_folders.h"
 
 namespace tav {
@@ -71,8 +68,7 @@ PosixDesktop::PosixDesktop(int argc, char** argv)
 }
 
 ShellOpened PosixDesktop::shellOpen(WindowHandle, const std::string& file, const std::string& workingFolder) {
-    if (!activation_) activation_ = std::make_unique<LaunchActivation>();
-    const std::vector<std::string> environment = activation_->environmentForLaunch();
+    const std::vector<std::string> environment = session().activation().environmentForLaunch();
     StartedApplication started;
     const std::int32_t code = openWithShell(file, workingFolder, environment, &started);
     Launched launched;
@@ -82,10 +78,12 @@ ShellOpened PosixDesktop::shellOpen(WindowHandle, const std::string& file, const
     return {code, std::move(launched)};
 }
 
-WindowFocus& PosixDesktop::windowFocus() {
-    if (!focus_) focus_ = chooseWindowFocus();
-    return *focus_;
+SessionBackend& PosixDesktop::session() {
+    if (!session_) session_ = SessionBackend::choose();
+    return *session_;
 }
+
+WindowFocus& PosixDesktop::windowFocus() { return session().focus(); }
 
 std::int32_t PosixDesktop::checkShellOpen(const std::string& file) { return checkOpenWithShell(file); }
 
@@ -94,8 +92,7 @@ std::int32_t PosixDesktop::checkShellOpen(const std::string& file) { return chec
 Status PosixDesktop::withKeyboard(const std::function<Status(KeyRoute&)>& use) {
     if (keyboardBusy_) return Status::retry("keys are being typed by another run");
     keyboardBusy_ = true;
-    if (!keyboard_) keyboard_ = chooseKeyRoute();
-    const Status outcome = use(*keyboard_);
+    const Status outcome = use(session().keys());
     keyboardBusy_ = false;
     return outcome;
 }

@@ -7,8 +7,7 @@
 
 #include "platform/desktop.h"
 #include "platform/posix/files/posix_file_system.h"
-#include "platform/posix/keys/key_route.h"
-#include "platform/posix/launching/launch_activation.h"
+#include "platform/posix/session/session_backend.h"
 #include "platform/posix/user_locale.h"
 
 namespace tav {
@@ -40,6 +39,7 @@ public:
 
 private:
     Status withKeyboard(const std::function<Status(KeyRoute&)>& use);
+    SessionBackend& session();
 
     UserLocale locale_;
     PosixFileSystem files_;
@@ -47,13 +47,10 @@ private:
     std::string executable_;
     std::string programFolder_;
     std::string commandLine_;
-    // Chosen at the first keys, so that a program that never types connects to no display.
-    std::unique_ptr<KeyRoute> keyboard_;
+    // Chosen at the first need (a launch, a look, keys), so that a program that never launches
+    // connects to no display.
+    std::unique_ptr<SessionBackend> session_;
     bool keyboardBusy_ = false;
-    // Made at the first launch, which may then reach the compositor for a token.
-    std::unique_ptr<LaunchActivation> activation_;
-    // Made at the first look, as the key route is.
-    std::unique_ptr<WindowFocus> focus_;
 };
 
 }  // namespace tav

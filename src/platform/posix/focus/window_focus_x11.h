@@ -2,18 +2,18 @@
 
 #include <memory>
 
+#include "platform/posix/session/x11_connection.h"
 #include "platform/window_focus.h"
 
 namespace tav {
 
-// The focus on the X display of DISPLAY: the window with the input focus belongs to a launch when
+// The focus on the session's X display: the window with the input focus belongs to a launch when
 // its _NET_WM_PID is a process of that launch or its _NET_STARTUP_ID is the launch's start-up id.
-// Every request waits for its reply within a bound; a display that does not answer in time is taken
-// as none, so the key route says what is wrong with it.
+// Every request waits for its reply within the connection's bound; a display that cannot be reached,
+// stays silent or ends is taken as none, and the key route then says what is wrong with it.
 class X11WindowFocus : public WindowFocus {
 public:
-    // The display is reached at the first look, not before.
-    X11WindowFocus();
+    explicit X11WindowFocus(std::shared_ptr<X11Connection> connection);
     ~X11WindowFocus() override;
     X11WindowFocus(const X11WindowFocus&) = delete;
     X11WindowFocus& operator=(const X11WindowFocus&) = delete;
@@ -23,12 +23,14 @@ public:
     // the input focus is set directly.
     void activate(const FoundWindow& found) override;
 
-private:
-    struct Connection;
-    Connection* connection();
+    // The names the look asks for, interned at the first.
+    struct Atoms;
 
-    std::unique_ptr<Connection> connection_;
-    bool tried_ = false;
+private:
+    bool ready();
+
+    std::shared_ptr<X11Connection> connection_;
+    std::unique_ptr<Atoms> atoms_;
 };
 
 }  // namespace tav

@@ -23,13 +23,13 @@ void FakeInputDestroyer::operator()(org_kde_kwin_fake_input* input) const {
     wl_proxy_destroy(reinterpret_cast<wl_proxy*>(input));
 }
 
-std::unique_ptr<KeyRoute> KwinFakeInput::create(std::unique_ptr<WaylandConnection> connection) {
+std::unique_ptr<KeyRoute> KwinFakeInput::create(std::shared_ptr<WaylandConnection> connection) {
     std::unique_ptr<KwinFakeInput> input{new KwinFakeInput{std::move(connection)}};
     if (const Status started = input->start(); !started) return std::make_unique<RefusingRoute>(started.reason());
     return input;
 }
 
-KwinFakeInput::KwinFakeInput(std::unique_ptr<WaylandConnection> connection) : connection_{std::move(connection)} {}
+KwinFakeInput::KwinFakeInput(std::shared_ptr<WaylandConnection> connection) : connection_{std::move(connection)} {}
 
 KwinFakeInput::~KwinFakeInput() {
     if (!input_) return;

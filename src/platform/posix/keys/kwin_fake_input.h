@@ -20,7 +20,7 @@ struct FakeInputDestroyer {
 class KwinFakeInput : public KeyRoute {
 public:
     // The fake input of the connection, or a route that refuses with the reason.
-    static std::unique_ptr<KeyRoute> create(std::unique_ptr<WaylandConnection> connection);
+    static std::unique_ptr<KeyRoute> create(std::shared_ptr<WaylandConnection> connection);
     ~KwinFakeInput() override;
 
     Status send(std::span<const KeyStroke> strokes) override;
@@ -31,13 +31,13 @@ private:
         std::uint32_t keycode;
         std::vector<std::uint32_t> held;  // modifier keycodes, in the order they are pressed
     };
-    explicit KwinFakeInput(std::unique_ptr<WaylandConnection> connection);
+    explicit KwinFakeInput(std::shared_ptr<WaylandConnection> connection);
     Status start();
     Result<std::vector<Planned>> plan(std::span<const KeyStroke> strokes) const;
     Status holdFor(const KeyStroke& stroke, const PlacedKey& key, std::vector<std::uint32_t>& held) const;
     void key(std::uint32_t keycode, bool pressed);
 
-    std::unique_ptr<WaylandConnection> connection_;
+    std::shared_ptr<WaylandConnection> connection_;
     std::unique_ptr<org_kde_kwin_fake_input, FakeInputDestroyer> input_;
     std::unique_ptr<XkbKeys> keys_;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/session/bounded_bus.h"
 #include "platform/posix/session/bounded_wait.h"
 #include "platform/posix/keys/key_symbols.h"
 #include "platform/posix/keys/seat_keymap.h"
@@ -26,7 +27,6 @@ constexpr std::uint32_t kPersistUntilRevoked = 2;
 // Long enough for a person to read the consent dialog; a run is never held for ever.
 constexpr std::chrono::seconds kConsentWait{120};
 // How often a wait looks at the bus's answers, the signals and the window.
-constexpr std::chrono::milliseconds kLook{10};
 
 // Empty without a state folder: then no token is kept.
 std::filesystem::path restoreTokenFile() {
@@ -51,40 +51,6 @@ void storeRestoreToken(const std::string& token) {
                              G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
 }
 
-std::string describe(const GError* error) { return error && error->message ? error->message : "no reason given"; }
-
-// Runs the context until `done` holds, the deadline passes or the run is to stop; a tick wakes it
-// to look at the signals and the window.
-WaitEnd iterateUntil(GMainContext* context, const bool& done, std::chrono::steady_clock::time_point deadline) {
-    const std::unique_ptr<GSource, decltype(&g_source_unref)> tick{
-        g_timeout_source_new(static_cast<guint>(kLook.count())), &g_source_unref};
-    g_source_set_callback(tick.get(), [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
-    g_source_attach(tick.get(), context);
-    WaitEnd end = WaitEnd::Ready;
-    while (!done) {
-        if (stopRequested()) end = WaitEnd::Stopped;
-        else if (std::chrono::steady_clock::now() >= deadline) end = WaitEnd::TimedOut;
-        if (end != WaitEnd::Ready) break;
-        g_main_context_iteration(context, TRUE);
-    }
-    g_source_destroy(tick.get());
-    return end;
-}
-
-struct PendingCall {
-    bool done = false;
-    VariantPtr reply;
-    ErrorPtr error;
-
-    static void finished(GObject* bus, GAsyncResult* result, gpointer data) {
-        auto* call = static_cast<PendingCall*>(data);
-        GError* error = nullptr;
-        call->reply.reset(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error));
-        call->error.reset(error);
-        call->done = true;
-    }
-};
-
 struct Response {
     bool answered = false;
     std::uint32_t code = 2;
@@ -100,38 +66,16 @@ struct Response {
     }
 };
 
-// The context is the thread's default while it lives, so that answers are dispatched in it.
-class ThreadDefault {
-public:
-    explicit ThreadDefault(GMainContext* context) : context_{context} { g_main_context_push_thread_default(context_); }
-    ~ThreadDefault() { g_main_context_pop_thread_default(context_); }
-    ThreadDefault(const ThreadDefault&) = delete;
-    ThreadDefault& operator=(const ThreadDefault&) = delete;
-
-private:
-    GMainContext* context_;
-};
-
-// Without an address or a bus socket in the runtime folder, GLib would launch a bus of its own that
-// outlives the program.
-bool sessionBusRuns() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::error_code error;
-    return runtime && *runtime && std::filesystem::is_socket(std::filesystem::path{runtime} / "bus", error);
-}
-
 }  // namespace
 
 Result<std::unique_ptr<KeyRoute>> RemoteDesktopPortal::create(const std::function<std::unique_ptr<XkbKeys>()>& layout) {
     using Route = Result<std::unique_ptr<KeyRoute>>;
-    if (!sessionBusRuns()) return Route::failure("there is no session bus for the RemoteDesktop portal");
-    GError* error = nullptr;
-    GObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)};
-    const ErrorPtr owned{error};
-    if (!bus) return Route::failure("there is no session bus for the RemoteDesktop portal (" + describe(error) + ")");
-    std::unique_ptr<RemoteDesktopPortal> portal{
-        new RemoteDesktopPortal{std::move(bus), MainContextPtr{g_main_context_new()}}};
+    const std::optional<std::string> address = sessionBusAddress();
+    if (!address) return Route::failure("there is no session bus for the RemoteDesktop portal");
+    Result<std::unique_ptr<BoundedBus>> bus =
+        BoundedBus::connect(*address, std::chrono::steady_clock::now() + kDisplayAnswerLimit);
+    if (!bus) return Route::failure("there is no session bus for the RemoteDesktop portal (" + bus.reason() + ")");
+    std::unique_ptr<RemoteDesktopPortal> portal{new RemoteDesktopPortal{std::move(bus).value()}};
     const auto property = [&](const char* name) {
         return portal->call(kPortalPath, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kRemoteDesktop, name),
                             G_VARIANT_TYPE("(v)"), kDisplayAnswerLimit);
@@ -154,8 +98,7 @@ Result<std::unique_ptr<KeyRoute>> RemoteDesktopPortal::create(const std::functio
     return std::unique_ptr<KeyRoute>{std::move(portal)};
 }
 
-RemoteDesktopPortal::RemoteDesktopPortal(GObjectPtr<GDBusConnection> bus, MainContextPtr context)
-    : bus_{std::move(bus)}, context_{std::move(context)} {}
+RemoteDesktopPortal::RemoteDesktopPortal(std::unique_ptr<BoundedBus> bus) : bus_{std::move(bus)} {}
 
 RemoteDesktopPortal::~RemoteDesktopPortal() {
     if (!session_.empty())
@@ -165,41 +108,28 @@ RemoteDesktopPortal::~RemoteDesktopPortal() {
 Result<VariantPtr> RemoteDesktopPortal::call(const char* path, const char* interface, const char* method,
                                              GVariant* parameters, const GVariantType* replyType,
                                              std::chrono::milliseconds bound) {
-    const ThreadDefault inContext{context_.get()};
-    const GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
-    PendingCall pending;
-    g_dbus_connection_call(bus_.get(), kPortal, path, interface, method, parameters, replyType, G_DBUS_CALL_FLAGS_NONE,
-                           -1, cancellable.get(), &PendingCall::finished, &pending);
-    const WaitEnd end = iterateUntil(context_.get(), pending.done, std::chrono::steady_clock::now() + bound);
-    if (end != WaitEnd::Ready) {
-        // The call ends at once once cancelled; `pending` must outlive its callback.
-        g_cancellable_cancel(cancellable.get());
-        while (!pending.done) g_main_context_iteration(context_.get(), TRUE);
-    }
-    const std::string what = std::string{"the RemoteDesktop portal's "} + method;
-    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason(), Failure::Stopped);
-    if (end == WaitEnd::TimedOut)
-        return Result<VariantPtr>::failure(what + " had no answer within " + std::to_string(bound.count() / 1000) +
-                                           " seconds");
-    if (!pending.reply) return Result<VariantPtr>::failure(what + " failed: " + describe(pending.error.get()));
-    return std::move(pending.reply);
+    Result<VariantPtr> reply = bus_->call(kPortal, path, interface, method, parameters, replyType, G_DBUS_CALL_FLAGS_NONE,
+                                          std::chrono::steady_clock::now() + bound);
+    if (!reply && reply.kind() != Failure::Stopped)
+        return Result<VariantPtr>::failure("the RemoteDesktop portal's " + reply.reason(), reply.kind());
+    return reply;
 }
 
 Result<VariantPtr> RemoteDesktopPortal::request(const char* method, GVariant* parameters, const std::string& token) {
     // The answer's object path is known before the call, so the answer cannot come before we listen.
-    std::string sender = g_dbus_connection_get_unique_name(bus_.get()) + 1;
+    std::string sender = g_dbus_connection_get_unique_name(bus_->get()) + 1;
     for (char& c : sender) c = c == '.' ? '_' : c;
     const std::string path = std::string{kPortalPath} + "/request/" + sender + "/" + token;
     Response response;
-    const ThreadDefault inContext{context_.get()};
+    const ThreadDefaultContext inContext{bus_->context()};
     const guint subscription = g_dbus_connection_signal_subscribe(
-        bus_.get(), kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
+        bus_->get(), kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, &Response::received, &response, nullptr);
     const Result<VariantPtr> handle = call(kPortalPath, kRemoteDesktop, method, parameters, G_VARIANT_TYPE("(o)"),
                                            kDisplayAnswerLimit);
     WaitEnd end = WaitEnd::Ready;
-    if (handle) end = iterateUntil(context_.get(), response.answered, std::chrono::steady_clock::now() + kConsentWait);
-    g_dbus_connection_signal_unsubscribe(bus_.get(), subscription);
+    if (handle) end = bus_->iterateUntil(response.answered, std::chrono::steady_clock::now() + kConsentWait);
+    g_dbus_connection_signal_unsubscribe(bus_->get(), subscription);
 
     const std::string what = std::string{"the RemoteDesktop portal's "} + method;
     if (!handle) return Result<VariantPtr>::failure(handle.status());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/posix/glib_handles.h"
+#include "platform/posix/session/bounded_bus.h"
 #include "platform/posix/keys/key_route.h"
 #include "platform/posix/keys/xkb_keys.h"
 
@@ -31,7 +32,7 @@ public:
     Status checkTypable(std::span<const KeyStroke> strokes) override;
 
 private:
-    RemoteDesktopPortal(GObjectPtr<GDBusConnection> bus, MainContextPtr context);
+    explicit RemoteDesktopPortal(std::unique_ptr<BoundedBus> bus);
     Status start(std::uint32_t version);
     // Calls a method of the portal; its reply, or the reason within `bound`.
     Result<VariantPtr> call(const char* path, const char* interface, const char* method, GVariant* parameters,
@@ -40,8 +41,7 @@ private:
     Result<VariantPtr> request(const char* method, GVariant* parameters, const std::string& token);
     Status notifyKey(std::uint32_t keysym, bool pressed);
 
-    GObjectPtr<GDBusConnection> bus_;
-    MainContextPtr context_;
+    std::unique_ptr<BoundedBus> bus_;
     std::unique_ptr<XkbKeys> layout_;
     std::string session_;
     unsigned tokens_ = 0;

@@ -52,7 +52,7 @@ void VirtualKeyboardDestroyer::operator()(zwp_virtual_keyboard_v1* keyboard) con
     zwp_virtual_keyboard_v1_destroy(keyboard);
 }
 
-std::unique_ptr<KeyRoute> VirtualKeyboard::create(std::unique_ptr<WaylandConnection> connection) {
+std::unique_ptr<KeyRoute> VirtualKeyboard::create(std::shared_ptr<WaylandConnection> connection) {
     Result<std::unique_ptr<OwnKeymap>> keymap = OwnKeymap::create();
     if (!keymap) return std::make_unique<RefusingRoute>(keymap.reason());
     std::unique_ptr<VirtualKeyboard> keyboard{new VirtualKeyboard{std::move(connection), std::move(keymap).value()}};
@@ -60,7 +60,7 @@ std::unique_ptr<KeyRoute> VirtualKeyboard::create(std::unique_ptr<WaylandConnect
     return keyboard;
 }
 
-VirtualKeyboard::VirtualKeyboard(std::unique_ptr<WaylandConnection> connection, std::unique_ptr<OwnKeymap> keymap)
+VirtualKeyboard::VirtualKeyboard(std::shared_ptr<WaylandConnection> connection, std::unique_ptr<OwnKeymap> keymap)
     : connection_{std::move(connection)}, keymap_{std::move(keymap)} {}
 
 VirtualKeyboard::~VirtualKeyboard() {

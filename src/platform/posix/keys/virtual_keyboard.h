@@ -21,7 +21,7 @@ struct VirtualKeyboardDestroyer {
 class VirtualKeyboard : public KeyRoute {
 public:
     // The keyboard on the connection's first seat, or a route that refuses with the reason.
-    static std::unique_ptr<KeyRoute> create(std::unique_ptr<WaylandConnection> connection);
+    static std::unique_ptr<KeyRoute> create(std::shared_ptr<WaylandConnection> connection);
     ~VirtualKeyboard() override;
 
     Status send(std::span<const KeyStroke> strokes) override;
@@ -30,14 +30,14 @@ public:
     std::uint64_t rebinds() const { return rebinds_; }
 
 private:
-    VirtualKeyboard(std::unique_ptr<WaylandConnection> connection, std::unique_ptr<OwnKeymap> keymap);
+    VirtualKeyboard(std::shared_ptr<WaylandConnection> connection, std::unique_ptr<OwnKeymap> keymap);
     Status start();
     Status sendKeymap();
     Status giveKeysFrom(std::span<const std::uint32_t> keysyms);
     std::uint32_t modifierMask(const KeyStroke& stroke) const;
     void press(std::uint32_t keycode, std::uint32_t modifiers);
 
-    std::unique_ptr<WaylandConnection> connection_;
+    std::shared_ptr<WaylandConnection> connection_;
     std::unique_ptr<OwnKeymap> keymap_;
     WaylandProxyPtr seat_;
     std::unique_ptr<zwp_virtual_keyboard_v1, VirtualKeyboardDestroyer> keyboard_;

@@ -1,22 +1,12 @@
 #include "platform/posix/keys/xtest_keyboard.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon.h>
 
-#include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/posix/keys/key_symbols.h"
-#include "platform/posix/keys/spare_keycodes.h"
 #include "platform/posix/keys/stroke_plan.h"
-#include "platform/posix/keys/x_display_probe.h"
-#include "platform/posix/session/session.h"
-
-// Xlib's Status macro would hide ours.
-#undef Status
 
 // Keys go straight through XTest rather than through libxdo's typing: libxdo takes back the keycode
 // it lends to a missing character right after the key, and at any speed worth having the receiving
@@ -25,171 +15,89 @@ namespace tav {
 
 namespace {
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+// The server is made to answer after this many strokes, so that a display that stops answering
+// never has more queued than its socket takes: a write then never waits.
+constexpr std::size_t kStrokesBetweenAnswers = 64;
 
-struct PlacedKey {
-    KeyCode code;
-    bool shift;
-};
-using KeyMap = std::unordered_map<KeySym, PlacedKey>;
-
-// Where each keysym sits for the current group and locked modifiers (Caps Lock, Num Lock): the
-// keycode that types it, unshifted where it can. A key listed by a character's Unicode keysym is
-// found under the keysym that the character is typed as.
-KeyMap readKeyMap(Display* display) {
-    XkbStateRec state{};
-    XkbGetState(display, XkbUseCoreKbd, &state);
-    int first = 0;
-    int last = 0;
-    XDisplayKeycodes(display, &first, &last);
-    KeyMap map;
-    for (const bool shift : {false, true}) {
-        const unsigned int modifiers = XkbBuildCoreState(state.locked_mods | (shift ? ShiftMask : 0), state.group);
-        for (int code = first; code <= last; ++code) {
-            KeySym keysym = NoSymbol;
-            unsigned int consumed = 0;
-            if (XkbLookupKeySym(display, static_cast<KeyCode>(code), modifiers, &consumed, &keysym) && keysym != NoSymbol)
-                map.try_emplace(canonicalKeysym(static_cast<std::uint32_t>(keysym)), PlacedKey{static_cast<KeyCode>(code), shift});
-        }
-    }
-    return map;
+std::string keysymName(std::uint32_t keysym) {
+    char name[64] = "";
+    xkb_keysym_get_name(keysym, name, sizeof name);
+    return name;
 }
-
-// Lets Xlib see map changes of other clients before the map is read again.
-void drainEvents(Display* display) {
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
-    }
-}
-
-// Xlib's handlers are the process's: a protocol error would end it, and so would a lost connection
-// after the I/O error handler. While keys are typed they are kept for the refusal instead.
-int protocolErrorCode = 0;
-extern "C" int keepProtocolError(Display*, XErrorEvent* error) {
-    if (protocolErrorCode == 0) protocolErrorCode = error->error_code;
-    return 0;
-}
-extern "C" int quietIoError(Display*) { return 0; }
-extern "C" void markLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
-
-class ProtocolErrorTrap {
-public:
-    ProtocolErrorTrap() : previous_{XSetErrorHandler(&keepProtocolError)} { protocolErrorCode = 0; }
-    ~ProtocolErrorTrap() { XSetErrorHandler(previous_); }
-    ProtocolErrorTrap(const ProtocolErrorTrap&) = delete;
-    ProtocolErrorTrap& operator=(const ProtocolErrorTrap&) = delete;
-
-    // Only after XSync: errors come with the server's answers.
-    int code() const { return protocolErrorCode; }
-
-private:
-    XErrorHandler previous_;
-};
 
 }  // namespace
 
-struct XTestKeyboard::Connection {
-    std::string name;
-    DisplayPtr display;
-    std::optional<SpareKeycodes> spares;  // destroyed before the display it uses
-    Status refusal = Status::success();
-    bool lost = false;
-
-    Connection() : name{Session::current().x11Display} {
-        if (name.empty()) {
-            refusal = Status::failure("there is no X display (DISPLAY is not set)");
-            return;
-        }
-        if (const Status answers = probeXDisplay(name); !answers) {
-            refusal = answers;
-            return;
-        }
-        display.reset(XOpenDisplay(name.c_str()));
-        if (!display) {
-            refusal = Status::failure("cannot open the X display \"" + name + "\"");
-            return;
-        }
-        XSetIOErrorHandler(&quietIoError);
-        XSetIOErrorExitHandler(display.get(), &markLost, &lost);
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(display.get(), &event, &error, &major, &minor)) {
-            refusal = Status::failure("the X display \"" + name + "\" has no XTEST extension");
-            display.reset();
-            return;
-        }
-        spares.emplace(display.get());
-    }
-
-    // Once the connection is lost, every later batch is refused with that reason.
-    const Status& health() {
-        if (lost && refusal) refusal = Status::failure("the connection to the X display \"" + name + "\" was lost");
-        return refusal;
-    }
-
-    Status keyOf(KeySym keysym, const KeyMap& map, PlacedKey& key) {
-        if (const auto found = map.find(keysym); found != map.end()) {
-            key = found->second;
-            return Status::success();
-        }
-        const Result<KeyCode> lent = spares->lend(keysym);
-        if (!lent) return lent.status();
-        key = PlacedKey{*lent, false};
-        return Status::success();
-    }
-
-    Status typeStroke(const KeyStroke& stroke, KeySym keysym, const KeyMap& map) {
-        PlacedKey key{};
-        if (const Status found = keyOf(keysym, map, key); !found) return found;
-        std::vector<KeyCode> held;
-        for (const std::uint32_t modifier : heldModifiers(stroke, key.shift)) {
-            const KeyCode code = XKeysymToKeycode(display.get(), modifier);
-            if (code == 0) return Status::failure(std::string{"the keyboard map has no "} + XKeysymToString(modifier) + " key");
-            held.push_back(code);
-        }
-        for (const KeyCode code : held) XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
-        XTestFakeKeyEvent(display.get(), key.code, True, CurrentTime);
-        XTestFakeKeyEvent(display.get(), key.code, False, CurrentTime);
-        for (auto code = held.rbegin(); code != held.rend(); ++code) XTestFakeKeyEvent(display.get(), *code, False, CurrentTime);
-        return Status::success();
-    }
-};
-
-XTestKeyboard::XTestKeyboard() : connection_{std::make_unique<Connection>()} {}
+XTestKeyboard::XTestKeyboard(std::shared_ptr<X11Connection> connection)
+    : connection_{std::move(connection)}, layout_{*connection_} {}
 
 XTestKeyboard::~XTestKeyboard() = default;
 
+Status XTestKeyboard::start() {
+    if (const Status alive = connection_->ready(); !alive) return alive;
+    bool present = false;
+    // The extension's query waits for its answer inside xcb: bounded like any other.
+    if (const Status asked = connection_->bounded([&] {
+            const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_->xcb(), &xcb_test_id);
+            present = extension && extension->present;
+        });
+        !asked)
+        return asked;
+    if (!present) return Status::unavailable("the X display \"" + connection_->name() + "\" has no XTEST extension");
+    if (const Status read = layout_.refresh(); !read) return read;
+    spares_.emplace(*connection_, layout_.emptyKeycodes());
+    return Status::success();
+}
+
 Status XTestKeyboard::checkTypable(std::span<const KeyStroke> strokes) {
-    if (const Status& alive = connection_->health(); !alive) return alive;
+    if (!started_) started_ = start();
+    if (!*started_) return *started_;
+    if (const Status alive = connection_->ready(); !alive) return alive;
     return planStrokes(strokes).status();
 }
 
 Status XTestKeyboard::send(std::span<const KeyStroke> strokes) {
-    if (const Status& alive = connection_->health(); !alive) return alive;
+    if (const Status route = checkTypable({}); !route) return route;
     const Result<std::vector<std::uint32_t>> keysyms = planStrokes(strokes);
     if (!keysyms) return keysyms.status();
-    Display* display = connection_->display.get();
-    const ProtocolErrorTrap trap;
-    drainEvents(display);
-    const KeyMap map = readKeyMap(display);
-    Status sent = Status::success();
-    for (std::size_t i = 0; i < strokes.size() && sent && !connection_->lost; ++i)
-        sent = connection_->typeStroke(strokes[i], (*keysyms)[i], map);
-    // Returns once the X server has taken every key.
-    XSync(display, False);
-    if (const Status& alive = connection_->health(); !alive) return alive;
-    if (trap.code() != 0) {
-        char text[128] = "";
-        XGetErrorText(display, trap.code(), text, sizeof text);
-        return Status::failure(std::string{"the X server refused a key: "} + text);
+    if (const Status read = layout_.refresh(); !read) return read;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (const Status typed = typeStroke(strokes[i], (*keysyms)[i]); !typed) return typed;
+        if ((i + 1) % kStrokesBetweenAnswers == 0)
+            if (const Status answered = connection_->sync(); !answered) return answered;
     }
-    return sent;
+    // Returns once the X server has taken every key.
+    return connection_->sync();
 }
 
-std::uint64_t XTestKeyboard::keymapChanges() const { return connection_->spares ? connection_->spares->changes() : 0; }
+// A key of the layout, unless it is a spare whose symbol a loan has changed since the map was read.
+Result<X11Key> XTestKeyboard::keyOf(std::uint32_t keysym) {
+    if (const std::optional<X11Key> key = layout_.find(keysym); key && !spares_->holds(key->code)) return *key;
+    const Result<xcb_keycode_t> lent = spares_->lend(keysym);
+    if (!lent) return Result<X11Key>::failure(lent.status());
+    return X11Key{*lent, false};
+}
+
+Status XTestKeyboard::typeStroke(const KeyStroke& stroke, std::uint32_t keysym) {
+    const Result<X11Key> key = keyOf(keysym);
+    if (!key) return key.status();
+    std::vector<xcb_keycode_t> held;
+    for (const std::uint32_t modifier : heldModifiers(stroke, key->shift)) {
+        const std::optional<X11Key> modifierKey = layout_.find(modifier);
+        if (!modifierKey)
+            return Status::failure("the keyboard map has no " + keysymName(modifier) + " key");
+        held.push_back(modifierKey->code);
+    }
+    for (const xcb_keycode_t code : held) fake(XCB_KEY_PRESS, code);
+    fake(XCB_KEY_PRESS, key->code);
+    fake(XCB_KEY_RELEASE, key->code);
+    for (auto code = held.rbegin(); code != held.rend(); ++code) fake(XCB_KEY_RELEASE, *code);
+    return Status::success();
+}
+
+void XTestKeyboard::fake(std::uint8_t type, xcb_keycode_t code) {
+    connection_->expectNoError(
+        xcb_test_fake_input_checked(connection_->xcb(), type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0),
+        std::string{type == XCB_KEY_PRESS ? "the press" : "the release"} + " of keycode " + std::to_string(code));
+}
 
 }  // namespace tav

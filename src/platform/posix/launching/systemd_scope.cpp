@@ -1,13 +1,16 @@
 #include "platform/posix/launching/systemd_scope.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <memory>
 
 namespace tav {
 
 namespace {
 
 // A launch must stay quick: no wait on the bus lasts longer.
-constexpr int kBusBoundMs = 250;
+constexpr std::chrono::milliseconds kBusBound{250};
 constexpr std::size_t kUnitNameMax = 255;
 
 constexpr const char* kManagerName = "org.freedesktop.systemd1";
@@ -47,14 +50,6 @@ GVariant* transientScopeRequest(pid_t pid, std::string_view program) {
     return g_variant_new("(ssa(sv)a(sa(sv)))", name.c_str(), "fail", &properties, nullptr);
 }
 
-// Silence or a closed bus will not mend itself: later launches do not wait for it again.
-bool busIsGone(const GError* error) {
-    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
-           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED);
-}
-
 }  // namespace
 
 std::string scopeUnitName(std::string_view program, pid_t pid) {
@@ -64,30 +59,34 @@ std::string scopeUnitName(std::string_view program, pid_t pid) {
 }
 
 SystemdScopes::SystemdScopes(const std::optional<std::string>& busAddress) {
-    if (!busAddress) {
-        absence_ = "no session bus";
-        return;
-    }
-    auto connection = connectToBus(*busAddress, std::chrono::milliseconds{kBusBoundMs});
-    if (connection)
-        bus_ = std::move(connection.value());
+    if (busAddress)
+        address_ = *busAddress;
     else
-        absence_ = connection.reason();
+        absence_ = "no session bus";
 }
 
+// The first launch connects: its connect, handshake and call share one bound.
 Status SystemdScopes::adopt(pid_t pid, std::string_view program) {
+    const auto deadline = std::chrono::steady_clock::now() + kBusBound;
+    if (!bus_ && absence_.empty()) {
+        Result<std::unique_ptr<BoundedBus>> connected = BoundedBus::connect(address_, deadline);
+        if (connected)
+            bus_ = std::move(connected).value();
+        else
+            absence_ = connected.reason().find("did not answer") != std::string::npos
+                           ? connected.reason()
+                           : "no session bus (" + connected.reason() + ")";
+    }
     if (!bus_) return Status::failure(absence_);
-    GError* rawError = nullptr;
     // No auto-start: a bus that only knows how to start a manager must not start one for us.
-    const VariantPtr reply{g_dbus_connection_call_sync(
-        bus_.get(), kManagerName, kManagerPath, kManagerInterface, "StartTransientUnit",
-        transientScopeRequest(pid, program), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusBoundMs,
-        nullptr, &rawError)};
-    const ErrorPtr error{rawError};
+    const Result<VariantPtr> reply =
+        bus_->call(kManagerName, kManagerPath, kManagerInterface, "StartTransientUnit", transientScopeRequest(pid, program),
+                   G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, deadline);
     if (reply) return Status::success();
-    std::string reason = "the systemd user manager did not take " + scopeUnitName(program, pid) + " (" +
-                         describe(error.get()) + ")";
-    if (busIsGone(error.get())) {
+    std::string reason =
+        "the systemd user manager did not take " + scopeUnitName(program, pid) + " (" + reply.reason() + ")";
+    // Silence or a closed bus will not mend itself: later launches do not wait for it again.
+    if (g_dbus_connection_is_closed(bus_->get()) || reply.reason().find("had no answer") != std::string::npos) {
         bus_.reset();
         absence_ = reason;
     }

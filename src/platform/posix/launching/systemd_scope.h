@@ -1,14 +1,13 @@
 #pragma once
 
-#include <gio/gio.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/posix/glib_handles.h"
-#include "platform/posix/session/session_bus.h"
+#include "platform/posix/session/bounded_bus.h"
 #include "platform/status.h"
 
 namespace tav {
@@ -21,14 +20,16 @@ std::string scopeUnitName(std::string_view program, pid_t pid);
 // that stopping our unit (or its end) never ends them. Every wait on the bus is bounded.
 class SystemdScopes {
 public:
-    // Connects to the bus at this D-Bus address; none (or an unreachable bus) means no manager.
+    // The bus at this D-Bus address, reached at the first launch; none (or an unreachable bus) means
+    // no manager.
     explicit SystemdScopes(const std::optional<std::string>& busAddress);
 
     // Moves the program into a scope of its own, or says why it stays where it is.
     Status adopt(pid_t pid, std::string_view program);
 
 private:
-    GObjectPtr<GDBusConnection> bus_;
+    std::string address_;
+    std::unique_ptr<BoundedBus> bus_;
     std::string absence_;
 };
 

@@ -24,6 +24,7 @@
 #include "platform/posix/launching/process_family.h"
 #include "platform/posix/focus/window_focus_sway.h"
 #include "platform/posix/focus/window_focus_x11.h"
+#include "platform/posix/session/x11_connection.h"
 
 namespace tav {
 namespace {
@@ -212,7 +213,7 @@ TEST(X11WindowFocusTest, ADisplayThatNeverAnswersIsNoDisplayWithinABound) {
     const std::string saved = previous ? previous : "";
     ::setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
 
-    X11WindowFocus focus;
+    X11WindowFocus focus{std::make_shared<X11Connection>(":" + std::to_string(number))};
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(focus.find(launchOf(::getpid())).focus, FocusOnLaunch::NoDisplay);
     EXPECT_EQ(focus.find(launchOf(::getpid())).focus, FocusOnLaunch::NoDisplay);

@@ -1,7 +1,7 @@
 // The key routes' refusals, which need no display; the keys themselves are tested end to end.
 #ifdef __linux__
 
-#include "platform/posix/keys/key_route_choice.h"
+#include "platform/posix/session/session_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -35,26 +35,26 @@ struct Session {
     std::string reason;
 };
 
-TEST(KeyRouteChoice, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
+TEST(SessionBackendTest, RefusesWithTheReasonWhenNoKeysCanReachAWindow) {
     const std::vector<Session> sessions{
         {nullptr, nullptr, nullptr, "there is no X display (DISPLAY is not set)"},
         {"", nullptr, "x11", "there is no X display (DISPLAY is not set)"},
-        {"/nonexistent/socket:7", nullptr, nullptr, "cannot open the X display \"/nonexistent/socket:7\""},
+        {"/nonexistent/socket:7", nullptr, nullptr, "cannot open the X display \"/nonexistent/socket:7\": No such file or directory"},
         {nullptr, "/nonexistent/wayland-7", "wayland",
          "cannot connect to the Wayland compositor \"/nonexistent/wayland-7\": No such file or directory"},
         {"", "/nonexistent/wayland-7", nullptr,
          "cannot connect to the Wayland compositor \"/nonexistent/wayland-7\": No such file or directory"},
         // An X11 session's keys go through XTest whatever WAYLAND_DISPLAY says.
-        {"/nonexistent/socket:7", "/nonexistent/wayland-7", "x11", "cannot open the X display \"/nonexistent/socket:7\""},
+        {"/nonexistent/socket:7", "/nonexistent/wayland-7", "x11", "cannot open the X display \"/nonexistent/socket:7\": No such file or directory"},
     };
     const std::vector<KeyStroke> strokes{{Key::Character, "a"}, {Key::Enter, ""}};
     for (const Session& session : sessions) {
         const ScopedEnvironment display{"DISPLAY", session.display};
         const ScopedEnvironment wayland{"WAYLAND_DISPLAY", session.waylandDisplay};
         const ScopedEnvironment type{"XDG_SESSION_TYPE", session.sessionType};
-        const auto keyboard = chooseKeyRoute();
-        EXPECT_EQ(keyboard->send(strokes).reason(), session.reason);
-        EXPECT_EQ(keyboard->send(strokes).reason(), session.reason) << "and again on the next keys";
+        const auto backend = SessionBackend::choose();
+        EXPECT_EQ(backend->keys().send(strokes).reason(), session.reason);
+        EXPECT_EQ(backend->keys().send(strokes).reason(), session.reason) << "and again on the next keys";
     }
 }
 
