@@ -19,13 +19,6 @@ Status failureMessage(std::string_view what, const Status& status, std::string_v
     return Status::failure(message.append(after));
 }
 
-std::vector<std::string> entriesOf(const ListBox& list) {
-    std::vector<std::string> entries;
-    entries.reserve(static_cast<std::size_t>(list.count()));
-    for (int position = 0; position < list.count(); ++position) entries.push_back(list.item(position));
-    return entries;
-}
-
 Status createListFile(FileSystem& files, const std::string& listFile) {
     if (const Status created = files.createNew(listFile, kNewListFile); !created)
         return failureMessage("Cannot create the launch list file " + listFile, created);
@@ -34,10 +27,38 @@ Status createListFile(FileSystem& files, const std::string& listFile) {
 
 }  // namespace
 
+bool isTurnedOff(std::string_view entry) { return entry.starts_with(kTurnedOffMark); }
+
+std::string turnedOff(std::string_view entry) { return kTurnedOffMark + std::string{entry}; }
+
+std::string turnedOn(std::string_view entry) {
+    if (isTurnedOff(entry)) entry.remove_prefix(1);
+    return std::string{entry};
+}
+
+std::vector<std::string> entriesOf(const ListBox& list) {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(list.count()));
+    for (int position = 0; position < list.count(); ++position) entries.push_back(list.item(position));
+    return entries;
+}
+
+std::string listFileText(const ListBox& list) { return joinLines(entriesOf(list)); }
+
 std::string backupPathFor(const std::string& listFile) {
     std::string_view stem{listFile};
     if (stem.ends_with(kListExtension)) stem.remove_suffix(kListExtension.size());
     return std::string{stem} + std::string{kBackupExtension};
+}
+
+std::vector<ListLine> listLinesOf(const std::string& content) {
+    std::vector<ListLine> entries;
+    std::size_t number = 0;
+    for (const std::string& line : splitLines(content)) {
+        ++number;
+        if (std::string entry = trim(line); !entry.empty()) entries.push_back({number, std::move(entry)});
+    }
+    return entries;
 }
 
 Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const std::string& listFile) {
@@ -47,13 +68,7 @@ Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const 
         return Result<std::vector<ListLine>>::failure(failureMessage(cannotRead, Status::failure(notAFileReason(*what))));
     const Result<std::string> content = files.read(listFile);
     if (!content) return Result<std::vector<ListLine>>::failure(failureMessage(cannotRead, content.status()));
-    std::vector<ListLine> entries;
-    std::size_t number = 0;
-    for (const std::string& line : splitLines(*content)) {
-        ++number;
-        if (std::string entry = trim(line); !entry.empty()) entries.push_back({number, std::move(entry)});
-    }
-    return entries;
+    return listLinesOf(*content);
 }
 
 Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list) {
@@ -73,7 +88,7 @@ Status SaveLaunchList(FileSystem& files, const std::string& listFile, const List
             return failureMessage("Cannot back up the launch list file " + listFile + " to " + backup, copied,
                                   " The list was not saved.");
     }
-    if (const Status replaced = files.replace(listFile, joinLines(entriesOf(list))); !replaced)
+    if (const Status replaced = files.replace(listFile, listFileText(list)); !replaced)
         return failureMessage("Cannot save the launch list file " + listFile, replaced);
     return Status::success();
 }

@@ -11,6 +11,13 @@ namespace tav {
 
 inline constexpr std::string_view kListSavedMessage = "List saved!";
 
+// A turned-off entry: kept in the list and saved as it stands, but never launched or checked.
+inline constexpr char kTurnedOffMark = '#';
+bool isTurnedOff(std::string_view entry);
+// Turn Off puts the mark before the entry's text; Turn On takes it away.
+std::string turnedOff(std::string_view entry);
+std::string turnedOn(std::string_view entry);
+
 // autostart.cfg -> autostart.bak
 std::string backupPathFor(const std::string& listFile);
 
@@ -20,6 +27,9 @@ struct ListLine {
     std::string entry;
 };
 
+// The entries of a list file's text, each line trimmed, empty ones skipped.
+std::vector<ListLine> listLinesOf(const std::string& content);
+
 // The list file's entries, each line trimmed, empty ones skipped; nothing is created. Fails with
 // the message to show, naming the file and the reason.
 Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const std::string& listFile);
@@ -27,6 +37,12 @@ Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const 
 // Appends the file's entries to the list, or creates the file as one empty line when its name is
 // free. Fails, with the message to show, when the file can be neither read nor created.
 Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list);
+
+// Every entry of the list, in its order.
+std::vector<std::string> entriesOf(const ListBox& list);
+
+// The list file's text as a save writes it: each entry followed by CR LF.
+std::string listFileText(const ListBox& list);
 
 // Copies the list file to its backup, then replaces it with the list's entries. Fails with the
 // message to show in place of "List saved!", naming the file and the reason.

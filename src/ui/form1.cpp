@@ -2,7 +2,7 @@
 
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
-#include "launch/run_notification.h"
+#include "ui/entry_editing.h"
 #include "platform/portable/data_folder.h"
 #include "platform/portable/path.h"
 #include "platform/portable/text.h"
@@ -13,10 +13,22 @@ namespace tav {
 
 namespace {
 
-// Settings keys the program only reads: where keystroke commands go, and whether a failed
-// automatic run is told in a notification.
+// Settings keys the program only reads: where keystroke commands go, whether a failed run is
+// told in a notification, and whether a close with unsaved changes asks first.
 constexpr std::string_view kKeysGoToName = "KeysGoTo";
 constexpr std::string_view kNotifyName = "Notify";
+constexpr std::string_view kAskToSaveName = "AskToSave";
+
+constexpr std::string_view kSaveQuestion = "Save the changes to the launch list?";
+const std::string kReplaceQuestion =
+    std::string{kListFileName} + " was changed by another program. Replace it with this list?";
+
+// The starting delay of the entry dialog: the one txtDelay starts with.
+std::string_view startingDelay() {
+    for (const ControlDesign& design : mainWindowDesign().controls)
+        if (design.name == control::txtDelay) return design.caption;
+    return {};
+}
 
 // The three inputs from which "Add" and "Test" build an entry, as the window holds them.
 EntryInputs entryInputsOf(Window& window) {
@@ -26,11 +38,23 @@ EntryInputs entryInputsOf(Window& window) {
 
 }  // namespace
 
+template <class Dialog>
+auto Form1::whileListDialogOpen(Dialog dialog) {
+    const bool outer = !listDialogOpen_;
+    listDialogOpen_ = true;
+    auto result = dialog();
+    if (!outer) return result;
+    listDialogOpen_ = false;
+    if (fileChangePending_ && !window_.isClosed()) followListFile();
+    return result;
+}
+
 Form1::Form1(Window& window, Desktop& desktop)
     : window_{window},
       desktop_{desktop},
       launcher_{window, desktop, window.checkBox(control::Check1), window.listBox(control::List2)},
-      runs_{window, launcher_, window.listBox(control::List1), window.checkBox(control::Check2)} {}
+      runs_{window, launcher_, window.listBox(control::List1), window.checkBox(control::Check2)},
+      document_{desktop.files(), window.listBox(control::List1)} {}
 
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
@@ -49,7 +73,7 @@ void Form1::load() {
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
     if (!data) listFailure_ = data.reason();
     if (data) {
-        if (const Status loaded = LoadLaunchList(desktop_.files(), listFile_, window_.listBox(control::List1)); !loaded) {
+        if (const Status loaded = document_.load(listFile_); !loaded) {
             listFailure_ = loaded.reason();
             report(loaded.reason());
         }
@@ -64,15 +88,24 @@ void Form1::load() {
                ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
     launcher_.setKeysGoTo(keysGoToFrom(Cfg().GetValue(kKeysGoToName, false), desktop_.locale()));
+    askToSave_ = Cfg().GetValue(kAskToSaveName, false) != "0";
 
     if (autoMode_) {
         autoRunFinished_ = runs_.RunAutoMode();
         notifyAboutAutomaticRun();
+    } else if (data) {
+        window_.watchFile(listFile_);
     }
 }
 
 void Form1::closeRequest() {
     if (settingsRead_) SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale());
+}
+
+// Either answer closes: the close is never refused.
+void Form1::userClose() {
+    if (window_.isClosed() || !settingsRead_ || !askToSave_ || !document_.hasUnsavedChanges()) return;
+    if (window_.askYesNo(std::string{kSaveQuestion}) && !window_.isClosed()) saveList(false);
 }
 
 void Form1::click(std::string_view name) {
@@ -93,8 +126,35 @@ void Form1::keyPress(std::string_view name, ControlKey key) {
     if (name == control::List1) List1_KeyDown(key);
 }
 
-// Launch All
-void Form1::Command1_Click() { runs_.LaunchAll(); }
+void Form1::contextMenu(std::string_view name) {
+    if (name == control::List1) List1_ContextMenu();
+}
+
+void Form1::itemDragged(std::string_view name, int from, int to) {
+    if (name == control::List1) moveEntry(from, to);
+}
+
+// With changes of its own the window keeps its list; Save asks before it replaces the file.
+void Form1::watchedFileChanged() {
+    if (window_.isClosed() || !settingsRead_) return;
+    if (listDialogOpen_) {
+        fileChangePending_ = true;
+        return;
+    }
+    followListFile();
+}
+
+void Form1::followListFile() {
+    fileChangePending_ = false;
+    if (!document_.hasUnsavedChanges() && document_.fileChanged()) document_.reload();
+}
+
+// Launch All: a run that closes the window takes its log along, so its failures are told.
+void Form1::Command1_Click() {
+    launcher_.startTally();
+    if (!runs_.LaunchAll() || !window_.isClosed()) return;
+    notify(notificationForWindowRun(launcher_.tally()));
+}
 
 // Launch Selected
 void Form1::Command2_Click() { runs_.LaunchSelected(); }
@@ -103,21 +163,35 @@ void Form1::Command2_Click() { runs_.LaunchSelected(); }
 void Form1::Command3_Click() { window_.listBox(control::List2).clear(); }
 
 // Save Launcher List
-void Form1::Command4_Click() {
-    const Status saved = SaveLaunchList(desktop_.files(), listFile_, window_.listBox(control::List1));
-    window_.messageBox(saved ? std::string{kListSavedMessage} : saved.reason());
+void Form1::Command4_Click() { saveList(true); }
+
+// A file changed under a list without changes of its own is followed first, and then saved as it
+// now is; one under changes is replaced only when the user says so.
+void Form1::saveList(bool tellSaved) {
+    if (document_.fileChanged()) {
+        if (!document_.hasUnsavedChanges()) document_.reload();
+        else if (!whileListDialogOpen([&] { return window_.askYesNo(kReplaceQuestion); }) || window_.isClosed()) return;
+    }
+    if (const Status saved = document_.save(); !saved) window_.messageBox(saved.reason());
+    else if (tellSaved) window_.messageBox(std::string{kListSavedMessage});
 }
 
-// The browse button: any failure ends it silently, and so does a window closed while the dialog was open.
+// The browse button.
 void Form1::Command5_Click() {
+    if (const std::optional<std::string> path = browseForFile()) window_.textBox(control::txtApp).setText(*path);
+}
+
+// Any failure ends it silently, and so does a window closed while the dialog was open.
+std::optional<std::string> Form1::browseForFile() {
     try {
         if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_);
         FileDlg->CancelError(true);
         FileDlg->Filter("All Files (*.*)|*.*");
         FileDlg->ShowOpen();
-        if (window_.isClosed() || FileDlg->Cancel()) return;
-        window_.textBox(control::txtApp).setText(FileDlg->FileName());
+        if (window_.isClosed() || FileDlg->Cancel()) return std::nullopt;
+        return FileDlg->FileName();
     } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 
@@ -125,7 +199,7 @@ void Form1::Command5_Click() {
 void Form1::Command6_Click() {
     const EntryInputs inputs = entryInputsOf(window_);
     if (trim(inputs.app).empty()) {
-        window_.messageBox("You must enter an application to launch!");
+        window_.messageBox(std::string{kNoApplicationMessage});
         return;
     }
     if (const auto refused = refusedApplication(inputs.app)) {
@@ -149,14 +223,78 @@ void Form1::Command7_Click() {
 
 // Double-click deletes the selected entry; with nothing selected nothing happens.
 void Form1::List1_DblClick() {
-    ListBox& list = window_.listBox(control::List1);
+    ListBox& list = launchList();
     if (const auto position = list.selected()) list.removeAt(*position);
 }
 
 // Delete on the keyboard does what the double-click does, for those who do not use a mouse.
 void Form1::List1_KeyDown(ControlKey key) {
-    if (key == ControlKey::Delete) List1_DblClick();
+    switch (key) {
+    case ControlKey::Delete: List1_DblClick(); break;
+    case ControlKey::Enter:
+    case ControlKey::F2: editSelectedEntry(); break;
+    case ControlKey::MoveUp: moveSelectedEntry(-1); break;
+    case ControlKey::MoveDown: moveSelectedEntry(1); break;
+    }
 }
+
+void Form1::List1_ContextMenu() {
+    ListBox& list = launchList();
+    const std::optional<int> selected = list.selected();
+    const bool turnedOff = selected && isTurnedOff(list.item(*selected));
+    const std::vector<MenuItem> items = listMenuFor(selected, list.count(), turnedOff);
+    const std::optional<int> chosen = whileListDialogOpen([&] { return window_.showMenu(items); });
+    if (!chosen || window_.isClosed() || list.selected() != selected) return;
+    switch (static_cast<ListCommand>(*chosen)) {
+    case ListCommand::Edit: editSelectedEntry(); break;
+    case ListCommand::MoveUp: moveSelectedEntry(-1); break;
+    case ListCommand::MoveDown: moveSelectedEntry(1); break;
+    case ListCommand::TurnOffOrOn: turnSelectedEntryOffOrOn(); break;
+    case ListCommand::Delete: List1_DblClick(); break;
+    }
+}
+
+// OK puts the entry back in its place, unless the list changed under the dialog (a run's wait).
+void Form1::editSelectedEntry() {
+    ListBox& list = launchList();
+    const std::optional<int> position = list.selected();
+    if (!position) return;
+    const std::string entry = list.item(*position);
+    const NumberFormat& format = desktop_.locale().numberFormat();
+    EntryDialog dialog{fieldsOf(entry, startingDelay()),
+                       [&format](const EntryFields& fields) { return refusalOf(fields, format); },
+                       [this] { return browseForFile(); }};
+    const EntryFields before = dialog.fields;
+    if (!whileListDialogOpen([&] { return window_.editEntry(dialog); }) || window_.isClosed()) return;
+    if (*position >= list.count() || list.item(*position) != entry) return;
+    list.removeAt(*position);
+    list.insertAt(*position, editedEntry(entry, before, dialog.fields, format));
+    list.select(*position);
+}
+
+void Form1::moveEntry(int from, int to) {
+    ListBox& list = launchList();
+    if (from == to || from < 0 || to < 0 || from >= list.count() || to >= list.count()) return;
+    std::string entry = list.item(from);
+    list.removeAt(from);
+    list.insertAt(to, std::move(entry));
+    list.select(to);
+}
+
+void Form1::moveSelectedEntry(int by) {
+    if (const std::optional<int> position = launchList().selected()) moveEntry(*position, *position + by);
+}
+
+void Form1::turnSelectedEntryOffOrOn() {
+    ListBox& list = launchList();
+    const std::optional<int> position = list.selected();
+    if (!position) return;
+    const std::string entry = list.item(*position);
+    list.removeAt(*position);
+    list.insertAt(*position, isTurnedOff(entry) ? turnedOn(entry) : turnedOff(entry));
+    list.select(*position);
+}
+
 
 void Form1::report(const std::string& message) {
     if (autoMode_) desktop_.writeStandardError(message);
@@ -167,11 +305,13 @@ void Form1::report(const std::string& message) {
 // Nothing is shown where no notification service runs.
 void Form1::notifyAboutAutomaticRun() {
     if (!autoRunFinished_ || automaticModeSucceeded()) return;
-    if (Cfg().GetValue(kNotifyName, false) == "0") return;
     const std::string logCommand = desktop_.logCommand();
-    const std::optional<RunNotification> notification =
-        listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand);
-    if (notification) desktop_.notifyUser(notification->title, notification->body);
+    notify(listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand));
+}
+
+void Form1::notify(const std::optional<RunNotification>& notification) {
+    if (!notification || Cfg().GetValue(kNotifyName, false) == "0") return;
+    desktop_.notifyUser(notification->title, notification->body);
 }
 
 EZ_CFG& Form1::Cfg() {

@@ -87,7 +87,8 @@ int millisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
 }
 
-// One call to the notification service that never starts it and waits until the deadline at most.
+// One call to the notification service, which the bus starts when it is installed but not running
+// (D-Bus activation), waiting until the deadline at most.
 Result<VariantPtr> callService(GDBusConnection& connection, const char* method, GVariant* arguments,
                                const char* replyType, Clock::time_point deadline) {
     const int left = millisecondsLeft(deadline);
@@ -97,7 +98,7 @@ Result<VariantPtr> callService(GDBusConnection& connection, const char* method, 
     }
     GError* rawError = nullptr;
     VariantPtr reply{g_dbus_connection_call_sync(&connection, kService, kObject, kService, method, arguments,
-                                                 G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START, left,
+                                                 G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, left,
                                                  nullptr, &rawError)};
     const ErrorPtr error{rawError};
     if (!reply) return Result<VariantPtr>::failure(failureOf("no notification service answered", error.get()));
