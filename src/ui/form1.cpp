@@ -38,15 +38,14 @@ EntryInputs entryInputsOf(Window& window) {
 
 }  // namespace
 
-template <class Dialog>
-auto Form1::whileListDialogOpen(Dialog dialog) {
-    const bool outer = !listDialogOpen_;
-    listDialogOpen_ = true;
-    auto result = dialog();
-    if (!outer) return result;
-    listDialogOpen_ = false;
-    if (fileChangePending_ && !window_.isClosed()) followListFile();
-    return result;
+Form1::ListDialogScope::ListDialogScope(Form1& form) : form_{form}, outer_{!form.listDialogOpen_} {
+    form_.listDialogOpen_ = true;
+}
+
+Form1::ListDialogScope::~ListDialogScope() {
+    if (!outer_) return;
+    form_.listDialogOpen_ = false;
+    if (form_.fileChangePending_ && !form_.window_.isClosed()) form_.followListFile();
 }
 
 Form1::Form1(Window& window, Desktop& desktop)
@@ -168,9 +167,10 @@ void Form1::Command4_Click() { saveList(true); }
 // A file changed under a list without changes of its own is followed first, and then saved as it
 // now is; one under changes is replaced only when the user says so.
 void Form1::saveList(bool tellSaved) {
+    const ListDialogScope scope{*this};
     if (document_.fileChanged()) {
         if (!document_.hasUnsavedChanges()) document_.reload();
-        else if (!whileListDialogOpen([&] { return window_.askYesNo(kReplaceQuestion); }) || window_.isClosed()) return;
+        else if (!window_.askYesNo(kReplaceQuestion) || window_.isClosed()) return;
     }
     if (const Status saved = document_.save(); !saved) window_.messageBox(saved.reason());
     else if (tellSaved) window_.messageBox(std::string{kListSavedMessage});
@@ -243,7 +243,8 @@ void Form1::List1_ContextMenu() {
     const std::optional<int> selected = list.selected();
     const bool turnedOff = selected && isTurnedOff(list.item(*selected));
     const std::vector<MenuItem> items = listMenuFor(selected, list.count(), turnedOff);
-    const std::optional<int> chosen = whileListDialogOpen([&] { return window_.showMenu(items); });
+    const ListDialogScope scope{*this};
+    const std::optional<int> chosen = window_.showMenu(items);
     if (!chosen || window_.isClosed() || list.selected() != selected) return;
     switch (static_cast<ListCommand>(*chosen)) {
     case ListCommand::Edit: editSelectedEntry(); break;
@@ -256,6 +257,7 @@ void Form1::List1_ContextMenu() {
 
 // OK puts the entry back in its place, unless the list changed under the dialog (a run's wait).
 void Form1::editSelectedEntry() {
+    const ListDialogScope scope{*this};
     ListBox& list = launchList();
     const std::optional<int> position = list.selected();
     if (!position) return;
@@ -265,7 +267,7 @@ void Form1::editSelectedEntry() {
                        [&format](const EntryFields& fields) { return refusalOf(fields, format); },
                        [this] { return browseForFile(); }};
     const EntryFields before = dialog.fields;
-    if (!whileListDialogOpen([&] { return window_.editEntry(dialog); }) || window_.isClosed()) return;
+    if (!window_.editEntry(dialog) || window_.isClosed()) return;
     if (*position >= list.count() || list.item(*position) != entry) return;
     list.removeAt(*position);
     list.insertAt(*position, editedEntry(entry, before, dialog.fields, format));

@@ -61,9 +61,19 @@ private:
     void turnSelectedEntryOffOrOn();
     // "Save Launcher List", and Yes at the close, which says nothing when it succeeds.
     void saveList(bool tellSaved);
-    // No file change is followed while a dialog of the launch list is open, but once it has closed.
-    template <class Dialog>
-    auto whileListDialogOpen(Dialog dialog);
+    // While a command of the launch list has a dialog open no change on disk is followed; one that
+    // came meanwhile is followed when the command has ended.
+    class ListDialogScope {
+    public:
+        explicit ListDialogScope(Form1& form);
+        ~ListDialogScope();
+        ListDialogScope(const ListDialogScope&) = delete;
+        ListDialogScope& operator=(const ListDialogScope&) = delete;
+
+    private:
+        Form1& form_;
+        bool outer_;
+    };
     void followListFile();
     std::optional<std::string> browseForFile();
 

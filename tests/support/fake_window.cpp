@@ -76,6 +76,12 @@ void FakeWindow::close() {
     if (events) events->closeRequest();
 }
 
+void FakeWindow::userCloses() {
+    if (closed) return;
+    if (events) events->userClose();
+    close();
+}
+
 void FakeWindow::schedule(std::chrono::milliseconds after, std::function<void()> action) {
     scheduled_.push_back({clock_.now + after, nextOrder_++, std::move(action)});
 }

@@ -54,6 +54,8 @@ public:
     void waitForEvents(std::chrono::microseconds timeout) override;
     void close() override;
     bool isClosed() const override { return closed; }
+    // The title bar's close, Alt+F4 or the system menu: the owner hears of it first, then the close.
+    void userCloses();
 
     // Runs the action when the clock reaches `after` from now.
     void schedule(std::chrono::milliseconds after, std::function<void()> action);
