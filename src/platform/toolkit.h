@@ -34,6 +34,7 @@ struct ControlDesign {
     // or the label whose caption names it.
     std::string_view accessibleName = {};
     std::string_view labelledBy = {};
+    bool itemsMovable = false;  // lists: an item can be dragged to another place
 };
 
 struct WindowDesign {
@@ -111,12 +112,16 @@ struct EntryFields {
 // The dialog that edits one launch entry: OK hands the fields to `refusal`, which returns the
 // message that keeps the dialog open, or none to close it; the browse button asks `browse` for a path.
 struct EntryDialog {
+    std::string title;
+    EntryFields labels;  // the caption of each field's label
     EntryFields fields;
+    int delayMaxLength = 0;  // 0: no limit
     std::function<std::optional<std::string>(const EntryFields&)> refusal;
     std::function<std::optional<std::string>()> browse;
 };
 
 // What the window tells its owner. Every event runs to its end on the one user-interface thread.
+// An owner that has no use for the launch list's own gestures need not hear of them.
 class WindowEvents {
 public:
     virtual ~WindowEvents() = default;
@@ -124,18 +129,18 @@ public:
     virtual void closeRequest() = 0;  // every close, whatever its cause; never refused
     // Before the close that the user asked for (title bar, Alt+F4, system menu); never for the
     // program's own close, a signal or the session's end. The close follows whatever it does.
-    virtual void userClose() = 0;
+    virtual void userClose() {}
     virtual void click(std::string_view control) = 0;
     virtual void doubleClick(std::string_view control) = 0;
     // A key pressed on a list with no modifier held.
     virtual void keyPress(std::string_view control, ControlKey key) = 0;
     // The context menu asked for on a list (right button, the menu key, Shift+F10), the item under
     // the pointer selected first.
-    virtual void contextMenu(std::string_view control) = 0;
+    virtual void contextMenu(std::string_view /*control*/) {}
     // An item dragged within a list and dropped at another place: `to` is its position afterwards.
-    virtual void itemDragged(std::string_view control, int from, int to) = 0;
+    virtual void itemDragged(std::string_view /*control*/, int /*from*/, int /*to*/) {}
     // The file given to watchFile(), or its folder, changed on disk.
-    virtual void watchedFileChanged() = 0;
+    virtual void watchedFileChanged() {}
 };
 
 // The program's one main window, built from a WindowDesign.

@@ -1,5 +1,7 @@
 #include "ui/form1.h"
 
+#include <algorithm>
+
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
 #include "ui/entry_editing.h"
@@ -23,11 +25,23 @@ constexpr std::string_view kSaveQuestion = "Save the changes to the launch list?
 const std::string kReplaceQuestion =
     std::string{kListFileName} + " was changed by another program. Replace it with this list?";
 
-// The starting delay of the entry dialog: the one txtDelay starts with.
-std::string_view startingDelay() {
-    for (const ControlDesign& design : mainWindowDesign().controls)
-        if (design.name == control::txtDelay) return design.caption;
-    return {};
+constexpr std::string_view kEntryDialogTitle = "Edit Entry";
+
+const ControlDesign& designOf(std::string_view name) {
+    const auto& controls = mainWindowDesign().controls;
+    return *std::ranges::find(controls, name, &ControlDesign::name);
+}
+
+std::string captionOf(std::string_view name) { return std::string{designOf(name).caption}; }
+
+// The entry dialog speaks as the window's inputs do: their labels, and txtDelay's start and limit.
+EntryDialog entryDialogFor(const std::string& entry) {
+    return {std::string{kEntryDialogTitle},
+            {captionOf(control::Label1), captionOf(control::Label2), captionOf(control::Label3)},
+            fieldsOf(entry, captionOf(control::txtDelay)),
+            designOf(control::txtDelay).maxLength,
+            {},
+            {}};
 }
 
 // The three inputs from which "Add" and "Test" build an entry, as the window holds them.
@@ -263,9 +277,9 @@ void Form1::editSelectedEntry() {
     if (!position) return;
     const std::string entry = list.item(*position);
     const NumberFormat& format = desktop_.locale().numberFormat();
-    EntryDialog dialog{fieldsOf(entry, startingDelay()),
-                       [&format](const EntryFields& fields) { return refusalOf(fields, format); },
-                       [this] { return browseForFile(); }};
+    EntryDialog dialog = entryDialogFor(entry);
+    dialog.refusal = [&format](const EntryFields& fields) { return refusalOf(fields, format); };
+    dialog.browse = [this] { return browseForFile(); };
     const EntryFields before = dialog.fields;
     if (!window_.editEntry(dialog) || window_.isClosed()) return;
     if (*position >= list.count() || list.item(*position) != entry) return;
