@@ -90,7 +90,7 @@ void BM_LookWhenTheLaunchedWindowHasTheFocus(benchmark::State& state) {
         tav::X11WindowFocus focus;
         const tav::Launched launched = thisProcess();
         for (auto _ : state) {
-            if (focus.find(launched) != tav::FocusOnLaunch::Focused) {
+            if (focus.find(launched).focus != tav::FocusOnLaunch::Focused) {
                 state.SkipWithError("the launched window was not found with the focus");
                 return;
             }
@@ -118,11 +118,12 @@ void BM_FromFocusToFirstKey(benchmark::State& state) {
                 marked.markAndFocus(static_cast<std::uint32_t>(::getpid()));
                 focused = Clock::now();
             }};
-            tav::LaunchedWindow rule{window, desktop, thisProcess(), tav::KeysGoTo::Launched};
-            const tav::LaunchedWindow::Outcome outcome = rule.awaitFocus();
+            tav::LaunchedWindow rule{window, desktop.windowFocus(), desktop.clock(), thisProcess(), "bench",
+                                     tav::KeysGoTo::Launched};
+            const tav::Status outcome = rule.awaitFocus();
             const Clock::time_point firstKey = Clock::now();
             desktopSide.join();
-            if (outcome != tav::LaunchedWindow::Outcome::Type) {
+            if (!outcome) {
                 state.SkipWithError("the rule did not let the keys go");
                 return;
             }

@@ -10,6 +10,7 @@
 #include "launch/entry_check.h"
 #include "launch/entry_launcher.h"
 #include "launch/launch_entry.h"
+#include "launch/unopenable_path.h"
 #include "platform/portable/text.h"
 #include "ui/main_window_design.h"
 
@@ -41,12 +42,15 @@ void checkBuilders(const EntryInputs& inputs, const NumberFormat& format) {
     if (trim(inputs.commands).empty()) FUZZ_CHECK(added.entry == app && !added.invalidDelay);
 }
 
-// One line for the launch, then at most one line for each command that was not typed.
-void checkLog(const std::vector<std::string>& log, std::size_t commands) {
+// One line for the launch, the reason of a path not opened, then at most one line for each command
+// that was not typed.
+void checkLog(const std::vector<std::string>& log, std::size_t commands, bool unopenable) {
     if (log.empty()) return;
     FUZZ_CHECK(log.front().starts_with("Launching "));
-    FUZZ_CHECK(log.size() - 1 <= std::max<std::size_t>(1, commands));
-    for (std::size_t i = 1; i < log.size(); ++i)
+    const std::size_t first = unopenable ? 2 : 1;
+    if (unopenable) FUZZ_CHECK(log.size() >= 2 && log[1].starts_with("Path not opened: "));
+    FUZZ_CHECK(log.size() - first <= std::max<std::size_t>(1, commands));
+    for (std::size_t i = first; i < log.size(); ++i)
         FUZZ_CHECK(log[i].starts_with("Command") && log[i].find(" not typed: ") != std::string::npos);
 }
 
@@ -64,10 +68,12 @@ void checkLaunch(const std::string& entry, bool noCommands, bool closeDuringWait
     EntryLauncher launcher{window, desktop, window.check(tav::control::Check1), window.list(tav::control::List2)};
     launcher.LaunchEntry(entry);
     const auto& log = window.list(tav::control::List2).items;
-    FUZZ_CHECK(desktop.opened.size() <= 1);
-    FUZZ_CHECK(log.empty() == desktop.opened.empty());
-    const CommandPieces pieces = takeEntryApart(entry).commandPieces;
-    checkLog(log, static_cast<std::size_t>(std::ranges::distance(pieces.begin(), pieces.end())));
+    const EntryParts parts = takeEntryApart(entry);
+    const bool unopenable = parts.path && whyPathCannotOpen(*parts.path);
+    FUZZ_CHECK(desktop.opened.size() <= (unopenable ? 0u : 1u));
+    FUZZ_CHECK(log.empty() == (desktop.opened.empty() && !unopenable));
+    const CommandPieces& pieces = parts.commandPieces;
+    checkLog(log, static_cast<std::size_t>(std::ranges::distance(pieces.begin(), pieces.end())), unopenable);
     if (closedAt)
         for (const auto& keys : desktop.keys) FUZZ_CHECK(keys.at <= *closedAt);
 }
@@ -78,8 +84,8 @@ void checkCheck(const std::string& entry, bool keyRoute) {
     test::VirtualClock clock;
     test::FakeDesktop desktop{clock};
     desktop.checkOthers = 2;  // so every uncut path is tried
-    if (!keyRoute) desktop.keyResult = Status::failure("no key route");
-    EntryCheck check{desktop};
+    if (!keyRoute) desktop.keyResult = Status::unavailable("no key route");
+    EntryCheck check{desktop.shell(), desktop.keyboard(), desktop.locale()};
     for (const std::string& problem : check.problemsOf(entry)) FUZZ_CHECK(!problem.empty());
     FUZZ_CHECK(desktop.opened.empty() && desktop.keys.empty());
     FUZZ_CHECK(desktop.checked.size() <= 18);

@@ -8,7 +8,7 @@ namespace tav {
 int runAutomaticMode(Desktop& desktop, TerminationRequests& termination,
                      const std::function<void(const std::string&)>& logLine) {
     WindowlessWindow window{mainWindowDesign(), termination, [&desktop](const std::string& text) {
-                                desktop.writeStandardError(text);
+                                desktop.program().writeStandardError(text);
                             }};
     Form1 form{window, desktop};
     window.setEvents(form);

@@ -33,7 +33,7 @@ std::string helpText(Desktop& desktop) {
            "  --version             print the version, the copyright and the licence\n"
            "  -h, --help            print this help\n"
            "\n"
-           "Files, in " + chooseDataFolder(desktop) + ":\n"
+           "Files, in " + chooseDataFolder(desktop.program(), desktop.files()) + ":\n"
            "  autostart.cfg   the launch list, one entry a line: path[,delay][|command,...]\n"
            "  autostart.bak   the list as it was before the last save\n"
            "  Tavrolin.cfg    the window's place, and Notify=0 if wanted\n";
@@ -44,8 +44,8 @@ constexpr std::string_view kCheckSwitch = "--check";
 // The list that `--check FILE` names, relative to the folder the program was started in, or the data
 // folder's list; relative entries are checked from the data folder, where -auto runs. Writes nothing.
 Answer checkList(Desktop& desktop, std::string_view named) {
-    const std::string folder = chooseDataFolder(desktop);
-    const std::string list = named.empty() ? joinPath(folder, kListFileName, desktop.folderSeparator()) : std::string{named};
+    const std::string folder = chooseDataFolder(desktop.program(), desktop.files());
+    const std::string list = named.empty() ? joinPath(folder, kListFileName, desktop.program().folderSeparator()) : std::string{named};
     ListCheck check = checkLaunchList(desktop, list, folder);
     return {check.exitStatus, std::move(check.output), std::move(check.errors)};
 }
@@ -63,9 +63,9 @@ Answer answerToLoginChange(const LoginChange& changed, const std::string& place)
     return {1, {}, "Cannot change the start at login in " + place + "\n"};
 }
 
-Answer startAtLogin(Desktop& desktop, bool enabled) {
-    const std::string place = desktop.startAtLoginPlace();
-    const Result<LoginChange> changed = desktop.setStartAtLogin(enabled);
+Answer startAtLogin(StartAtLogin& login, bool enabled) {
+    const std::string place = login.startAtLoginPlace();
+    const Result<LoginChange> changed = login.setStartAtLogin(enabled);
     if (changed) return answerToLoginChange(*changed, place);
     const std::string what = enabled ? "Cannot register the start at login in " : "Cannot remove the start at login from ";
     return {1, {}, what + place + ": " + changed.reason() + "\n"};
@@ -114,10 +114,10 @@ std::optional<Answer> answerTo(ProgramMode mode, Desktop& desktop) {
     switch (mode) {
         case ProgramMode::Help: return Answer{0, helpText(desktop), {}};
         case ProgramMode::Version: return Answer{0, versionText(), {}};
-        case ProgramMode::Check: return checkList(desktop, listToCheck(desktop.commandLine()).value_or(""));
-        case ProgramMode::StartAtLogin: return startAtLogin(desktop, true);
-        case ProgramMode::NoStartAtLogin: return startAtLogin(desktop, false);
-        case ProgramMode::UnknownOption: return unknownOption(trimBlanks(desktop.commandLine()));
+        case ProgramMode::Check: return checkList(desktop, listToCheck(desktop.program().commandLine()).value_or(""));
+        case ProgramMode::StartAtLogin: return startAtLogin(desktop.startAtLogin(), true);
+        case ProgramMode::NoStartAtLogin: return startAtLogin(desktop.startAtLogin(), false);
+        case ProgramMode::UnknownOption: return unknownOption(trimBlanks(desktop.program().commandLine()));
         case ProgramMode::Window:
         case ProgramMode::Automatic: return std::nullopt;
     }

@@ -1,11 +1,10 @@
 #include "launch/entry_check.h"
 
-#include <span>
-
+#include "launch/command_check.h"
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
 #include "launch/log_lines.h"
-#include "platform/portable/key_notation.h"
+#include "launch/unopenable_path.h"
 #include "platform/portable/locale_numbers.h"
 #include "platform/portable/text.h"
 
@@ -58,7 +57,9 @@ std::vector<std::string> EntryCheck::problemsOf(const std::string& entry) {
     const EntryParts parts = takeEntryApart(entry);
     if (!parts.path) return {"no path, so nothing is launched"};
     std::vector<std::string> problems;
-    if (const std::int32_t code = desktop_.checkShellOpen(std::string{*parts.path}); code != kShellOpenAccepted) {
+    if (const auto unopenable = whyPathCannotOpen(*parts.path))
+        problems.push_back(concatenated({*parts.path, " will not open: ", statusText(kUnopenablePath), " (", *unopenable, ")"}));
+    else if (const std::int32_t code = shell_.checkShellOpen(std::string{*parts.path}); code != kShellOpenAccepted) {
         if (auto uncut = uncutPath(entry, *parts.path, code)) return {std::move(*uncut)};
         problems.push_back(concatenated({*parts.path, " will not open: ", statusText(code), " (", meaningOf(code), ")"}));
     }
@@ -75,7 +76,7 @@ std::optional<std::string> EntryCheck::uncutPath(const std::string& entry, std::
     const std::size_t cut = entry.find_first_of(",|");
     if (cut == std::string::npos) return std::nullopt;
     for (const std::string& uncut : uncutPaths(entry))
-        if (desktop_.checkShellOpen(uncut) == kShellOpenAccepted)
+        if (!whyPathCannotOpen(uncut) && shell_.checkShellOpen(uncut) == kShellOpenAccepted)
             return concatenated({"the path ", uncut, " holds \"", std::string_view{&entry[cut], 1},
                                  "\", which an entry cannot hold: ", path, " is opened instead (", statusText(code), ")"});
     return std::nullopt;
@@ -84,45 +85,26 @@ std::optional<std::string> EntryCheck::uncutPath(const std::string& entry, std::
 void EntryCheck::addCommandProblems(const EntryParts& parts, std::vector<std::string>& problems) {
     if (!parts.commandPart || parts.commandPieces.empty()) return;
     const std::optional<std::int32_t> delay =
-        parts.delayField ? toInt32(*parts.delayField, desktop_.locale().numberFormat()) : std::nullopt;
+        parts.delayField ? toInt32(*parts.delayField, locale_.numberFormat()) : std::nullopt;
     if (const auto fault = delayFault(parts.delayField, delay)) problems.push_back(commandsNotTyped(*parts.commandPart, *fault));
     for (const std::string_view piece : parts.commandPieces) {
-        if (trim(piece).empty()) continue;
-        if (const Status typed = typable(keySequenceOf(piece)); !typed)
+        const Status typed = checkCommandTypable(piece, keyboard_, [] { return true; });
+        // Without a key route only the notation was checked; the list's report says why, once.
+        if (typed.is(Failure::Unavailable)) {
+            if (!keyRouteUnchecked_) keyRouteUnchecked_ = typed.reason();
+        } else if (!typed) {
             problems.push_back(commandNotTyped(piece, typed.reason()));
+        }
     }
-}
-
-// Refused by the notation, or holding a stroke the key route cannot type; typed strokes are asked
-// for batch by batch, as they are sent.
-Status EntryCheck::typable(const std::string& sequence) {
-    if (const Status read = checkKeys(sequence); !read) return read;
-    if (!keyRouteAnswers()) return Status::success();
-    Status typable = Status::success();
-    readKeys(sequence, [&](std::span<const KeyStroke> batch) {
-        typable = desktop_.checkTypable(batch);
-        return typable.ok();
-    });
-    return typable;
-}
-
-// Asked once, with no stroke: a session without a key route refuses even that.
-bool EntryCheck::keyRouteAnswers() {
-    if (!keyRouteAnswers_) {
-        const Status route = desktop_.checkTypable({});
-        keyRouteAnswers_ = route.ok();
-        if (!route) keyRouteUnchecked_ = route.reason();
-    }
-    return *keyRouteAnswers_;
 }
 
 ListCheck checkLaunchList(Desktop& desktop, const std::string& listFile, const std::string& runFolder) {
     const Result<std::vector<ListLine>> entries = ReadLaunchListFile(desktop.files(), listFile);
     if (!entries) return {2, {}, entries.reason() + "\n"};
     // A folder that cannot be entered leaves relative paths to ours.
-    if (!runFolder.empty()) desktop.setCurrentFolder(runFolder);
+    if (!runFolder.empty()) desktop.program().setCurrentFolder(runFolder);
 
-    EntryCheck check{desktop};
+    EntryCheck check{desktop.shell(), desktop.keyboard(), desktop.locale()};
     ListCheck result;
     std::size_t withProblems = 0;
     std::size_t checked = 0;

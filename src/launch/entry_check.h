@@ -10,12 +10,13 @@
 namespace tav {
 
 // Finds what an entry will not do when it is launched, without opening or typing anything: a path
-// that will not open, commands without a usable delay, commands the notation refuses or the key
-// route cannot type, a path cut short by a character an entry cannot hold. Each problem is told
-// in the words of the launch log where it has them.
+// that will not open (a NUL byte in it included), commands without a usable delay, commands the
+// notation refuses or the key route cannot type (by the launch's own check), a path cut short by
+// a character an entry cannot hold. Each problem is told in the words of the launch log where it
+// has them.
 class EntryCheck {
 public:
-    explicit EntryCheck(Desktop& desktop) : desktop_{desktop} {}
+    EntryCheck(Shell& shell, Keyboard& keyboard, const Locale& locale) : shell_{shell}, keyboard_{keyboard}, locale_{locale} {}
 
     std::vector<std::string> problemsOf(const std::string& entry);
     // Why keystroke commands could not be checked against the key route (no display, no route);
@@ -25,11 +26,10 @@ public:
 private:
     std::optional<std::string> uncutPath(const std::string& entry, std::string_view path, std::int32_t code);
     void addCommandProblems(const EntryParts& parts, std::vector<std::string>& problems);
-    Status typable(const std::string& sequence);
-    bool keyRouteAnswers();
 
-    Desktop& desktop_;
-    std::optional<bool> keyRouteAnswers_;
+    Shell& shell_;
+    Keyboard& keyboard_;
+    const Locale& locale_;
     std::optional<std::string> keyRouteUnchecked_;
 };
 

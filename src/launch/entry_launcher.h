@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,25 @@
 
 namespace tav {
 
+// The desktop's roles that a launch uses; a whole desktop serves as them.
+struct LaunchServices {
+    LaunchServices(Desktop& desktop);
+    LaunchServices(Shell& shell, Keyboard& keyboard, WindowFocus& focus, const Clock& clock, ProgramContext& program,
+                   const Locale& locale);
+
+    Shell& shell;
+    Keyboard& keyboard;
+    WindowFocus& focus;
+    const Clock& clock;
+    ProgramContext& program;  // the folder separator, and standard error for what nobody would see
+    const Locale& locale;
+};
+
 // Carries out one launch entry: shell open, one log line in the log list, and for an entry with
 // commands (unless "No Commands" is checked) its delay and keystroke commands.
 class EntryLauncher {
 public:
-    EntryLauncher(Window& window, Desktop& desktop, const CheckBox& noCommands, ListBox& log);
+    EntryLauncher(Window& window, LaunchServices services, const CheckBox& noCommands, ListBox& log);
 
     void LaunchEntry(const std::string& entry);
     // Types one keystroke command into the focused window; the reason when it was not typed.
@@ -38,17 +53,20 @@ public:
     void startTally() { tally_ = {}; }
 
 private:
+    ShellOpened open(std::string_view path);
     void log(std::string line);
     void missedCommands(std::string line);
     void sendCommands(const CommandPieces& pieces, LaunchedWindow& target);
+    bool interruptedByClose();
     // Before each batch of keys `mayType` says whether they may go; with none they always may.
-    Status typeCommand(std::string_view command, const std::function<bool()>& mayType);
-    bool keysMayGo(LaunchedWindow& target);
+    Status typeCommand(std::string_view command, const std::function<Status()>& mayType);
+    Status keysMayGo(LaunchedWindow& target);
+    Status sendBatches(std::string_view command, const std::function<Status()>& mayType);
+    Status sendThroughRoute(std::span<const KeyStroke> batch);
     std::string keyRouteFailure(const Status& sent);
-    Status eachBatch(const std::string& sequence, const std::function<Status(std::span<const KeyStroke>)>& take);
 
     Window& window_;
-    Desktop& desktop_;
+    LaunchServices desktop_;
     const CheckBox& noCommands_;
     ListBox& log_;
     std::function<void(const std::string&)> echo_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "launch/event_wait.h"
 #include "platform/portable/text.h"
 
 namespace tav {
@@ -22,66 +23,57 @@ KeysGoTo keysGoToFrom(std::string_view value, const Locale& locale) {
 
 // A launch whose shell named no process (an open handed to a program already running) cannot be
 // told from any other: its keys go where the focus is.
-LaunchedWindow::LaunchedWindow(Window& window, Desktop& desktop, Launched launched, KeysGoTo keysGoTo)
+LaunchedWindow::LaunchedWindow(Window& window, WindowFocus& focus, const Clock& clock, Launched launched,
+                               std::string_view program, KeysGoTo keysGoTo)
     : window_{window},
-      desktop_{desktop},
+      focus_{focus},
+      clock_{clock},
       launched_{std::move(launched)},
+      program_{program},
       unchecked_{keysGoTo == KeysGoTo::Focused || !launched_.known()} {}
 
-LaunchedWindow::Outcome LaunchedWindow::awaitFocus() {
-    const Outcome outcome = waitForFocus();
-    if (outcome == Outcome::TimedOut || outcome == Outcome::Ended) stopped_ = outcome;
+Status LaunchedWindow::awaitFocus() {
+    if (stopped_) return Status::failure(*stopped_);
+    Status outcome = waitForFocus();
+    if (outcome.is(Failure::Refused)) stopped_ = outcome.reason();
     return outcome;
 }
 
-LaunchedWindow::Outcome LaunchedWindow::waitForFocus() {
-    if (stopped_) return *stopped_;
-    if (unchecked_) return Outcome::Type;
-    const auto deadline = desktop_.now() + kLaunchedWindowWait;
-    auto nextActivation = desktop_.now();
+Status LaunchedWindow::waitForFocus() {
+    if (unchecked_) return Status::success();
+    const auto deadline = clock_.now() + kLaunchedWindowWait;
+    auto nextActivation = clock_.now();
     for (;;) {
-        bool unfocused = false;
-        if (const std::optional<Outcome> outcome = look(unfocused)) return *outcome;
-        if (desktop_.now() >= deadline) return Outcome::TimedOut;
-        if (unfocused && desktop_.now() >= nextActivation) {
-            desktop_.windowFocus().activate(launched_);
-            nextActivation = desktop_.now() + kActivationRepeat;
+        FoundWindow found{FocusOnLaunch::NoWindowYet};
+        if (std::optional<Status> outcome = look(found)) return std::move(*outcome);
+        if (clock_.now() >= deadline)
+            return Status::failure(concatenated({"no window of ", program_, " took the focus within ",
+                                                 std::to_string(kLaunchedWindowWait.count()), " s"}));
+        if (found.focus == FocusOnLaunch::Unfocused && clock_.now() >= nextActivation) {
+            focus_.activate(found);
+            nextActivation = clock_.now() + kActivationRepeat;
         }
-        if (!waitSlice(deadline)) return Outcome::Closed;
+        if (!waitHandlingEvents(window_, clock_, std::min(deadline, clock_.now() + kFocusPollInterval)))
+            return Status::stopped("the window closed");
     }
 }
 
-std::optional<LaunchedWindow::Outcome> LaunchedWindow::look(bool& unfocused) {
-    switch (desktop_.windowFocus().find(launched_)) {
-    case FocusOnLaunch::Focused:
-        windowSeen_ = true;
-        return Outcome::Type;
-    case FocusOnLaunch::Unfocused:
-        windowSeen_ = true;
-        unfocused = true;
-        return std::nullopt;
+std::optional<Status> LaunchedWindow::look(FoundWindow& found) {
+    found = focus_.find(launched_);
+    switch (found.focus) {
+    case FocusOnLaunch::Focused: windowSeen_ = true; return Status::success();
+    case FocusOnLaunch::Unfocused: windowSeen_ = true; return std::nullopt;
     case FocusOnLaunch::NoWindowYet: return std::nullopt;
     case FocusOnLaunch::Ended:
         // Gone without a window: it handed its work to a program already running, or it was a
         // command that ends. Once its window was seen, the rest belongs to no other window.
-        if (windowSeen_) return Outcome::Ended;
-        unchecked_ = true;
-        return Outcome::Type;
-    case FocusOnLaunch::CannotTell:
-        unchecked_ = true;
-        return Outcome::TypeUnchecked;
-    case FocusOnLaunch::NoDisplay: unchecked_ = true; return Outcome::Type;
+        if (windowSeen_) return Status::failure(program_ + " ended");
+        break;
+    case FocusOnLaunch::CannotTell: cannotTell_ = true; break;
+    case FocusOnLaunch::NoDisplay: break;
     }
-    return Outcome::Type;
-}
-
-// The Pause's kind of wait, cut into short slices so that the focus is looked at again soon.
-bool LaunchedWindow::waitSlice(std::chrono::steady_clock::time_point deadline) {
-    window_.pumpEvents();
-    if (window_.isClosed()) return false;
-    const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - desktop_.now());
-    if (left.count() > 0) window_.waitForEvents(std::min<std::chrono::microseconds>(left, kFocusPollInterval));
-    return !window_.isClosed();
+    unchecked_ = true;
+    return Status::success();
 }
 
 }  // namespace tav

@@ -2,10 +2,14 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "platform/desktop.h"
+#include "platform/clock.h"
+#include "platform/locale.h"
+#include "platform/status.h"
 #include "platform/toolkit.h"
+#include "platform/window_focus.h"
 
 namespace tav {
 
@@ -24,36 +28,36 @@ inline constexpr std::chrono::seconds kLaunchedWindowWait{30};
 // has none yet.
 class LaunchedWindow {
 public:
-    enum class Outcome {
-        Type,           // the launched window has the focus, or the keys go to the focused window
-        TypeUnchecked,  // the desktop cannot tell which window has the focus: typed as it is
-        TimedOut,       // no window of the program took the focus in time
-        Ended,          // the program ended after its window was seen
-        Closed,         // the window closed during the wait
-    };
+    // `program` names the launch in the reasons: its path.
+    LaunchedWindow(Window& window, WindowFocus& focus, const Clock& clock, Launched launched, std::string_view program,
+                   KeysGoTo keysGoTo);
 
-    LaunchedWindow(Window& window, Desktop& desktop, Launched launched, KeysGoTo keysGoTo);
-
-    // Waits, handling the window's events, until the keys may be typed or will not be.
-    Outcome awaitFocus();
-    // Why the launch's remaining keys are not typed (TimedOut or Ended); none while they may be.
-    std::optional<Outcome> stopped() const { return stopped_; }
+    // Waits, handling the window's events, until the keys may be typed or will not be: success when
+    // they may; refused when no more keys of the launch go (the program ended after its window was
+    // seen, or no window of it took the focus in time), as stopped() then tells; stopped when the
+    // window closed during the wait.
+    Status awaitFocus();
+    // Why the launch's remaining keys are not typed; none while they may be.
+    const std::optional<std::string>& stopped() const { return stopped_; }
+    // The desktop cannot tell which window has the focus: the keys are typed as they come.
+    bool cannotTell() const { return cannotTell_; }
 
 private:
-    Outcome waitForFocus();
-    // The outcome when the wait is over; none while it goes on (`unfocused`: a window of it lacks the focus).
-    std::optional<Outcome> look(bool& unfocused);
-    // False when the window closed.
-    bool waitSlice(std::chrono::steady_clock::time_point deadline);
+    Status waitForFocus();
+    // The outcome when the wait is over; none while it goes on (the window found when it lacks the focus).
+    std::optional<Status> look(FoundWindow& found);
 
     Window& window_;
-    Desktop& desktop_;
+    WindowFocus& focus_;
+    const Clock& clock_;
     const Launched launched_;
+    const std::string program_;
     // Set once the keys go to the focused window for the rest of the launch: by the setting, a
     // program that handed its work on, or a desktop that cannot tell.
     bool unchecked_;
     bool windowSeen_ = false;
-    std::optional<Outcome> stopped_;
+    bool cannotTell_ = false;
+    std::optional<std::string> stopped_;
 };
 
 }  // namespace tav

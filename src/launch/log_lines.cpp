@@ -1,6 +1,6 @@
 #include "launch/log_lines.h"
 
-#include "platform/desktop.h"
+#include "platform/shell.h"
 #include "platform/portable/text.h"
 
 namespace tav {
@@ -15,6 +15,8 @@ std::optional<std::string> delayFault(const std::optional<std::string_view>& del
     if (!delay) return concatenated({"the delay \"", *delayField, "\" is not a number"});
     return std::nullopt;
 }
+
+std::string pathNotOpened(std::string_view reason) { return concatenated({"Path not opened: ", reason}); }
 
 std::string commandsNotTyped(std::string_view commandPart, std::string_view reason) {
     return concatenated({"Commands [", commandPart, "] not typed: ", reason});

@@ -18,6 +18,9 @@ std::string statusText(std::int32_t result);
 std::optional<std::string> delayFault(const std::optional<std::string_view>& delayField,
                                       const std::optional<std::int32_t>& delay);
 
+// "Path not opened: <reason>", after the launch line of a path that no shell was asked to open.
+std::string pathNotOpened(std::string_view reason);
+
 // "Commands [<command part>] not typed: <reason>": none of the entry's commands is typed.
 std::string commandsNotTyped(std::string_view commandPart, std::string_view reason);
 // "Command <command, trimmed> not typed: <reason>".

@@ -30,15 +30,25 @@ enum class FocusOnLaunch {
     NoDisplay,    // there is no display to tell about (the key route says why keys cannot go)
 };
 
+// A window as the backend names it (an X window, a sway node, an HWND); 0 for none.
+using WindowId = std::uint64_t;
+
+// What one look found: where the focus is, and the launch's window: the one that lacks the focus
+// (Unfocused), or the focused one where the backend names it.
+struct FoundWindow {
+    FocusOnLaunch focus;
+    WindowId window = 0;
+};
+
 // The desktop's view of the focus, for typing only into a launched program's window.
 class WindowFocus {
 public:
     virtual ~WindowFocus() = default;
 
     // Returns without waiting beyond a short bound for the window system.
-    virtual FocusOnLaunch find(const Launched& launched) = 0;
-    // Asks the desktop to give the focus to a window of the launched program, as a pager would.
-    virtual void activate(const Launched& launched) = 0;
+    virtual FoundWindow find(const Launched& launched) = 0;
+    // Asks the desktop to give the focus to that window, as a pager would; a window of 0 is none.
+    virtual void activate(const FoundWindow& found) = 0;
 };
 
 }  // namespace tav

@@ -24,7 +24,8 @@ std::string filterList(std::string text) {
 
 }  // namespace
 
-cFileDialog::cFileDialog(Window& window, const Desktop& desktop) : window_{window}, desktop_{desktop} {}
+cFileDialog::cFileDialog(Window& window, const ProgramContext& program, const Locale& locale)
+    : window_{window}, program_{program}, locale_{locale} {}
 
 void cFileDialog::FileName(const std::string& sFilename) {
     fileName_ = sFilename;
@@ -107,7 +108,7 @@ void cFileDialog::ParseMultiFileName(std::string& sDir, std::vector<std::string>
 void cFileDialog::parseOneFile(const std::string& file, std::string& sDir, std::vector<std::string>& sFiles,
                                std::int32_t& lFileCount) const {
     // The whole text is searched, the characters behind the two NULs included.
-    const std::size_t separator = file.rfind(desktop_.folderSeparator());
+    const std::size_t separator = file.rfind(program_.folderSeparator());
     // Without a separator the name is the whole text, NULs and all.
     if (separator == std::string::npos) {
         sFiles = {file};
@@ -137,7 +138,7 @@ void cFileDialog::parseSeveralFiles(std::string_view selection, std::string& sDi
     lFileCount += static_cast<std::int32_t>(names);
 }
 
-std::size_t cFileDialog::charactersOf(std::string_view text) const { return desktop_.locale().characterCount(text); }
+std::size_t cFileDialog::charactersOf(std::string_view text) const { return locale_.characterCount(text); }
 
 std::string cFileDialog::StripNull(const std::string& text) { return text.substr(0, text.find('\0')); }
 

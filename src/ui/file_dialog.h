@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/locale.h"
+#include "platform/program_context.h"
 #include "platform/file_dialog_record.h"
 
 namespace tav {
@@ -24,7 +25,7 @@ class OverflowError : public std::overflow_error {
 class cFileDialog {
 public:
     // Shown by the window; file names are taken apart at the desktop's folder separator.
-    cFileDialog(Window& window, const Desktop& desktop);
+    cFileDialog(Window& window, const ProgramContext& program, const Locale& locale);
 
     bool Cancel() const { return cancel_; }
     bool CancelError() const { return cancelError_; }
@@ -67,7 +68,8 @@ private:
                                   std::int32_t& lFileCount);
 
     Window& window_;
-    const Desktop& desktop_;
+    const ProgramContext& program_;
+    const Locale& locale_;
     OpenFileName record_;
     bool cancelError_ = false;
     std::optional<std::string> fileName_;

@@ -70,16 +70,16 @@ Form1::Form1(Window& window, Desktop& desktop)
       document_{desktop.files(), window.listBox(control::List1)} {}
 
 void Form1::load() {
-    autoMode_ = IsAutoMode(desktop_.commandLine(), desktop_.locale());
+    autoMode_ = IsAutoMode(desktop_.program().commandLine(), desktop_.locale());
 
-    const Result<std::string> data = openDataFolder(desktop_);
+    const Result<std::string> data = openDataFolder(desktop_.program(), desktop_.files());
     // A folder that could not be made still names the files in the messages that follow.
-    const std::string folder = data ? *data : chooseDataFolder(desktop_);
+    const std::string folder = data ? *data : chooseDataFolder(desktop_.program(), desktop_.files());
     if (!data)
         report(data.reason());
-    else if (const Status changed = desktop_.setCurrentFolder(folder); !changed)
+    else if (const Status changed = desktop_.program().setCurrentFolder(folder); !changed)
         report("Cannot make " + folder + " the current folder: " + changed.reason());
-    const char separator = desktop_.folderSeparator();
+    const char separator = desktop_.program().folderSeparator();
     listFile_ = joinPath(folder, kListFileName, separator);
     settingsFile_ = joinPath(folder, kSettingsFileName, separator);
 
@@ -198,7 +198,7 @@ void Form1::Command5_Click() {
 // Any failure ends it silently, and so does a window closed while the dialog was open.
 std::optional<std::string> Form1::browseForFile() {
     try {
-        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_);
+        if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_.program(), desktop_.locale());
         FileDlg->CancelError(true);
         FileDlg->Filter("All Files (*.*)|*.*");
         FileDlg->ShowOpen();
@@ -313,7 +313,7 @@ void Form1::turnSelectedEntryOffOrOn() {
 
 
 void Form1::report(const std::string& message) {
-    if (autoMode_) desktop_.writeStandardError(message);
+    if (autoMode_) desktop_.program().writeStandardError(message);
     else window_.messageBox(message);
 }
 
@@ -321,13 +321,13 @@ void Form1::report(const std::string& message) {
 // Nothing is shown where no notification service runs.
 void Form1::notifyAboutAutomaticRun() {
     if (!autoRunFinished_ || automaticModeSucceeded()) return;
-    const std::string logCommand = desktop_.logCommand();
+    const std::string logCommand = desktop_.notification().logCommand();
     notify(listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand));
 }
 
 void Form1::notify(const std::optional<RunNotification>& notification) {
     if (!notification || Cfg().GetValue(kNotifyName, false) == "0") return;
-    desktop_.notifyUser(notification->title, notification->body);
+    desktop_.notification().notifyUser(notification->title, notification->body);
 }
 
 EZ_CFG& Form1::Cfg() {

@@ -45,7 +45,7 @@ expect_check() {
 
 no_x='there is no X display (DISPLAY is not set)'
 
-printf '%s\r\n' /bin/true helper "@/helper,600|TAB,ENTER" "/bin/true,0|\"x\",,TAB 3" >"$folder/autostart.cfg"
+printf '%s\r\n' /bin/true helper "@/helper,600|TAB,ENTER" "/bin/true,0|\"x\",TAB 3" >"$folder/autostart.cfg"
 sed -i "s|@|$folder|" "$folder/autostart.cfg"
 expect_check "a clean list, with a display" "$DISPLAY" 0 '0 of 4 entries have problems\n' ''
 expect_check "a clean list, without a display" "" 0 \
@@ -67,6 +67,13 @@ Line 10: the commands are not typed: an entry with more than one \"|\" is launch
 Line 11: the path @/My,Files/app holds \",\", which an entry cannot hold: @/My is opened instead (Error 2)
 Keystroke commands were not checked against the keyboard: $no_x
 10 of 11 entries have problems\n" ''
+
+printf '/bin/true,0|ENTR,,ESC\r\n/bin/true\0/nonexistent\r\n' >"$folder/autostart.cfg"
+expect_check "an empty command, and a path that a NUL byte would cut to /bin/true" "" 1 \
+  "Line 1: Command ENTR not typed: unknown key name \"ENTR\"; Command  not typed: empty key name {}
+Line 2: /bin/true\\0/nonexistent will not open: Error 2 (the path holds a NUL byte, which no file name can hold)
+Keystroke commands were not checked against the keyboard: $no_x
+2 of 2 entries have problems\n" ''
 
 printf '/nonexistent/y\r\n' >"$E2E_DIR/named.cfg"
 chmod 644 "$E2E_DIR/named.cfg"

@@ -80,6 +80,14 @@ Launching /bin/true with commands [TAB]. OK
 Commands [TAB] not typed: the delay "abc" is not a number
 Launching /bin/true with commands [TAB]. OK
 Commands [TAB] not typed: no delay is given\n' '' created -auto
+# An empty command is the empty key name; a NUL byte would cut the path to /bin/true, which would run.
+expect_run "-auto, an empty command and a path holding a NUL byte" xvfb \
+  '/bin/true,0|ENTR,,ESC\r\n/bin/true\0/nonexistent\r\n' 1 \
+  'Launching /bin/true with commands [ENTR,,ESC]. OK
+Command ENTR not typed: unknown key name "ENTR"
+Command  not typed: empty key name {}
+Launching /bin/true\0/nonexistent with no commands... Error 2
+Path not opened: the path holds a NUL byte, which no file name can hold\n' '' created -auto
 expect_run "-auto, keys typed" xvfb '/bin/true,0|"x",ESC\r\n' 0 \
   'Launching /bin/true with commands ["x",ESC]. OK\n' '' created -auto
 expect_run "-auto, keys without a display" none '/bin/true,0|ENTER,TAB\r\n/nonexistent,0|TAB\r\n' 1 \

@@ -37,6 +37,7 @@ Status FakeDesktop::notifyUser(const std::string& title, const std::string& body
 
 Status FakeDesktop::sendKeys(std::span<const KeyStroke> strokes) {
     if (!keyResult) return keyResult;
+    if (!sendResult) return sendResult;
     if (onKeys) {
         onKeys(strokes);
         return Status::success();

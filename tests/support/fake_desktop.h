@@ -29,7 +29,7 @@ struct KeysSent {
 };
 
 // The desktop services on a virtual clock, recording what the program asks of them.
-class FakeDesktop : public Desktop {
+class FakeDesktop : public AllInOneDesktop {
 public:
     explicit FakeDesktop(VirtualClock& clock) : focus{clock}, clock_{clock} {}
 
@@ -66,7 +66,8 @@ public:
     FixedLocale userLocale;
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
-    Status keyResult = Status::success();
+    Status keyResult = Status::success();   // the route's own failure, for sending and checking alike
+    Status sendResult = Status::success();  // what sending alone meets (a stop, a busy route)
     Status typableResult = Status::success();  // for any strokes, none included
     std::set<std::string> untypable;           // characters that no key types, on a route that works
     std::vector<std::size_t> checkedForTyping;  // the number of strokes of each checkTypable

@@ -2,13 +2,15 @@
 
 namespace tav::test {
 
-FocusOnLaunch FakeWindowFocus::find(const Launched& launched) {
+FoundWindow FakeWindowFocus::find(const Launched& launched) {
     asked.push_back(launched);
-    return state;
+    const bool hasWindow = state == FocusOnLaunch::Focused || state == FocusOnLaunch::Unfocused;
+    return {state, hasWindow ? window : 0};
 }
 
-void FakeWindowFocus::activate(const Launched&) {
+void FakeWindowFocus::activate(const FoundWindow& found) {
     activations.push_back(clock_.now);
+    activated.push_back(found.window);
     if (!activationRefused && state == FocusOnLaunch::Unfocused) state = FocusOnLaunch::Focused;
 }
 

@@ -13,13 +13,16 @@ class FakeWindowFocus : public WindowFocus {
 public:
     explicit FakeWindowFocus(VirtualClock& clock) : clock_{clock} {}
 
-    FocusOnLaunch find(const Launched& launched) override;
-    void activate(const Launched& launched) override;
+    // The launch's window, when it has one, is `window`.
+    FoundWindow find(const Launched& launched) override;
+    void activate(const FoundWindow& found) override;
 
     FocusOnLaunch state = FocusOnLaunch::Focused;
     bool activationRefused = false;
     std::vector<Launched> asked;  // each launch looked at, in order
+    WindowId window = 77;
     std::vector<VirtualClock::time_point> activations;
+    std::vector<WindowId> activated;  // the window each activation named
 
 private:
     VirtualClock& clock_;

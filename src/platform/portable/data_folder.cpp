@@ -16,25 +16,24 @@ struct Choice {
 };
 
 // Found by trying, since attributes tell nothing of ACLs, read-only mounts or root.
-bool canHoldTheFiles(Desktop& desktop, const std::string& folder) {
-    FileSystem& files = desktop.files();
-    return files.isFile(joinPath(folder, kListFileName, desktop.folderSeparator())) || files.canCreateFileIn(folder);
+bool canHoldTheFiles(const ProgramContext& program, FileSystem& files, const std::string& folder) {
+    return files.isFile(joinPath(folder, kListFileName, program.folderSeparator())) || files.canCreateFileIn(folder);
 }
 
-Choice choose(Desktop& desktop) {
-    std::string programFolder = desktop.programFolder();
-    if (canHoldTheFiles(desktop, programFolder)) return {Home::ProgramFolder, std::move(programFolder)};
-    std::string userFolder = desktop.userDataFolder();
+Choice choose(const ProgramContext& program, FileSystem& files) {
+    std::string programFolder = program.programFolder();
+    if (canHoldTheFiles(program, files, programFolder)) return {Home::ProgramFolder, std::move(programFolder)};
+    std::string userFolder = program.userDataFolder();
     if (userFolder.empty()) return {Home::Nowhere, std::move(programFolder)};
     return {Home::UserFolder, std::move(userFolder)};
 }
 
 }  // namespace
 
-std::string chooseDataFolder(Desktop& desktop) { return choose(desktop).folder; }
+std::string chooseDataFolder(const ProgramContext& program, FileSystem& files) { return choose(program, files).folder; }
 
-Result<std::string> openDataFolder(Desktop& desktop) {
-    Choice choice = choose(desktop);
+Result<std::string> openDataFolder(const ProgramContext& program, FileSystem& files) {
+    Choice choice = choose(program, files);
     switch (choice.home) {
     case Home::ProgramFolder:
         break;
@@ -42,7 +41,7 @@ Result<std::string> openDataFolder(Desktop& desktop) {
         return Result<std::string>::failure("Cannot create a file in " + choice.folder +
                                             ", and no home folder is known to hold the program's files instead.");
     case Home::UserFolder:
-        if (const Status made = desktop.files().createFolder(choice.folder); !made)
+        if (const Status made = files.createFolder(choice.folder); !made)
             return Result<std::string>::failure("Cannot create the folder " + choice.folder + ": " + made.reason() + ".");
         break;
     }

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/desktop.h"
+#include "platform/file_system.h"
+#include "platform/program_context.h"
 #include "platform/status.h"
 
 namespace tav {
@@ -13,10 +14,10 @@ inline constexpr std::string_view kSettingsFileName = "Tavrolin.cfg";
 
 // The program's own folder when it already holds the launch list or the user can create a file in
 // it (the portable use); otherwise the user's own folder. Nothing is made.
-std::string chooseDataFolder(Desktop& desktop);
+std::string chooseDataFolder(const ProgramContext& program, FileSystem& files);
 
 // The chosen folder, the user's own made when it is missing. A failure says why the folder cannot
 // hold the files, naming it.
-Result<std::string> openDataFolder(Desktop& desktop);
+Result<std::string> openDataFolder(const ProgramContext& program, FileSystem& files);
 
 }  // namespace tav

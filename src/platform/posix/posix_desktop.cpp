@@ -89,7 +89,7 @@ std::int32_t PosixDesktop::checkShellOpen(const std::string& file) { return chec
 // The window's events are handled while the route waits (for a compositor, for the portal's consent),
 // so a run nested in it finds the route busy and is refused rather than typing into the middle.
 Status PosixDesktop::withKeyboard(const std::function<Status(KeyRoute&)>& use) {
-    if (keyboardBusy_) return Status::failure("keys are being typed by another run");
+    if (keyboardBusy_) return Status::retry("keys are being typed by another run");
     keyboardBusy_ = true;
     if (!keyboard_) keyboard_ = chooseKeyRoute();
     const Status outcome = use(*keyboard_);
@@ -134,7 +134,7 @@ Result<LoginChange> PosixDesktop::setStartAtLogin(bool enabled) {
     if (place.empty()) return Result<LoginChange>::failure("no home folder is known");
     if (!enabled) {
         const Result<bool> removed = removeAutostartEntry(place);
-        if (!removed) return Result<LoginChange>::failure(removed.reason());
+        if (!removed) return Result<LoginChange>::failure(removed.status());
         return LoginChange{*removed ? Removed : WasNotSet};
     }
     if (const Status written = writeAutostartEntry(files_, place, executable_); !written)

@@ -15,7 +15,7 @@ namespace tav {
 
 // The desktop services on Linux. Constructing it takes the user's locale and makes a write past the
 // file-size limit fail with "File too large" instead of ending the program.
-class PosixDesktop : public Desktop {
+class PosixDesktop : public AllInOneDesktop {
 public:
     PosixDesktop(int argc, char** argv);
 

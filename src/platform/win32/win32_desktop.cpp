@@ -117,7 +117,7 @@ Result<LoginChange> Win32Desktop::setStartAtLogin(bool enabled) {
     using enum LoginChange::Outcome;
     if (!enabled) {
         const Result<bool> deleted = deleteRunCommand();
-        if (!deleted) return Result<LoginChange>::failure(deleted.reason());
+        if (!deleted) return Result<LoginChange>::failure(deleted.status());
         return LoginChange{*deleted ? Removed : WasNotSet};
     }
     if (const Status set = setRunCommand(runCommandFor(modulePath())); !set)

@@ -14,7 +14,7 @@ std::int32_t shellOpenCode(std::intptr_t shellExecuteResult);
 
 // The operating system's services on the Win32 API: entries and keys in the ANSI code page, the
 // program's own folders and messages in UTF-8 (see wide_text.h).
-class Win32Desktop : public Desktop {
+class Win32Desktop : public AllInOneDesktop {
 public:
     ShellOpened shellOpen(WindowHandle owner, const std::string& file, const std::string& workingFolder) override;
     WindowFocus& windowFocus() override { return focus_; }

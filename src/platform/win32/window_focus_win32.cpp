@@ -63,6 +63,8 @@ bool anyDescendantRuns(DWORD launched, const Parents& parents) {
     return false;
 }
 
+WindowId idOf(HWND window) { return static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(window)); }
+
 struct ProcessHandleCloser {
     void operator()(void* process) const { CloseHandle(process); }
 };
@@ -77,25 +79,26 @@ Launched launchedProcess(HANDLE process) {
     return launched;
 }
 
-FocusOnLaunch Win32WindowFocus::find(const Launched& launched) {
+FoundWindow Win32WindowFocus::find(const Launched& launched) {
     const auto process = static_cast<DWORD>(launched.process);
     // The common case, the launched process's own window in front, needs no snapshot.
     const HWND foreground = GetForegroundWindow();
-    if (foreground && processOf(foreground) == process) return FocusOnLaunch::Focused;
+    if (foreground && processOf(foreground) == process) return {FocusOnLaunch::Focused, idOf(foreground)};
     const Parents parents = takeParents();
-    if (foreground && descendsFrom(processOf(foreground), process, parents)) return FocusOnLaunch::Focused;
+    if (foreground && descendsFrom(processOf(foreground), process, parents))
+        return {FocusOnLaunch::Focused, idOf(foreground)};
     WindowSearch search{process, parents};
     EnumWindows(&lookAtWindow, reinterpret_cast<LPARAM>(&search));
-    launchedWindow_ = search.found;
-    if (launchedWindow_) return FocusOnLaunch::Unfocused;
+    if (search.found) return {FocusOnLaunch::Unfocused, idOf(search.found)};
     const bool leaderRuns = launched.hold && WaitForSingleObject(launched.hold.get(), 0) == WAIT_TIMEOUT;
-    return leaderRuns || anyDescendantRuns(process, parents) ? FocusOnLaunch::NoWindowYet : FocusOnLaunch::Ended;
+    return {leaderRuns || anyDescendantRuns(process, parents) ? FocusOnLaunch::NoWindowYet : FocusOnLaunch::Ended};
 }
 
-void Win32WindowFocus::activate(const Launched&) {
-    if (!launchedWindow_) return;
-    if (IsIconic(launchedWindow_)) ShowWindow(launchedWindow_, SW_RESTORE);
-    SetForegroundWindow(launchedWindow_);
+void Win32WindowFocus::activate(const FoundWindow& found) {
+    const HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(found.window));
+    if (!window) return;
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
 }
 
 }  // namespace tav::win32

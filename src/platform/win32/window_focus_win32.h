@@ -10,12 +10,9 @@ namespace tav::win32 {
 // of it; the launch's hold is its process handle, which keeps its id from being reused.
 class Win32WindowFocus : public WindowFocus {
 public:
-    FocusOnLaunch find(const Launched& launched) override;
+    FoundWindow find(const Launched& launched) override;
     // SetForegroundWindow, which the launched process was allowed to take when it started.
-    void activate(const Launched& launched) override;
-
-private:
-    HWND launchedWindow_ = nullptr;  // the launch's window found by the last look
+    void activate(const FoundWindow& found) override;
 };
 
 // What one ShellExecuteExA started, holding its process handle; nothing when it named none.

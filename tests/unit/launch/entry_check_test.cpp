@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_desktop.h"
+#include "launcher_on_doubles.h"
 
 namespace tav {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using test::FakeDesktop;
 using ::testing::IsEmpty;
 using Op = test::MemoryFileSystem::Op;
+using namespace std::string_literals;
 
 const std::string kList = "/home/user/lists/autostart.cfg";
 const std::string kRunFolder = "/opt/tavrolin";
@@ -30,7 +32,7 @@ TEST(CheckLaunchList, ReportsEachEntryThatWillNotDoWhatItSaysInTheLogsWords) {
     };
     const auto none = [](FakeDesktop&) {};
     const std::vector<Case> cases{
-        {"a clean list", "/bin/a\r\n\r\n  /bin/b,600|TAB,ENTER  \r\n/bin/c,0|\"x\",,TAB 3\r\n/bin/d|\r\n/bin/e,abc\r\n", none, 0,
+        {"a clean list", "/bin/a\r\n\r\n  /bin/b,600|TAB,ENTER  \r\n/bin/c,0|\"x\",TAB 3\r\n/bin/d|\r\n/bin/e,abc\r\n", none, 0,
          "0 of 5 entries have problems\n"},
         {"an empty list", "\r\n", none, 0, "0 of 0 entries have problems\n"},
         {"paths that will not open, each code with its meaning",
@@ -49,8 +51,15 @@ TEST(CheckLaunchList, ReportsEachEntryThatWillNotDoWhatItSaysInTheLogsWords) {
          "Line 1: Commands [TAB] not typed: no delay is given\n"
          "Line 2: Commands [TAB,ENTER] not typed: the delay \"abc\" is not a number\n"
          "Line 3: Commands [TAB] not typed: the delay \"1e10\" is not a number\n"
-         "Line 5: Commands [,] not typed: no delay is given\n"
+         "Line 5: Commands [,] not typed: no delay is given; Command  not typed: empty key name {}; "
+         "Command  not typed: empty key name {}\n"
          "4 of 5 entries have problems\n"},
+        {"empty command pieces, which the launch would not type", "/bin/a,0|,\r\n/bin/b,0|ENTR,,ESC\r\n/bin/c,0| ,TAB\r\n",
+         none, 1,
+         "Line 1: Command  not typed: empty key name {}; Command  not typed: empty key name {}\n"
+         "Line 2: Command ENTR not typed: unknown key name \"ENTR\"; Command  not typed: empty key name {}\n"
+         "Line 3: Command  not typed: empty key name {}\n"
+         "3 of 3 entries have problems\n"},
         {"commands the notation refuses, each with its reason", "/bin/a,0|ENTR, TAB ,\"{TAB\",F55,{}\r\n", none, 1,
          "Line 1: Command ENTR not typed: unknown key name \"ENTR\"; "
          "Command \"{TAB\" not typed: unbalanced braces: a \"{\" is not closed; "
@@ -61,8 +70,21 @@ TEST(CheckLaunchList, ReportsEachEntryThatWillNotDoWhatItSaysInTheLogsWords) {
          "Line 1: Command \"x\xc3\xbc\" not typed: no key types \"\xc3\xbc\"\n"
          "Line 2: Command \"\xc3\xbc\" not typed: no key types \"\xc3\xbc\"\n"
          "2 of 2 entries have problems\n"},
+        {"a character the key route cannot type in the first batch of a long command, or in the last",
+         "/bin/a,0|\"\xc3\xbc{a 1024}\"\r\n/bin/b,0|\"{a 1024}\xc3\xbc\"\r\n",
+         [](FakeDesktop& d) { d.untypable = {"\xc3\xbc"}; }, 1,
+         "Line 1: Command \"\xc3\xbc{a 1024}\" not typed: no key types \"\xc3\xbc\"\n"
+         "Line 2: Command \"{a 1024}\xc3\xbc\" not typed: no key types \"\xc3\xbc\"\n"
+         "2 of 2 entries have problems\n"},
+        {"a path holding a NUL byte, which the system would cut there",
+         "/bin/true\0/nonexistent\r\n/opt/a,b\0x\r\n"s,
+         [](FakeDesktop& d) { d.checkResults = {{"/opt/a", 2}, {"/opt/a,b\0x"s, 42}}; }, 1,
+         "Line 1: /bin/true\0/nonexistent will not open: Error 2 (the path holds a NUL byte, which no file "
+         "name can hold)\n"
+         "Line 2: /opt/a will not open: Error 2 (the file is not found)\n"
+         "2 of 2 entries have problems\n"s},
         {"no key route: said once, and no entry counts for it", "/bin/a,0|TAB\r\n/bin/b,0|ENTR,ENTER\r\n",
-         [](FakeDesktop& d) { d.keyResult = Status::failure("there is no X display (DISPLAY is not set)"); }, 1,
+         [](FakeDesktop& d) { d.keyResult = Status::unavailable("there is no X display (DISPLAY is not set)"); }, 1,
          "Line 2: Command ENTR not typed: unknown key name \"ENTR\"\n"
          "Keystroke commands were not checked against the keyboard: there is no X display (DISPLAY is not set)\n"
          "1 of 2 entries has problems\n"},
@@ -141,6 +163,28 @@ TEST(CheckLaunchList, AListThatCannotBeReadIsStatusTwoWithTheFileAndTheReason) {
     }
 }
 
+// The check and the launch ask one check of a command: what the check reports of a command is the
+// launch's own log line for it.
+TEST(CheckLaunchList, SaysOfEachCommandWhatTheLaunchWouldLog) {
+    const std::vector<std::string> commands{
+        "\"\xc3\xbc{a 1024}\"", "\"{a 1024}\xc3\xbc\"", "\"\x01\"", "ENTR", "{}", ",", "  ", "\"{TAB\"", "TAB", "\"x\"",
+    };
+    for (const std::string& command : commands) {
+        const std::string entry = "/bin/a,0|" + command;
+        test::LauncherOnDoubles launch;
+        launch.desktop.untypable = {"\xc3\xbc", "\x01"};
+        launch.launcher.LaunchEntry(entry);
+        std::vector<std::string> logged{launch.log().begin() + 1, launch.log().end()};
+
+        test::VirtualClock clock;
+        FakeDesktop desktop{clock};
+        desktop.untypable = launch.desktop.untypable;
+        EntryCheck check{desktop.shell(), desktop.keyboard(), desktop.locale()};
+        EXPECT_EQ(check.problemsOf(entry), logged) << command;
+        EXPECT_EQ(launch.desktop.keys.empty(), !logged.empty()) << command;
+    }
+}
+
 // A long repeat count is asked for batch by batch, never made whole, and a refusal stops the asking.
 TEST(CheckLaunchList, AsksTheKeyRouteAsTheStrokesWouldBeSent) {
     test::VirtualClock clock;
@@ -149,7 +193,7 @@ TEST(CheckLaunchList, AsksTheKeyRouteAsTheStrokesWouldBeSent) {
 
     EXPECT_EQ(checkLaunchList(desktop, kList, {}).exitStatus, 0);
     ASSERT_FALSE(desktop.checkedForTyping.empty());
-    EXPECT_EQ(desktop.checkedForTyping.front(), 0u);  // the route itself, once
+    EXPECT_EQ(desktop.checkedForTyping.front(), 0u);  // the route itself first
     for (std::size_t i = 1; i < desktop.checkedForTyping.size(); ++i) EXPECT_LE(desktop.checkedForTyping[i], kKeyBatch);
     EXPECT_TRUE(desktop.currentFolder.empty());
 }

@@ -85,8 +85,8 @@ TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
         {"v,abc|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"abc\" is not a number"}, {}, 0, false},
         {"v,1e10|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"1e10\" is not a number"}, {}, 0, false},
         {"v,|TAB", 42, {"Launching v with commands [TAB]. OK", "Commands [TAB] not typed: the delay \"\" is not a number"}, {}, 0, false},
-        // Commands: a repeat, quoted sequences, empty ones that ask for nothing, and refused ones
-        // skipped with their pause kept and a line naming each.
+        // Commands: a repeat, quoted sequences, and refused ones (an empty piece is the empty key
+        // name) skipped with their pause kept and a line naming each.
         {"v,0|TAB 3", 42, {"Launching v with commands [TAB 3]. OK"}, {{0, {tab, tab, tab}}}, 100},
         {"v,0|\"ab\"", 42, {"Launching v with commands [\"ab\"]. OK"},
          {{0, {characterOf("a"), characterOf("b")}}}, 100},
@@ -95,7 +95,19 @@ TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
         {"v,0|a\"+b\"c", 42, {"Launching v with commands [a\"+b\"c]. OK"},
          {{0, {characterOf("a"), {Key::Character, "b", true}, characterOf("c")}}}, 100},
         {"v,0|\"\"", 42, {"Launching v with commands [\"\"]. OK"}, {}, 100},
-        {"v,0|,TAB,", 42, {"Launching v with commands [,TAB,]. OK"}, {{100, {tab}}}, 300},
+        {"v,0|,TAB,", 42,
+         {"Launching v with commands [,TAB,]. OK", "Command  not typed: empty key name {}",
+          "Command  not typed: empty key name {}"},
+         {{100, {tab}}}, 300, false},
+        {"v,0|TABB,,ESC", 42,
+         {"Launching v with commands [TABB,,ESC]. OK", "Command TABB not typed: unknown key name \"TABB\"",
+          "Command  not typed: empty key name {}"},
+         {{200, {keyOf(Key::Escape)}}}, 300, false},
+        {"v,0|,", 42,
+         {"Launching v with commands [,]. OK", "Command  not typed: empty key name {}",
+          "Command  not typed: empty key name {}"},
+         {}, 200, false},
+        {"v,0|  ", 42, {"Launching v with commands [  ]. OK", "Command  not typed: empty key name {}"}, {}, 100, false},
         {"v,0|TABB,ENTER", 42, {"Launching v with commands [TABB,ENTER]. OK", "Command TABB not typed: unknown key name \"TABB\""}, {{100, {enter}}}, 200, false},
         {"v,0|{TAB},TAB", 42, {"Launching v with commands [{TAB},TAB]. OK", "Command {TAB} not typed: unknown key name \"{TAB\""}, {{100, {tab}}}, 200, false},
         {",0|ENTER", 42, {"Launching  with commands [ENTER]. OK"}, {{0, {enter}}}, 100},
@@ -110,6 +122,32 @@ TEST_F(EntryLauncherTest, CarriesOutEachFormOfEntry) {
         EXPECT_EQ(launch.launcher.allDone(), c.allDone) << c.entry;
         EXPECT_EQ(launch.keys(), c.keys) << c.entry;
         EXPECT_EQ(launch.elapsed(), c.duration) << c.entry;
+    }
+}
+
+// A NUL byte would end the path for the system, which would open what stands before it.
+TEST(EntryLauncherPathTest, APathHoldingANulByteIsNotOpenedAndSaysWhy) {
+    struct Case {
+        std::string entry;
+        std::vector<std::string> log;
+    };
+    using namespace std::string_literals;
+    const std::string path = "/bin/true\0/nonexistent"s;
+    const std::string why = "Path not opened: the path holds a NUL byte, which no file name can hold";
+    const std::vector<Case> cases{
+        {path, {"Launching " + path + " with no commands... Error 2", why}},
+        {path + ",0|ENTER", {"Launching " + path + " with commands [ENTER]. Error 2", why,
+                             "Commands [ENTER] not typed: the launch failed"}},
+        {"\0"s, {"Launching \0 with no commands... Error 2"s, why}},
+    };
+    for (const Case& c : cases) {
+        Launching launch;
+        launch.launcher.LaunchEntry(c.entry);
+        EXPECT_THAT(launch.desktop.opened, IsEmpty());
+        EXPECT_EQ(launch.log(), c.log);
+        EXPECT_THAT(launch.desktop.keys, IsEmpty());
+        EXPECT_FALSE(launch.launcher.allDone());
+        EXPECT_EQ(launch.launcher.tally().refused(), 1);
     }
 }
 
@@ -148,7 +186,7 @@ TEST_F(EntryLauncherTest, AnEntryWithoutAPathDoesNothing) {
 }
 
 TEST_F(EntryLauncherTest, AKeyBackendThatCannotWorkIsReportedOnceAndTheLaunchGoesOn) {
-    desktop.keyResult = Status::failure("no X display");
+    desktop.keyResult = Status::unavailable("no X display");
     launcher.LaunchEntry("v,0|TAB,ENTER");
     launcher.LaunchEntry("w,0|TAB");
 
@@ -159,6 +197,36 @@ TEST_F(EntryLauncherTest, AKeyBackendThatCannotWorkIsReportedOnceAndTheLaunchGoe
                                    "Command TAB not typed: no key route"));
     EXPECT_FALSE(launcher.allDone());
     EXPECT_EQ(elapsed(), 300);
+}
+
+// Only a route that cannot type is a key route failure: a stop or a route busy with another run is
+// the command's own, and a stop ends the launch's keys.
+TEST(EntryLauncherKeysTest, ASendFailureIsTheRoutesOnlyWhenTheRouteCannotType) {
+    struct Case {
+        Status sent;
+        std::vector<std::string> log;
+        std::vector<std::string> standardError;
+    };
+    const std::vector<Case> cases{
+        {Status::failure("the X server refused a key"),
+         {"Command TAB not typed: no key route: the X server refused a key", "Command ENTER not typed: no key route"},
+         {"Cannot send keystrokes: the X server refused a key"}},
+        {Status::stopped("the run was stopped"), {"Command TAB not typed: the run was stopped"}, {}},
+        {Status::retry("keys are being typed by another run"),
+         {"Command TAB not typed: keys are being typed by another run",
+          "Command ENTER not typed: keys are being typed by another run"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        Launching launch;
+        launch.desktop.sendResult = c.sent;
+        launch.launcher.LaunchEntry("v,0|TAB,ENTER");
+        std::vector<std::string> log{"Launching v with commands [TAB,ENTER]. OK"};
+        log.insert(log.end(), c.log.begin(), c.log.end());
+        EXPECT_EQ(launch.log(), log) << c.sent.reason();
+        EXPECT_EQ(launch.desktop.standardError, c.standardError) << c.sent.reason();
+        EXPECT_FALSE(launch.launcher.allDone()) << c.sent.reason();
+    }
 }
 
 // A character that no key of the route types is the command's own refusal: nothing of the command is

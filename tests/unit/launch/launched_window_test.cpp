@@ -55,6 +55,12 @@ TEST(LaunchedWindowTest, TypesOnlyWhenTheLaunchedWindowHasTheFocus) {
         {"a window that never comes", FocusOnLaunch::NoWindowYet, {}, KeysGoTo::Launched, {}, {kTimedOut}, false, 0},
         {"a window that refuses the focus is asked once a second", FocusOnLaunch::Unfocused,
          [](Launching& l) { l.desktop.focus.activationRefused = true; }, KeysGoTo::Launched, {}, {kTimedOut}, false, 30},
+        {"a window only ever seen without the focus, whose program then ends", FocusOnLaunch::Unfocused,
+         [](Launching& l) {
+             l.desktop.focus.activationRefused = true;
+             l.focusAt(1000, FocusOnLaunch::Ended);
+         },
+         KeysGoTo::Launched, {}, {"Commands [TAB,ENTER] not typed: app ended"}, false, 1},
         {"a program that ended without a window handed its work on", FocusOnLaunch::Ended, {}, KeysGoTo::Launched,
          {300, 400}, {}, true, 0},
         {"a program that ends later without a window", FocusOnLaunch::NoWindowYet,
@@ -80,6 +86,8 @@ TEST(LaunchedWindowTest, TypesOnlyWhenTheLaunchedWindowHasTheFocus) {
         EXPECT_EQ(l.logList.items, log) << c.what;
         EXPECT_EQ(l.launcher.allDone(), c.allDone) << c.what;
         EXPECT_EQ(static_cast<int>(l.desktop.focus.activations.size()), c.activations) << c.what;
+        // Each activation names the window that the look before it found.
+        for (const WindowId window : l.desktop.focus.activated) EXPECT_EQ(window, l.desktop.focus.window) << c.what;
         if (c.keysGoTo == KeysGoTo::Focused) {
             EXPECT_THAT(l.desktop.focus.asked, IsEmpty()) << c.what;
         }

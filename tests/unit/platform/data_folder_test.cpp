@@ -54,10 +54,10 @@ TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMad
         if (c.holdsList) files.files[list] = "a\r\n";
         if (!c.userFolderFailure.empty()) files.fail(MemoryFileSystem::Op::CreateFolder, c.userFolder, c.userFolderFailure);
 
-        EXPECT_EQ(chooseDataFolder(desktop), c.folder) << c.name;
+        EXPECT_EQ(chooseDataFolder(desktop, files), c.folder) << c.name;
         EXPECT_TRUE(files.folders.empty()) << c.name << ": choosing makes nothing";
 
-        const Result<std::string> opened = openDataFolder(desktop);
+        const Result<std::string> opened = openDataFolder(desktop, files);
         EXPECT_EQ(opened ? *opened : opened.reason(), c.failure.empty() ? c.folder : c.failure) << c.name;
         EXPECT_EQ(files.folders.contains(c.userFolder), c.userFolderMade) << c.name;
     }

@@ -47,7 +47,7 @@ protected:
     VirtualClock clock;
     FakeDesktop desktop{clock};
     FakeWindow window{clock};
-    cFileDialog dialog{window, desktop};
+    cFileDialog dialog{window, desktop, desktop.userLocale};
     std::vector<DialogCall> calls;
 };
 
@@ -275,7 +275,7 @@ TEST_F(FileDialogTest, AFileNameOrTitleLongerThanTheBufferFailsBeforeAnyDialog) 
     };
     answerWith(false);
     for (const Case& c : cases) {
-        cFileDialog fresh{window, desktop};
+        cFileDialog fresh{window, desktop, desktop.userLocale};
         fresh.ShowOpen();  // leaves Cancel true
         const std::string fileName(c.fileNameLength, 'n');
         const std::string fileTitle(c.fileTitleLength, 't');
@@ -322,7 +322,7 @@ TEST_F(FileDialogTest, LengthsCountCharactersNotBytes) {
         bool refused;
     };
     for (const Case& c : std::vector<Case>{{600, false}, {1024, false}, {1025, true}}) {
-        cFileDialog fresh{window, desktop};
+        cFileDialog fresh{window, desktop, desktop.userLocale};
         const std::string name = repeated("\xC3\xA9", c.characters);
         if (c.refused) {
             EXPECT_THROW(fresh.FileName(name), InvalidArgumentError) << c.characters;
@@ -413,7 +413,7 @@ TEST_F(FileDialogTest, ParseMultiFileNameFailsWithoutTouchingItsArguments) {
          true},
     };
     for (const Case& c : cases) {
-        cFileDialog fresh{window, desktop};
+        cFileDialog fresh{window, desktop, desktop.userLocale};
         if (c.fileName) fresh.FileName(*c.fileName);
         std::string folder = "before";
         std::vector<std::string> files{"kept"};

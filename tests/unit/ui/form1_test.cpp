@@ -167,7 +167,7 @@ TEST(Form1AutomaticMode, SucceedsOnlyWhenTheListWasReadAndEveryLaunchAndKeystrok
         {"a command the notation refuses", "a,0|ENTR\r\n", none, false,
          {"Launching a with commands [ENTR]. OK", "Command ENTR not typed: unknown key name \"ENTR\""}},
         {"no key route", "a,0|TAB\r\n",
-         [](FakeDesktop& d, FakeWindow&) { d.keyResult = Status::failure("there is no X display"); }, false,
+         [](FakeDesktop& d, FakeWindow&) { d.keyResult = Status::unavailable("there is no X display"); }, false,
          {"Launching a with commands [TAB]. OK", "Command TAB not typed: no key route: there is no X display"}},
         {"a list file that cannot be created", std::nullopt,
          [](FakeDesktop& d, FakeWindow&) { d.fileSystem.fail(Op::Create, kListFile, "Read-only file system"); }, false,

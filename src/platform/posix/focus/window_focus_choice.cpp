@@ -19,8 +19,8 @@ std::string_view environment(const char* name) {
 class UntellingFocus : public WindowFocus {
 public:
     explicit UntellingFocus(FocusOnLaunch answer) : answer_{answer} {}
-    FocusOnLaunch find(const Launched&) override { return answer_; }
-    void activate(const Launched&) override {}
+    FoundWindow find(const Launched&) override { return {answer_}; }
+    void activate(const FoundWindow&) override {}
 
 private:
     FocusOnLaunch answer_;

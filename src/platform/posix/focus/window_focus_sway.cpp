@@ -106,7 +106,7 @@ std::optional<std::string> SwayWindowFocus::exchange(std::uint32_t type, std::st
     return body;
 }
 
-FocusOnLaunch SwayWindowFocus::find(const Launched& launched) {
+FoundWindow SwayWindowFocus::find(const Launched& launched) {
     const std::string tree = request(kGetTree, {});
     std::optional<SwayNode> focused;
     std::int64_t ofLaunch = 0;
@@ -118,16 +118,15 @@ FocusOnLaunch SwayWindowFocus::find(const Launched& launched) {
         if (node.focused) focused = node;
         if (ofLaunch == 0 && belongs(node)) ofLaunch = node.id;
     });
-    if (!read) return FocusOnLaunch::CannotTell;
-    if (focused && belongs(*focused)) return FocusOnLaunch::Focused;
-    launchedNode_ = ofLaunch;
-    if (ofLaunch != 0) return FocusOnLaunch::Unfocused;
-    if (launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process))) return FocusOnLaunch::NoWindowYet;
-    return FocusOnLaunch::Ended;
+    if (!read) return {FocusOnLaunch::CannotTell};
+    if (focused && belongs(*focused)) return {FocusOnLaunch::Focused, static_cast<WindowId>(focused->id)};
+    if (ofLaunch != 0) return {FocusOnLaunch::Unfocused, static_cast<WindowId>(ofLaunch)};
+    if (launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process))) return {FocusOnLaunch::NoWindowYet};
+    return {FocusOnLaunch::Ended};
 }
 
-void SwayWindowFocus::activate(const Launched&) {
-    if (launchedNode_ != 0) request(kRunCommand, "[con_id=" + std::to_string(launchedNode_) + "] focus");
+void SwayWindowFocus::activate(const FoundWindow& found) {
+    if (found.window != 0) request(kRunCommand, "[con_id=" + std::to_string(found.window) + "] focus");
 }
 
 }  // namespace tav

@@ -16,8 +16,9 @@ class SwayWindowFocus : public WindowFocus {
 public:
     explicit SwayWindowFocus(std::string socketPath);
 
-    FocusOnLaunch find(const Launched& launched) override;
-    void activate(const Launched& launched) override;
+    FoundWindow find(const Launched& launched) override;
+    // The found window is a node id of the tree.
+    void activate(const FoundWindow& found) override;
 
 private:
     // The reply's payload; empty when the compositor cannot be reached or did not answer in time.
@@ -27,7 +28,6 @@ private:
 
     std::string socketPath_;
     std::optional<FileDescriptor> socket_;
-    std::int64_t launchedNode_ = 0;  // the launch's window found by the last look
 };
 
 }  // namespace tav

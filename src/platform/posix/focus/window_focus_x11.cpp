@@ -100,7 +100,6 @@ struct X11WindowFocus::Connection {
     xcb_atom_t netClientList = 0;
     bool managerActivates = false;  // the window manager takes _NET_ACTIVE_WINDOW requests
     bool broken = false;
-    xcb_window_t launchedWindow = 0;  // the launch's window found by the last look
 
     // The reply, or none when the request failed or the server did not answer within the bound;
     // after that the connection is not used again.
@@ -240,28 +239,29 @@ X11WindowFocus::Connection* X11WindowFocus::connection() {
     return connection_.get();
 }
 
-FocusOnLaunch X11WindowFocus::find(const Launched& launched) {
+FoundWindow X11WindowFocus::find(const Launched& launched) {
     Connection* x = connection();
-    if (!x) return FocusOnLaunch::NoDisplay;
+    if (!x) return {FocusOnLaunch::NoDisplay};
     x->dropEvents();
     const std::optional<ClientMarks> focused = x->focusedClient();
-    if (focused && marksBelong(*focused, launched)) return FocusOnLaunch::Focused;
-    x->launchedWindow = x->windowOfLaunch(launched);
-    if (x->broken) return FocusOnLaunch::NoDisplay;
-    if (x->launchedWindow != XCB_NONE) return FocusOnLaunch::Unfocused;
+    if (focused && marksBelong(*focused, launched)) return {FocusOnLaunch::Focused};
+    const xcb_window_t ofLaunch = x->windowOfLaunch(launched);
+    if (x->broken) return {FocusOnLaunch::NoDisplay};
+    if (ofLaunch != XCB_NONE) return {FocusOnLaunch::Unfocused, ofLaunch};
     // Without a process to watch there is nothing that could still show a window of it.
-    if (launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process))) return FocusOnLaunch::NoWindowYet;
-    return FocusOnLaunch::Ended;
+    if (launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process))) return {FocusOnLaunch::NoWindowYet};
+    return {FocusOnLaunch::Ended};
 }
 
-void X11WindowFocus::activate(const Launched&) {
+void X11WindowFocus::activate(const FoundWindow& found) {
     Connection* x = connection();
-    if (!x || x->launchedWindow == XCB_NONE) return;
+    const auto window = static_cast<xcb_window_t>(found.window);
+    if (!x || window == XCB_NONE) return;
     if (x->managerActivates) {
         xcb_client_message_event_t request{};
         request.response_type = XCB_CLIENT_MESSAGE;
         request.format = 32;
-        request.window = x->launchedWindow;
+        request.window = window;
         request.type = x->netActiveWindow;
         request.data.data32[0] = kSourcePager;
         request.data.data32[1] = XCB_CURRENT_TIME;
@@ -270,8 +270,8 @@ void X11WindowFocus::activate(const Launched&) {
                        reinterpret_cast<const char*>(&request));
     } else {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(x->xcb.get(), x->launchedWindow, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        xcb_set_input_focus(x->xcb.get(), XCB_INPUT_FOCUS_PARENT, x->launchedWindow, XCB_CURRENT_TIME);
+        xcb_configure_window(x->xcb.get(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(x->xcb.get(), XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     }
     xcb_flush(x->xcb.get());
 }

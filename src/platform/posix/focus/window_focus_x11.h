@@ -18,10 +18,10 @@ public:
     X11WindowFocus(const X11WindowFocus&) = delete;
     X11WindowFocus& operator=(const X11WindowFocus&) = delete;
 
-    FocusOnLaunch find(const Launched& launched) override;
+    FoundWindow find(const Launched& launched) override;
     // A _NET_ACTIVE_WINDOW request as a pager sends it; without a window manager that takes one,
     // the input focus is set directly.
-    void activate(const Launched& launched) override;
+    void activate(const FoundWindow& found) override;
 
 private:
     struct Connection;

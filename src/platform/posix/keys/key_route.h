@@ -21,12 +21,12 @@ public:
     virtual Status checkTypable(std::span<const KeyStroke> strokes) = 0;
 };
 
-// The route of a session that offers none: every batch is refused with the same reason.
+// The route of a session that offers none: every batch is unavailable for the same reason.
 class RefusingRoute : public KeyRoute {
 public:
     explicit RefusingRoute(std::string reason) : reason_{std::move(reason)} {}
-    Status send(std::span<const KeyStroke>) override { return Status::failure(reason_); }
-    Status checkTypable(std::span<const KeyStroke>) override { return Status::failure(reason_); }
+    Status send(std::span<const KeyStroke>) override { return Status::unavailable(reason_); }
+    Status checkTypable(std::span<const KeyStroke>) override { return Status::unavailable(reason_); }
 
 private:
     std::string reason_;

@@ -177,7 +177,7 @@ Result<VariantPtr> RemoteDesktopPortal::call(const char* path, const char* inter
         while (!pending.done) g_main_context_iteration(context_.get(), TRUE);
     }
     const std::string what = std::string{"the RemoteDesktop portal's "} + method;
-    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason());
+    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason(), Failure::Stopped);
     if (end == WaitEnd::TimedOut)
         return Result<VariantPtr>::failure(what + " had no answer within " + std::to_string(bound.count() / 1000) +
                                            " seconds");
@@ -203,7 +203,7 @@ Result<VariantPtr> RemoteDesktopPortal::request(const char* method, GVariant* pa
 
     const std::string what = std::string{"the RemoteDesktop portal's "} + method;
     if (!handle) return Result<VariantPtr>::failure(handle.status());
-    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason());
+    if (end == WaitEnd::Stopped) return Result<VariantPtr>::failure(stoppedReason(), Failure::Stopped);
     if (end == WaitEnd::TimedOut) return Result<VariantPtr>::failure(what + " had no answer within two minutes");
     if (response.code == 1)
         return Result<VariantPtr>::failure("the user refused to let Tavrolin type keys (RemoteDesktop portal)");

@@ -49,7 +49,7 @@ Result<KeyCode> SpareKeycodes::lend(KeySym keysym) {
     if (loan.keysym != keysym) {
         if (loan.keysym != NoSymbol) {
             XSync(display_, False);
-            if (!pauseUnlessStopped(kRebindGrace)) return Result<KeyCode>::failure(stoppedReason());
+            if (!pauseUnlessStopped(kRebindGrace)) return Result<KeyCode>::failure(stoppedReason(), Failure::Stopped);
         }
         bind(loan.code, keysym);
         loan.keysym = keysym;

@@ -79,7 +79,7 @@ Status VirtualKeyboard::start() {
     zwp_virtual_keyboard_manager_v1_destroy(manager);
     if (const Status sent = sendKeymap(); !sent) return sent;
     if (const Status taken = connection_->roundTrip(); !taken) return taken;
-    if (!pauseUnlessStopped(kTimeToTakeTheKeyboard)) return Status::failure(stoppedReason());
+    if (!pauseUnlessStopped(kTimeToTakeTheKeyboard)) return Status::stopped(stoppedReason());
     return Status::success();
 }
 
@@ -107,7 +107,7 @@ Status VirtualKeyboard::giveKeysFrom(std::span<const std::uint32_t> keysyms) {
     if (!rebinds) return rebinds.status();
     if (*rebinds) {
         if (const Status taken = connection_->roundTrip(); !taken) return taken;
-        if (!pauseUnlessStopped(kRebindGrace)) return Status::failure(stoppedReason());
+        if (!pauseUnlessStopped(kRebindGrace)) return Status::stopped(stoppedReason());
         ++rebinds_;
     }
     return sendKeymap();

@@ -58,7 +58,7 @@ Status probeXDisplay(const std::string& name) {
     if (::send(connected, kSetup.data(), kSetup.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(kSetup.size()))
         return Status::success();
     const WaitEnd end = waitForDescriptor(connected, POLLIN, kDisplayAnswerLimit);
-    if (end == WaitEnd::Stopped) return Status::failure(stoppedReason());
+    if (end == WaitEnd::Stopped) return Status::stopped(stoppedReason());
     if (end == WaitEnd::TimedOut)
         return Status::failure("the X display \"" + name + "\" did not answer within " +
                                std::to_string(kDisplayAnswerLimit.count()) + " seconds");

@@ -102,7 +102,7 @@ Status WaylandConnection::waitUntil(const bool& done) {
             continue;
         }
         wl_display_cancel_read(display_);
-        if (end == WaitEnd::Stopped || stopRequested()) return Status::failure(stoppedReason());
+        if (end == WaitEnd::Stopped || stopRequested()) return Status::stopped(stoppedReason());
         if (leftUntil(deadline).count() <= 0) return lose(silence());
     }
     return Status::success();
@@ -112,7 +112,7 @@ Status WaylandConnection::flush(std::chrono::steady_clock::time_point deadline) 
     while (wl_display_flush(display_) < 0) {
         if (errno != EAGAIN) return lose(failure());
         const WaitEnd end = pollOnce(wl_display_get_fd(display_), POLLOUT, std::max(leftUntil(deadline), std::chrono::milliseconds{0}));
-        if (end == WaitEnd::Stopped) return Status::failure(stoppedReason());
+        if (end == WaitEnd::Stopped) return Status::stopped(stoppedReason());
         if (end == WaitEnd::TimedOut) return lose(silence());
     }
     return Status::success();

@@ -167,20 +167,22 @@ TEST(SwayWindowFocusTest, ReadsTheFocusedNodeAndFocusesTheLaunchsWindow) {
     {
         FakeSway sway{treeWith(::getpid(), 1), false};
         SwayWindowFocus focus{sway.path()};
-        EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::Focused);
+        EXPECT_EQ(focus.find(launchOf(::getpid())).focus, FocusOnLaunch::Focused);
     }
     {
         FakeSway sway{treeWith(1, ::getpid()), false};
         SwayWindowFocus focus{sway.path()};
-        EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::Unfocused);
-        focus.activate(launchOf(::getpid()));
+        const FoundWindow found = focus.find(launchOf(::getpid()));
+        EXPECT_EQ(found.focus, FocusOnLaunch::Unfocused);
+        EXPECT_EQ(found.window, 9u);
+        focus.activate(found);
         EXPECT_TRUE(eventually([&] { return !sway.commands().empty(); }));
         EXPECT_EQ(sway.commands(), std::vector<std::string>{"[con_id=9] focus"});
     }
     {
         FakeSway sway{treeWith(1, 1), false};
         SwayWindowFocus focus{sway.path()};
-        EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::NoWindowYet);
+        EXPECT_EQ(focus.find(launchOf(::getpid())).focus, FocusOnLaunch::NoWindowYet);
     }
 }
 
@@ -188,9 +190,9 @@ TEST(SwayWindowFocusTest, ACompositorThatDoesNotAnswerIsACompositorThatCannotTel
     FakeSway sway{treeWith(1, 1), true};
     SwayWindowFocus focus{sway.path()};
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::CannotTell);
+    EXPECT_EQ(focus.find(launchOf(::getpid())).focus, FocusOnLaunch::CannotTell);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // a hang guard
-    EXPECT_EQ(SwayWindowFocus{"/nonexistent/sway.sock"}.find(launchOf(::getpid())), FocusOnLaunch::CannotTell);
+    EXPECT_EQ(SwayWindowFocus{"/nonexistent/sway.sock"}.find(launchOf(::getpid())).focus, FocusOnLaunch::CannotTell);
 }
 
 // An X display socket that takes the connection and never answers: the look gives up within its
@@ -212,8 +214,8 @@ TEST(X11WindowFocusTest, ADisplayThatNeverAnswersIsNoDisplayWithinABound) {
 
     X11WindowFocus focus;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::NoDisplay);
-    EXPECT_EQ(focus.find(launchOf(::getpid())), FocusOnLaunch::NoDisplay);
+    EXPECT_EQ(focus.find(launchOf(::getpid())).focus, FocusOnLaunch::NoDisplay);
+    EXPECT_EQ(focus.find(launchOf(::getpid())).focus, FocusOnLaunch::NoDisplay);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // a hang guard
 
     if (previous) ::setenv("DISPLAY", saved.c_str(), 1);
