@@ -82,11 +82,12 @@ void Form1::load() {
     const char separator = desktop_.program().folderSeparator();
     listFile_ = joinPath(folder, kListFileName, separator);
     settingsFile_ = joinPath(folder, kSettingsFileName, separator);
+    document_.setFile(listFile_);
 
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
     if (!data) listFailure_ = data.reason();
     if (data) {
-        if (const Status loaded = document_.load(listFile_); !loaded) {
+        if (const Status loaded = document_.load(); !loaded) {
             listFailure_ = loaded.reason();
             report(loaded.reason());
         }

@@ -19,8 +19,7 @@ std::optional<int> placeOf(const std::vector<ListLine>& lines, const std::string
 
 }  // namespace
 
-Status LaunchListDocument::load(const std::string& listFile) {
-    listFile_ = listFile;
+Status LaunchListDocument::load() {
     const Status loaded = LoadLaunchList(files_, listFile_, list_);
     remember(loaded ? currentContent() : std::nullopt);
     return loaded;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -16,8 +17,10 @@ class LaunchListDocument {
 public:
     LaunchListDocument(FileSystem& files, ListBox& list) : files_{files}, list_{list} {}
 
+    // The list file, which a save writes also where it could not be loaded.
+    void setFile(std::string listFile) { listFile_ = std::move(listFile); }
     // Appends the file's entries to the list, or creates the file; fails with the message to show.
-    Status load(const std::string& listFile);
+    Status load();
     // Whether the list differs from what was last read or saved.
     bool hasUnsavedChanges() const;
     // Whether the file holds something else than it did when last read or saved. A file that is

@@ -100,6 +100,10 @@ TEST_F(Form1Test, AUsersFolderThatCannotBeMadeIsShownOnceAndTheWindowStartsEmpty
     EXPECT_THAT(window.list(tav::control::List1).items, IsEmpty());
     EXPECT_THAT(files.files, IsEmpty());
     EXPECT_FALSE(window.isClosed());
+
+    // Its save still goes to the list file there.
+    form.click(tav::control::Command4);
+    EXPECT_TRUE(files.files.contains(desktop.userFolder + "/autostart.cfg"));
 }
 
 TEST_F(Form1Test, StartUpLoadsTheListInOrderWithNothingSelected) {
