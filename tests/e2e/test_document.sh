@@ -21,6 +21,16 @@ start_on() {
   id=$(wait_window "Quellmar Tavrolin")
 }
 
+# The close button at the right of openbox's title bar, above the client area.
+click_close_button() {
+  local geometry x y width
+  geometry=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+  xdotool mousemove $((x + width - 8)) $((y - 10)) click 1
+}
+
 # Presses keys in the window's launch list, which has the focus at start.
 keys_in_list() { xdotool windowactivate --sync "$id" 2>/dev/null || true; xdotool key --clearmodifiers "$@"; }
 
@@ -44,6 +54,19 @@ for answer in Return Escape; do
   fi
   echo "ok: the question at close, answered with $answer"
 done
+
+# The window manager's close of the main window while the question is open: the program ends,
+# the file as it was.
+start_on 'a\r\nb\r\n'
+select_row "$id" 0
+keys_in_list Delete
+xdotool windowactivate --sync "$id" 2>/dev/null || true
+xdotool key --clearmodifiers alt+F4
+wait_window Tavrolin >/dev/null
+click_close_button "$id"
+wait_exit "$PROGRAM_PID" 10
+expect_bytes "$folder/autostart.cfg" 'a\r\nb\r\n'
+echo "ok: the window manager's close while the question is open"
 
 # AskToSave=0: the old silent close, the key never written.
 start_on 'a\r\nb\r\n' 'AskToSave=0\r\n'
@@ -82,12 +105,7 @@ echo "ok: F2, Alt+Down and a drag"
 # The window manager's close of the main window while "List saved!" is open ends the program.
 click_save_button "$id"
 box=$(wait_window Tavrolin)
-# The close button at the right of openbox's title bar, above the client area.
-geometry=$(xwininfo -id "$id")
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-width=$(awk '/Width:/ {print $2}' <<<"$geometry")
-xdotool mousemove $((x + width - 8)) $((y - 10)) click 1
+click_close_button "$id"
 wait_exit "$PROGRAM_PID" 10
 grep -q '^left=' "$folder/Tavrolin.cfg" || fail "the place was not stored: $(cat "$folder/Tavrolin.cfg")"
 echo "ok: the window manager's close with a message box open"

@@ -272,9 +272,25 @@ TEST_F(QtWindowTest, TheEntryDialogEndsUnchangedOnCancelAndOnTheWindowsClose) {
     }
 }
 
-// Written in place, replaced by a rename as a save does, and written again after the rename.
-TEST_F(QtWindowTest, TheFileWatchTellsOfEveryChangeAlsoAfterARename) {
+// The folder outlives the window that watches it.
+class QtFileWatchTest : public ::testing::Test {
+protected:
+    QtFileWatchTest() { window.setEvents(heard); }
+
+    void pumpFor(int rounds, const std::function<bool()>& until) {
+        for (int round = 0; round < rounds && !until(); ++round) {
+            window.waitForEvents(std::chrono::milliseconds{10});
+            window.pumpEvents();
+        }
+    }
+
     QTemporaryDir folder;
+    qt::QtWindow window{mainWindowDesign()};
+    RecordedEvents heard;
+};
+
+// Written in place, replaced by a rename as a save does, and written again after the rename.
+TEST_F(QtFileWatchTest, TellsOfEveryChangeAlsoAfterARename) {
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath("autostart.cfg");
     const auto write = [](const QString& file, const char* text) {
@@ -293,21 +309,22 @@ TEST_F(QtWindowTest, TheFileWatchTellsOfEveryChangeAlsoAfterARename) {
         [&] { write(path, "d\r\n"); },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
-        for (int round = 0; round < 10; ++round) window.waitForEvents(std::chrono::milliseconds{10});
-        window.pumpEvents();
-        events.fileChanges = 0;
+        pumpFor(10, [] { return false; });
+        heard.fileChanges = 0;
         changes[i]();
-        EXPECT_TRUE(pumpUntil([&] { return events.fileChanges > 0; })) << i;
+        pumpFor(500, [&] { return heard.fileChanges > 0; });
+        EXPECT_GT(heard.fileChanges, 0) << i;
     }
 }
 
-TEST_F(QtWindowTest, TheUsersCloseTellsTheOwnerFirstAndASecondCloseMeanwhileEndsAtOnce) {
+// A close while the owner's question is open (SIGTERM, the session's end) ends the question unanswered.
+// The window manager's own close then, which Qt drops for a blocked window, is driven under Xvfb.
+TEST_F(QtWindowTest, TheUsersCloseTellsTheOwnerFirstAndACloseMeanwhileEndsTheQuestion) {
     window.loadAndShow();
     std::optional<bool> answer;
     events.onUserClose = [&] {
         EXPECT_EQ(events.closeRequests, 0);
-        // The window manager's close again, while the question is open.
-        QTimer::singleShot(0, [&] { window.widget().close(); });
+        QTimer::singleShot(0, [&] { window.close(); });
         answer = window.askYesNo("Save the changes to the launch list?");
     };
     window.widget().close();
