@@ -18,6 +18,7 @@ seconds=${TAVROLIN_BENCH_SECONDS:-5}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cp "$program" "$folder/tavrolin"
+cp "$build"/libtavrolin-{qt,glib}.so "$folder/"
 
 bars_and_commas() { head -c "$1" /dev/zero | tr '\0' ',' | sed 's/,,/,|/g'; }
 commas_after_program() { printf '/bin/true,0|'; head -c "$1" /dev/zero | tr '\0' ','; }

@@ -1,8 +1,8 @@
 // What launching costs beyond the waits it is asked for, measured through the real Qt window, the real
 // entry launcher and the Linux desktop services, each against a reference in the same run: the gap
-// between two entries of a run beyond its 1000 ms (against the bare cost of a start in Python and in
-// C), one keystroke command with its 100 ms pause (against the pause alone), and the CPU time and
-// overshoot of a 5 s Pause (against an idle Qt event loop).
+// between two entries of a run beyond its 1000 ms (against runners in Python and in C that pause
+// 1000 ms after each start), one keystroke command with its 100 ms pause (against the pause alone),
+// and the CPU time and overshoot of a 5 s Pause (against an idle Qt event loop).
 // Run it through bench/on_desktop.sh, which provides the X server and the window manager.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -126,11 +126,10 @@ double perLaunchMs(const fs::path& folder, const std::vector<std::string>& runne
 }
 
 // The cost of an entry beyond the 1000 ms gap, in "Launch All" (the window's run, in this process) and
-// in -auto (the whole program), against two references: an autostart runner in Python
-// (subprocess.Popen in a new session) and a C loop of posix_spawn. Each reference is measured twice:
-// back to back (its run over many less its run over none, per start), and pausing 1000 ms after
-// each start as a run does, measured by the same stamps as the run (the wake-up after a pause and
-// the caches it left cold are then in both).
+// in -auto (the whole program), against two references that pause 1000 ms after each start as a run
+// does: an autostart runner in Python (subprocess.Popen in a new session, time.sleep) and a C loop
+// of posix_spawn and clock_nanosleep. All are measured by the same stamps, so the wake-up after a
+// pause and the caches it left cold are in every figure.
 void BM_PerEntryAgainstReferences(benchmark::State& state) {
     const char* program = std::getenv("TAVROLIN");
     if (!program) {
@@ -138,35 +137,31 @@ void BM_PerEntryAgainstReferences(benchmark::State& state) {
         return;
     }
     constexpr int kRunEntries = 11;
-    constexpr int kReferenceEntries = 100;
     const TemporaryFolder folder;
     const fs::path stamp = writeStampProgram(folder.path());
-    fs::copy_file(program, folder.path() / "tavrolin");
+    bench::copyProgram(program, folder.path());
     writeList(folder.path(), "autostart.cfg", stamp, kRunEntries);
-    writeList(folder.path(), "full.list", stamp, kReferenceEntries);
-    writeList(folder.path(), "empty.list", stamp, 0);
-    const std::vector<std::string> python{"python3", TAVROLIN_BENCH_REFERENCES "/popen_each.py"};
-    const std::vector<std::string> spawnLoop{TAVROLIN_BENCH_BINARIES "/reference_spawn_each"};
+    const std::vector<std::string> python{"python3", TAVROLIN_BENCH_REFERENCES "/popen_each.py", "autostart.cfg", "1000"};
+    const std::vector<std::string> spawnLoop{TAVROLIN_BENCH_BINARIES "/reference_spawn_each", "autostart.cfg", "1000"};
 
     Launching launching;
     launching.window.checkBox(tav::control::Check2).setValue(0);
     for (int i = 0; i < kRunEntries; ++i) launching.window.listBox(tav::control::List1).append(stamp.string());
 
-    std::vector<double> launchAll, automatic, popen, posixSpawn, popenPaused, posixSpawnPaused;
+    std::vector<double> launchAll, automatic, popenPaused, posixSpawnPaused;
+    const auto addGaps = [&folder](std::vector<double>& to) {
+        for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) to.push_back(gap);
+    };
     try {
         for (auto _ : state) {
             launching.runs.LaunchAll();
-            for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) launchAll.push_back(gap);
+            addGaps(launchAll);
             msToExit(folder.path(), {"./tavrolin", "-auto"});
-            for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) automatic.push_back(gap);
-            popen.push_back(perLaunchMs(folder.path(), python, kReferenceEntries));
-            posixSpawn.push_back(perLaunchMs(folder.path(), spawnLoop, kReferenceEntries));
-            for (const auto& [runner, gaps] : {std::pair{&python, &popenPaused}, std::pair{&spawnLoop, &posixSpawnPaused}}) {
-                auto command = *runner;
-                command.insert(command.end(), {"autostart.cfg", "1000"});
-                msToExit(folder.path(), command);
-                for (double gap : gapsBeyond1000ms(folder.path() / "stamps", kRunEntries)) gaps->push_back(gap);
-            }
+            addGaps(automatic);
+            msToExit(folder.path(), python);
+            addGaps(popenPaused);
+            msToExit(folder.path(), spawnLoop);
+            addGaps(posixSpawnPaused);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
@@ -174,15 +169,11 @@ void BM_PerEntryAgainstReferences(benchmark::State& state) {
     }
     state.counters["launch_all_ms"] = median(launchAll);
     state.counters["auto_ms"] = median(automatic);
-    state.counters["python_popen_ms"] = median(popen);
-    state.counters["c_posix_spawn_ms"] = median(posixSpawn);
-    state.counters["launch_all_to_python"] = median(launchAll) / median(popen);
-    state.counters["auto_to_python"] = median(automatic) / median(popen);
-    state.counters["auto_to_c"] = median(automatic) / median(posixSpawn);
     state.counters["python_paused_ms"] = median(popenPaused);
     state.counters["c_paused_ms"] = median(posixSpawnPaused);
     state.counters["auto_to_python_paused"] = median(automatic) / median(popenPaused);
-    state.counters["auto_minus_c_paused_ms"] = median(automatic) - median(posixSpawnPaused);
+    state.counters["auto_to_c_paused"] = median(automatic) / median(posixSpawnPaused);
+    state.counters["launch_all_to_python_paused"] = median(launchAll) / median(popenPaused);
 }
 BENCHMARK(BM_PerEntryAgainstReferences)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,8 @@
 // Start-up of the whole program, each against a reference run by turns with it: from launch to its
 // window mapped with an empty list (against a plain Qt window with the same controls and captions)
 // and with 32,767 entries (against the empty list); -auto from launch to exit with an empty list
-// (against an autostart runner in Python); and the load and save of a long list through the real
-// window's list and real files.
+// (against dex and a C program that reads the list); and the load and save of a long list through
+// the real window's list and real files.
 // Run it through bench/on_desktop.sh, which provides the X server, the window manager and TAVROLIN.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -22,6 +22,7 @@
 
 #include "launch/launch_list_file.h"
 #include "platform/posix/files/posix_file_system.h"
+#include "platform/posix/user_locale.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_list_box.h"
 #include "whole_program.h"
@@ -50,7 +51,7 @@ public:
         std::ofstream list{path_ / "autostart.cfg", std::ios::binary};
         for (int i = 0; i < entries; ++i) list << "/usr/bin/program" << i << ",600|TAB,ENTER\r\n";
         if (entries == 0) list << "\r\n";
-        if (const char* program = std::getenv("TAVROLIN")) fs::copy_file(program, path_ / "tavrolin");
+        if (const char* program = std::getenv("TAVROLIN")) bench::copyProgram(program, path_);
     }
     ~ProgramFolder() { fs::remove_all(path_); }
     ProgramFolder(const ProgramFolder&) = delete;
@@ -94,23 +95,34 @@ double msToWindowShown(Display* display, const fs::path& folder, const std::vect
     return ms;
 }
 
-// Runs ours and the reference by turns, one pair an iteration, and reports both medians and their ratio.
+// Runs each of the named measures by turns, one round an iteration (the first timing the iteration),
+// and reports each median as <name>_ms; the medians, or none when a measure failed.
 template <class Measure>
-void measureAgainst(benchmark::State& state, const char* ours, const char* reference, Measure measure) {
-    std::vector<double> oursMs, referenceMs;
+std::vector<double> measureByTurns(benchmark::State& state, const std::vector<std::string>& names, Measure measure) {
+    std::vector<std::vector<double>> ms(names.size());
     try {
         for (auto _ : state) {
-            oursMs.push_back(measure(true));
-            referenceMs.push_back(measure(false));
-            state.SetIterationTime(oursMs.back() / 1e3);
+            for (std::size_t i = 0; i < names.size(); ++i) ms[i].push_back(measure(i));
+            state.SetIterationTime(ms[0].back() / 1e3);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
-        return;
+        return {};
     }
-    state.counters[std::string{ours} + "_ms"] = median(oursMs);
-    state.counters[std::string{reference} + "_ms"] = median(referenceMs);
-    state.counters["ratio"] = median(oursMs) / median(referenceMs);
+    std::vector<double> medians;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        medians.push_back(median(ms[i]));
+        state.counters[names[i] + "_ms"] = medians.back();
+    }
+    return medians;
+}
+
+// Ours and the reference by turns, both medians and their ratio.
+template <class Measure>
+void measureAgainst(benchmark::State& state, const char* ours, const char* reference, Measure measure) {
+    const std::vector<double> medians =
+        measureByTurns(state, {ours, reference}, [&](std::size_t i) { return measure(i == 0); });
+    if (!medians.empty()) state.counters["ratio"] = medians[0] / medians[1];
 }
 
 struct Desktop {
@@ -166,22 +178,28 @@ void BM_WineWindowShownAgainstBareWin32(benchmark::State& state) {
 }
 BENCHMARK(BM_WineWindowShownAgainstBareWin32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// -auto from start to exit with an empty list, against an autostart runner written in Python that
-// reads its empty list and exits.
-void BM_AutoEmptyListAgainstPython(benchmark::State& state) {
+// -auto from start to exit with an empty list, against Debian's autostart runner dex (a black box,
+// on autostart folders as empty as the list) and against a C program that reads the empty list and
+// exits, by turns.
+void BM_AutoEmptyListAgainstDex(benchmark::State& state) {
     if (!std::getenv("TAVROLIN")) {
         state.SkipWithError("TAVROLIN names no program; run bench/on_desktop.sh bench_startup");
         return;
     }
     const ProgramFolder folder{0};
     std::ofstream{folder.path() / "empty.list"};
-    const std::string runner = TAVROLIN_BENCH_REFERENCES "/popen_each.py";
-    measureAgainst(state, "tavrolin_auto", "python_runner", [&](bool ours) {
-        return ours ? msToExit(folder.path(), {"./tavrolin", "-auto"})
-                    : msToExit(folder.path(), {"python3", runner, "empty.list"});
+    // dex -a reads the user's and the system's autostart folders: here both are empty.
+    for (const char* name : {"home", "system"}) fs::create_directories(folder.path() / name / "autostart");
+    setenv("XDG_CONFIG_HOME", (folder.path() / "home").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (folder.path() / "system").c_str(), 1);
+    const std::vector<std::vector<std::string>> commands{
+        {"./tavrolin", "-auto"}, {"dex", "-a"}, {TAVROLIN_BENCH_BINARIES "/reference_spawn_each", "empty.list"}};
+    const std::vector<double> medians = measureByTurns(state, {"tavrolin_auto", "dex", "c_reader"}, [&](std::size_t i) {
+        return msToExit(folder.path(), commands[i]);
     });
+    if (!medians.empty()) state.counters["auto_to_dex"] = medians[0] / medians[1];
 }
-BENCHMARK(BM_AutoEmptyListAgainstPython)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AutoEmptyListAgainstDex)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The long list loaded into, and saved from, the list box of the real window.
 class LongListFixture : public benchmark::Fixture {
@@ -200,6 +218,7 @@ protected:
     std::string listFile() const { return folder_->path() / "autostart.cfg"; }
 
     tav::PosixFileSystem files_;
+    tav::UserLocale locale_;
     std::unique_ptr<ProgramFolder> folder_;
     std::unique_ptr<QWidget> parent_;
 };
@@ -207,7 +226,7 @@ protected:
 BENCHMARK_DEFINE_F(LongListFixture, LoadLaunchList)(benchmark::State& state) {
     for (auto _ : state) {
         tav::qt::QtListBox list{parent_.get()};
-        if (!tav::LoadLaunchList(files_, listFile(), list)) state.SkipWithError("the load failed");
+        if (!tav::LoadLaunchList(files_, locale_, listFile(), list)) state.SkipWithError("the load failed");
         benchmark::DoNotOptimize(list.count());
     }
 }
@@ -215,9 +234,9 @@ BENCHMARK_REGISTER_F(LongListFixture, LoadLaunchList)->Unit(benchmark::kMillisec
 
 BENCHMARK_DEFINE_F(LongListFixture, SaveLaunchList)(benchmark::State& state) {
     tav::qt::QtListBox list{parent_.get()};
-    tav::LoadLaunchList(files_, listFile(), list);
+    tav::LoadLaunchList(files_, locale_, listFile(), list);
     for (auto _ : state) {
-        if (!tav::SaveLaunchList(files_, listFile(), list)) state.SkipWithError("the save failed");
+        if (!tav::SaveLaunchList(files_, locale_, listFile(), list)) state.SkipWithError("the save failed");
     }
 }
 BENCHMARK_REGISTER_F(LongListFixture, SaveLaunchList)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@ export TAVROLIN_WINDOWS_BUILD=$(cd "${2:-$here/../build-windows}" && pwd)
 shift $(($# < 2 ? $# : 2))
 export TAVROLIN="$TAVROLIN_WINDOWS_BUILD/tavrolin.exe"
 [ -x "$TAVROLIN_WINDOWS_BUILD/bench/stamp_time.exe" ] || { echo "no Windows references: build the windows preset" >&2; exit 1; }
-export WINEPREFIX=${WINEPREFIX:-$TAVROLIN_WINDOWS_BUILD/wine-prefix} WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$TAVROLIN_WINDOWS_BUILD/wine-prefix-$(id -u)} WINEDEBUG=-all
 
 source "$here/../tests/e2e/lib.sh"
 trap 'wineserver -k 2>/dev/null || true; e2e_cleanup' EXIT

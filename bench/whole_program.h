@@ -48,6 +48,13 @@ inline double msToExit(const std::filesystem::path& folder, const std::vector<st
     return msSince(start);
 }
 
+// Copies the program into the folder as tavrolin, with its modules beside it.
+inline void copyProgram(const std::filesystem::path& program, const std::filesystem::path& folder) {
+    std::filesystem::copy_file(program, folder / "tavrolin");
+    for (const char* module : {"libtavrolin-qt.so", "libtavrolin-glib.so"})
+        std::filesystem::copy_file(program.parent_path() / module, folder / module);
+}
+
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;

@@ -1,6 +1,7 @@
 // Loads any bytes as a launch list, saves it and loads it again: the same entries come back, the
 // backup holds the bytes the file held, and the saved file is exactly the entries with CR LF.
 #include "fake_window.h"
+#include "fixed_locale.h"
 #include "fuzz_input.h"
 #include "launch/launch_list_file.h"
 #include "memory_file_system.h"
@@ -11,10 +12,11 @@ using namespace tav;
 namespace {
 
 const std::string kListFile = "/app/autostart.cfg";
+const test::FixedLocale kLocale;
 
 std::vector<std::string> load(test::MemoryFileSystem& files) {
     test::FakeListBox list;
-    FUZZ_CHECK(LoadLaunchList(files, kListFile, list).ok());
+    FUZZ_CHECK(LoadLaunchList(files, kLocale, kListFile, list).ok());
     return list.items;
 }
 
@@ -30,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     test::FakeListBox list;
     list.items = entries;
-    FUZZ_CHECK(SaveLaunchList(files, kListFile, list).ok());
+    FUZZ_CHECK(SaveLaunchList(files, kLocale, kListFile, list).ok());
     FUZZ_CHECK(files.files[backupPathFor(kListFile)] == original);
-    FUZZ_CHECK(files.files[kListFile] == joinLines(entries));
+    // A byte-order mark is no part of an entry, and the save keeps it.
+    const std::string mark = original.starts_with("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : "";
+    FUZZ_CHECK(files.files[kListFile] == mark + joinLines(entries));
     FUZZ_CHECK(load(files) == entries);
     return 0;
 }

@@ -2,6 +2,8 @@
 ; an entry in "Apps & features". makensis -DVERSION=1.0.0 -DVERSION_QUAD=1.0.0.0
 ;   -DPROGRAM=path\to\tavrolin.exe -DICON=path\to\tavrolin.ico -DOUTFILE=tavrolin-1.0.0-setup.exe tavrolin.nsi
 ; "/S" installs and uninstalls silently. The user's own files (%APPDATA%\Tavrolin) are never touched.
+; Tavrolin.installed beside the program marks the installed copy: it keeps every user's files in
+; their %APPDATA%\Tavrolin, even where Program Files is writable (under Wine, or a loose ACL).
 Unicode true
 ; A 64-bit setup like the program: a 32-bit one cannot run where only 64-bit Windows code runs.
 Target amd64-unicode
@@ -61,6 +63,9 @@ Section "Tavrolin"
   SetOutPath "$INSTDIR"
   File "/oname=tavrolin.exe" "${PROGRAM}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  FileOpen $0 "$INSTDIR\Tavrolin.installed" w
+  FileWrite $0 "Installed by the Tavrolin setup: this copy keeps each user's files in %APPDATA%\Tavrolin.$\r$\n"
+  FileClose $0
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\tavrolin.exe"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -80,6 +85,7 @@ SectionEnd
 Section "Uninstall"
   Delete "$INSTDIR\tavrolin.exe"
   Delete "$INSTDIR\uninstall.exe"
+  Delete "$INSTDIR\Tavrolin.installed"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

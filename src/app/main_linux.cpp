@@ -1,5 +1,5 @@
 // Tavrolin on Linux: the command line, then the automatic mode without any window, or the Qt
-// window, each on the POSIX desktop services and Form1.
+// window from its module, each on the POSIX desktop services and Form1.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,15 +11,12 @@
 
 #include "app/automatic_mode.h"
 #include "app/command_line.h"
-#include "platform/posix/session/bounded_wait.h"
-#include "platform/posix/posix_desktop.h"
+#include "app/module_folders.h"
+#include "app/window_module.h"
 #include "platform/posix/files/standard_descriptors.h"
+#include "platform/posix/posix_desktop.h"
+#include "platform/posix/program_module.h"
 #include "platform/posix/session/termination_pipe.h"
-#include "platform/qt/qt_application.h"
-#include "platform/qt/qt_window.h"
-#include "platform/qt/window_system.h"
-#include "ui/form1.h"
-#include "ui/main_window_design.h"
 
 namespace {
 
@@ -73,26 +70,13 @@ int runAutomaticModeReportingLostLines(tav::PosixDesktop& desktop) {
 }
 
 int runWindow(char* programName, tav::PosixDesktop& desktop) {
-    if (const auto reason = tav::qt::reasonNoWindowCanOpen()) {
-        print(stderr, "Cannot open the window: " + *reason + "\n");
+    const auto module = tav::ProgramModule::load(tav::programModuleFolders(), tav::kWindowModuleFile);
+    const auto entry = module ? module->entry(tav::kRunWindowEntry) : tav::Result<void*>::failure(module.reason());
+    if (!entry) {
+        print(stderr, "Cannot open the window: " + entry.reason() + "\n");
         return 1;
     }
-    tav::qt::exitOnToolkitFailure();
-    // The toolkit gets none of the program's arguments, so none of its own options is applied.
-    int toolkitArgc = 1;
-    char* toolkitArgv[] = {programName, nullptr};
-    tav::qt::QtApplication application{toolkitArgc, toolkitArgv};
-    tav::qt::QtWindow window{tav::mainWindowDesign()};
-    tav::Form1 form{window, desktop};
-    window.setEvents(form);
-    // The key routes' waits (a compositor, the portal's consent) keep the window alive and end at its close.
-    const tav::WindowEventPump pump{[&window] {
-        window.pumpEvents();
-        return window.isClosed();
-    }};
-    window.loadAndShow();
-    window.runUntilClosed();
-    return 0;
+    return reinterpret_cast<tav::RunWindow>(*entry)(programName, desktop);
 }
 
 int run(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "platform/win32/balloon_process.h"
 #include "platform/win32/console.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/message_box.h"
@@ -53,6 +54,7 @@ int runWindow(tav::win32::Win32Desktop& desktop, tav::ProgramMode mode, HINSTANC
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     try {
         tav::win32::Win32Desktop desktop;
+        if (const auto shown = tav::win32::runAsBalloonProcess(desktop.commandLine())) return *shown;
         const tav::ProgramMode mode = tav::programModeOf(desktop.commandLine(), desktop.locale());
         if (const auto answer = tav::answerTo(mode, desktop)) {
             if (!tav::win32::tellWhoStartedUs(answer->output, answer->errors, appTitle())) return writeError(GetLastError());

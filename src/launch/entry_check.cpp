@@ -99,7 +99,7 @@ void EntryCheck::addCommandProblems(const EntryParts& parts, std::vector<std::st
 }
 
 ListCheck checkLaunchList(Desktop& desktop, const std::string& listFile, const std::string& runFolder) {
-    const Result<std::vector<ListLine>> entries = ReadLaunchListFile(desktop.files(), listFile);
+    const Result<std::vector<ListLine>> entries = ReadLaunchListFile(desktop.files(), desktop.locale(), listFile);
     if (!entries) return {2, {}, entries.reason() + "\n"};
     // A folder that cannot be entered leaves relative paths to ours.
     if (!runFolder.empty()) desktop.program().setCurrentFolder(runFolder);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/locale.h"
 #include "platform/toolkit.h"
 
 namespace tav {
@@ -28,24 +29,31 @@ struct ListLine {
 };
 
 // The entries of a list file's text, each line trimmed, empty ones skipped.
-std::vector<ListLine> listLinesOf(const std::string& content);
+std::vector<ListLine> listLinesOf(const std::string& content, const Locale& locale);
 
 // The list file's entries, each line trimmed, empty ones skipped; nothing is created. Fails with
-// the message to show, naming the file and the reason.
-Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const std::string& listFile);
+// the message to show, naming the file and the reason. A file that is valid UTF-8 with non-ASCII
+// text (as a modern Notepad saves it) is read as UTF-8 into the code page where every character
+// has a place in it; a leading byte-order mark is no part of the first entry.
+Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const Locale& locale,
+                                                 const std::string& listFile);
 
 // Appends the file's entries to the list, or creates the file as one empty line when its name is
 // free. Fails, with the message to show, when the file can be neither read nor created.
-Status LoadLaunchList(FileSystem& files, const std::string& listFile, ListBox& list);
+Status LoadLaunchList(FileSystem& files, const Locale& locale, const std::string& listFile, ListBox& list);
+
+// What start-up says before it loads the list, empty when all is well: the list file missing
+// while its backup is there, and temporary files that killed saves left beside it, each named.
+std::string UnfinishedSaveNotice(const FileSystem& files, const std::string& listFile);
 
 // Every entry of the list, in its order.
 std::vector<std::string> entriesOf(const ListBox& list);
 
-// The list file's text as a save writes it: each entry followed by CR LF.
-std::string listFileText(const ListBox& list);
-
 // Copies the list file to its backup, then replaces it with the list's entries. Fails with the
-// message to show in place of "List saved!", naming the file and the reason.
-Status SaveLaunchList(FileSystem& files, const std::string& listFile, const ListBox& list);
+// message to show in place of "List saved!", naming the file and the reason. A list file without
+// entries never replaces a backup that holds some, so that the entries a missing or emptied list
+// file lost stay in one file at least. The list is written as its file was read: UTF-8 stays UTF-8,
+// its byte-order mark kept, and the code page stays the code page.
+Status SaveLaunchList(FileSystem& files, const Locale& locale, const std::string& listFile, const ListBox& list);
 
 }  // namespace tav

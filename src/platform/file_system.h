@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/portable/not_a_file.h"
 #include "platform/status.h"
@@ -42,6 +43,11 @@ public:
     virtual bool canCreateFileIn(const std::string& folder) = 0;
     // Makes the folder and any missing parents; the folder itself private to the user where modes exist.
     virtual Status createFolder(const std::string& folder) = 0;
+
+    // The temporary files that saves of the file left when they were killed before their rename:
+    // the program's own marked names beside it that no writer holds locked. None where the file
+    // system does not keep such files apart.
+    virtual std::vector<std::string> unfinishedSavesOf(const std::string&) const { return {}; }
 };
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ public:
     // The number of characters the text holds in the system's code page; a byte that is not part
     // of a valid character counts as one.
     virtual std::size_t characterCount(std::string_view text) const = 0;
+    // A UTF-8 text in the system's code page; none when a character has no place in it, or would
+    // not come back the same. Where the code page is UTF-8, the text itself.
+    virtual std::optional<std::string> fromUtf8(std::string_view utf8) const { return std::string{utf8}; }
+    // A text of the system's code page in UTF-8.
+    virtual std::string toUtf8(std::string_view text) const { return std::string{text}; }
 };
 
 }  // namespace tav

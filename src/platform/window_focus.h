@@ -13,11 +13,14 @@ struct Launched {
     std::int64_t process = 0;
     // The start-up notification id handed to it; empty when none was.
     std::string startupId;
+    // The well-known bus name of an application started over D-Bus (no process is named then): the
+    // name's owner is the launch's process once the activation has started it.
+    std::string busName;
     // The backend's hold on the process while its windows are looked for (on Windows its handle, so
     // that its id is not given to another process meanwhile).
     std::shared_ptr<void> hold;
 
-    bool known() const { return process != 0 || !startupId.empty(); }
+    bool known() const { return process != 0 || !startupId.empty() || !busName.empty(); }
 };
 
 // Where the keyboard focus is, seen from one launch.

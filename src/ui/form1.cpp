@@ -67,7 +67,7 @@ Form1::Form1(Window& window, Desktop& desktop)
       desktop_{desktop},
       launcher_{window, desktop, window.checkBox(control::Check1), window.listBox(control::List2)},
       runs_{window, launcher_, window.listBox(control::List1), window.checkBox(control::Check2)},
-      document_{desktop.files(), window.listBox(control::List1)} {}
+      document_{desktop.files(), desktop.locale(), window.listBox(control::List1)} {}
 
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.program().commandLine(), desktop_.locale());
@@ -87,6 +87,7 @@ void Form1::load() {
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
     if (!data) listFailure_ = data.reason();
     if (data) {
+        if (const std::string notice = UnfinishedSaveNotice(desktop_.files(), listFile_); !notice.empty()) report(notice);
         if (const Status loaded = document_.load(); !loaded) {
             listFailure_ = loaded.reason();
             report(loaded.reason());

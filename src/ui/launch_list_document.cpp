@@ -20,7 +20,7 @@ std::optional<int> placeOf(const std::vector<ListLine>& lines, const std::string
 }  // namespace
 
 Status LaunchListDocument::load() {
-    const Status loaded = LoadLaunchList(files_, listFile_, list_);
+    const Status loaded = LoadLaunchList(files_, locale_, listFile_, list_);
     remember(loaded ? currentContent() : std::nullopt);
     return loaded;
 }
@@ -43,7 +43,7 @@ void LaunchListDocument::reload() {
     if (!content) return;
     const std::optional<int> selected = list_.selected();
     const std::string selectedEntry = selected ? list_.item(*selected) : std::string{};
-    std::vector<ListLine> lines = listLinesOf(*content);
+    std::vector<ListLine> lines = listLinesOf(*content, locale_);
     const std::optional<int> keep = selected ? placeOf(lines, selectedEntry, *selected) : std::nullopt;
     list_.clear();
     for (ListLine& line : lines) list_.append(std::move(line.entry));
@@ -52,8 +52,9 @@ void LaunchListDocument::reload() {
 }
 
 Status LaunchListDocument::save() {
-    const Status saved = SaveLaunchList(files_, listFile_, list_);
-    if (saved) remember(listFileText(list_));
+    const Status saved = SaveLaunchList(files_, locale_, listFile_, list_);
+    // As written: a list read as UTF-8 is written back so, its mark kept.
+    if (saved) remember(currentContent());
     return saved;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/locale.h"
 #include "platform/toolkit.h"
 
 namespace tav {
@@ -15,7 +16,8 @@ namespace tav {
 // under it (another window, an editor, a sync tool).
 class LaunchListDocument {
 public:
-    LaunchListDocument(FileSystem& files, ListBox& list) : files_{files}, list_{list} {}
+    LaunchListDocument(FileSystem& files, const Locale& locale, ListBox& list)
+        : files_{files}, locale_{locale}, list_{list} {}
 
     // The list file, which a save writes also where it could not be loaded.
     void setFile(std::string listFile) { listFile_ = std::move(listFile); }
@@ -37,6 +39,7 @@ private:
     void remember(std::optional<std::string> content);
 
     FileSystem& files_;
+    const Locale& locale_;
     ListBox& list_;
     std::string listFile_;
     std::vector<std::string> entries_;     // the list as last read or saved

@@ -61,11 +61,12 @@ unserved_display() {
   echo "$n"
 }
 
-# Copies the program into a fresh folder of its own and prints that folder.
+# Copies the program, and its modules beside it, into a fresh folder of its own and prints that folder.
 program_folder() {
   local folder="$E2E_DIR/app$((RANDOM))"
   mkdir -p "$folder"
   cp "$TAVROLIN" "$folder/tavrolin"
+  cp "$(dirname "$TAVROLIN")"/libtavrolin-{qt,glib}.so "$folder/"
   echo "$folder"
 }
 
@@ -83,6 +84,17 @@ wait_window() {
   done
   fail "no window titled '$title' within ${timeout}s"
 }
+
+# A terminal titled decoy that records every byte it gets in $decoy (E2E_DIR/decoy), for the tests
+# of keys that must not go to whichever window has the focus; focus_decoy gives it the focus.
+start_decoy() {
+  decoy="$E2E_DIR/decoy"
+  : >"$decoy"
+  env LC_ALL=C.UTF-8 xterm -u8 -title decoy -e sh -c "stty -icanon -echo; exec cat >'$decoy'" &
+  E2E_PIDS+=($!)
+  decoy_window=$(wait_window decoy)
+}
+focus_decoy() { xdotool windowactivate --sync "$decoy_window" 2>/dev/null || xdotool windowfocus --sync "$decoy_window"; }
 
 # Waits until a process has ended, failing after the timeout.
 wait_exit() {

@@ -23,7 +23,7 @@ environment_of() {
 }
 
 # The names in the program's folder besides the program and the run's own records.
-files_beside() { (cd "$1" && LC_ALL=C ls -A | grep -vx 'tavrolin\|stdout\|stderr' | tr '\n' ' ') || true; }
+files_beside() { (cd "$1" && LC_ALL=C ls -A | grep -vx 'tavrolin\|libtavrolin-[a-z]*\.so\|stdout\|stderr' | tr '\n' ' ') || true; }
 
 # One case: NAME ENVIRONMENT LIST STATUS STDOUT STDERR FILES [ARGUMENT ...]
 # LIST is a printf format for autostart.cfg, "-" for no list file, "folder" for a folder in its
@@ -221,6 +221,7 @@ folder=$(program_folder)
 awkward="$E2E_DIR/50% off"
 mkdir -p "$awkward"
 cp "$TAVROLIN" "$awkward/tavrolin"
+cp "$(dirname "$TAVROLIN")"/libtavrolin-{qt,glib}.so "$awkward/"
 status=0
 (cd "$awkward" && exec env XDG_CONFIG_HOME="$config" ./tavrolin --start-at-login) >"$awkward/stdout" 2>"$awkward/stderr" ||
   status=$?
@@ -228,5 +229,35 @@ status=0
 grep -qF "Tavrolin will not start at login: $config/autostart/tavrolin.desktop is written, but its path $awkward/tavrolin holds \"%\"" \
   "$awkward/stderr" || fail "--start-at-login from $awkward said: $(cat "$awkward/stderr")"
 echo "ok: the start at login says when there is nothing to remove and when it will not start"
+
+# Only the window loads the toolkit: the dynamic loader names each library whose start it calls.
+folder=$(program_folder)
+printf '/bin/true\r\n' >"$folder/autostart.cfg"
+initialised_by() {
+  rm -f "$folder"/loader.*
+  (cd "$folder" && exec env LD_DEBUG=libs LD_DEBUG_OUTPUT="$folder/loader" XDG_CONFIG_HOME="$config" timeout 60 \
+    ./tavrolin "$@") >/dev/null 2>&1 || true
+  sed -n 's/.*calling init: //p' "$folder"/loader.* | sort -u
+}
+for arguments in -auto --check --help --version --start-at-login --no-start-at-login; do
+  qt=$(initialised_by "$arguments" | grep 'libQt6' || true)
+  [ -z "$qt" ] || fail "tavrolin $arguments initialised $qt"
+done
+# Nor GLib, for a program started without a bus to ask for its scope.
+glib=$(env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$folder" initialised_by -auto | grep 'libg[a-z]*-2\.0' || true)
+[ -z "$glib" ] || fail "tavrolin -auto of a program initialised $glib"
+DISPLAY='' WAYLAND_DISPLAY='' initialised_by | grep -q '/libQt6Widgets\.so' ||
+  fail "the window initialised no Qt, so the loader's record shows nothing"
+echo "ok: -auto, --check and the other switches load no Qt, the window does; -auto of a program no GLib"
+
+# A copy of the program without its modules says what it misses, where it looked, and ends.
+alone="$E2E_DIR/alone"
+mkdir -p "$alone"
+cp "$TAVROLIN" "$alone/tavrolin"
+status=0
+(cd "$alone" && exec timeout 60 ./tavrolin) >/dev/null 2>"$alone/stderr" || status=$?
+[ $status = 1 ] && grep -qF "Cannot open the window: cannot find libtavrolin-qt.so in $alone or " "$alone/stderr" ||
+  fail "the window without its module: status $status, $(cat "$alone/stderr")"
+echo "ok: the window without its module says so"
 
 echo "PASS: command line"

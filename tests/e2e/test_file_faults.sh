@@ -136,7 +136,7 @@ save_fault() {
   cmp -s "$folder/autostart.cfg" "$E2E_DIR/list" || fail "$setup: the list file changed: $(od -c "$folder/autostart.cfg" | head -n5)"
   cmp -s "$folder/autostart.bak" "$E2E_DIR/$backup" || fail "$setup: the backup holds $(od -c "$folder/autostart.bak" | head -n5)"
   local others
-  others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|autostart\.(cfg|bak)|Tavrolin\.cfg' || true)
+  others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|libtavrolin-[a-z]*\.so|autostart\.(cfg|bak)|Tavrolin\.cfg' || true)
   [ -z "$others" ] || fail "$setup: files left behind: $others"
 }
 

@@ -2,9 +2,9 @@
 # The installed program: the Debian package built from this build, installed with apt-get when
 # run as root (otherwise a cmake --install into a prefix the user cannot write), its menu entry,
 # metainfo and package checked, then used by a normal user: the files go to ~/.config/tavrolin
-# and nothing beside the program, a list there is launched, the window's Save writes there with
-# its backup, and start at login writes and removes its entry. The package is removed at the end,
-# on failure too. A portable copy in a folder with awkward characters starts at login as well.
+# and nothing beside the program, a list there is launched without loading Qt, the window (its
+# module from the package's own folder) saves there with its backup, and start at login writes and
+# removes its entry. The package is removed at the end, on failure too. A portable copy in a folder with awkward characters starts at login as well.
 source "$(dirname "$0")/lib.sh"
 : "${TAVROLIN_BUILD:?the build folder of the program}"
 
@@ -106,6 +106,17 @@ until [ -e "$home/launched" ]; do
   sleep 0.1
 done
 
+# The window's module is in the program's own folder of the package, and -auto of that list never
+# initialises Qt, as the dynamic loader's record of each library it starts shows.
+module=$(find "$prefix/lib" -path '*/tavrolin/libtavrolin-qt.so')
+[ -n "$module" ] || fail "no window module libtavrolin-qt.so in a tavrolin folder under $prefix/lib"
+modules=$(dirname "$module")
+[ -f "$modules/libtavrolin-glib.so" ] || fail "no libtavrolin-glib.so beside $module"
+run_as_user env LD_DEBUG=libs LD_DEBUG_OUTPUT="$home/loader" "$program" -auto >/dev/null 2>&1 ||
+  fail "-auto of the list under the loader's record failed"
+qt=$(sed -n 's/.*calling init: //p' "$home"/loader.* | grep 'libQt6' | sort -u || true)
+[ -z "$qt" ] || fail "-auto of the installed program initialised $qt"
+
 # The window's Save writes the list there, after its backup; the close stores the place there.
 as_user env QT_DEBUG_PLUGINS=1 "$program" >"$E2E_DIR/window.out" 2>&1 &
 PROGRAM_PID=$!
@@ -147,17 +158,18 @@ expect_start_at_login() {
 exec_line=$(expect_start_at_login "$program")
 [ "$exec_line" = "Exec=$program -auto" ] || fail "the autostart entry reads '$exec_line'"
 
-# A portable copy keeps its files beside itself, and its entry quotes the path the desktop's way.
+# A portable copy (the program and its modules) keeps its files beside itself, and its entry quotes
+# the path the desktop's way.
 portable="$E2E_DIR/my apps (x86) & more"
 mkdir -p "$portable"
-cp "$program" "$portable/tavrolin"
+cp "$program" "$modules"/*.so "$portable/"
 chown -R "$(other_user):" "$portable"
 exec_line=$(expect_start_at_login "$portable/tavrolin")
 [ "$exec_line" = "Exec=\"$portable/tavrolin\" -auto" ] || fail "the portable copy's autostart entry reads '$exec_line'"
 # One in a folder whose path the session's autostart refuses is told that it will not start.
 refused="$E2E_DIR/my \$apps (100%)"
 mkdir -p "$refused"
-cp "$program" "$refused/tavrolin"
+cp "$program" "$modules"/*.so "$refused/"
 chown -R "$(other_user):" "$refused"
 status=0
 run_as_user "$refused/tavrolin" --start-at-login >"$E2E_DIR/login.out" 2>&1 || status=$?

@@ -85,7 +85,7 @@ check_files_after_kill() {
   fi
   holds "$folder/Tavrolin.cfg" "$old_settings" || rewritten "$folder/Tavrolin.cfg" ||
     fail "$point: the settings file holds $(od -c "$folder/Tavrolin.cfg" | head -n5)"
-  others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|autostart\.(cfg|bak)|Tavrolin\.cfg' |
+  others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|libtavrolin-[a-z]*\.so|autostart\.(cfg|bak)|Tavrolin\.cfg' |
     grep -Evx '\.(autostart\.cfg|autostart\.bak|Tavrolin\.cfg)\.[0-9]+\.[A-Za-z0-9]{6}' || true)
   [ -z "$others" ] || fail "$point: unexpected files: $others"
 }
@@ -99,7 +99,7 @@ check_later_start() {
   rewritten "$folder/Tavrolin.cfg" ||
     fail "$point: the later close wrote $(od -c "$folder/Tavrolin.cfg" | head -n5)"
   # Its saves of all three files removed what the killed one left behind.
-  others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|autostart\.(cfg|bak)|Tavrolin\.cfg' || true)
+  others=$(cd "$folder" && ls -A | grep -Evx 'tavrolin|libtavrolin-[a-z]*\.so|autostart\.(cfg|bak)|Tavrolin\.cfg' || true)
   [ -z "$others" ] || fail "$point: the later start left the killed save's files: $others"
 }
 

@@ -14,12 +14,7 @@ recorder_script() {
     "$after" "$title" "$file"
 }
 
-decoy="$E2E_DIR/decoy"
-: >"$decoy"
-env LC_ALL=C.UTF-8 xterm -u8 -title decoy -e sh -c "stty -icanon -echo; exec cat >'$decoy'" &
-E2E_PIDS+=($!)
-decoy_window=$(wait_window decoy)
-focus_decoy() { xdotool windowactivate --sync "$decoy_window" 2>/dev/null || xdotool windowfocus --sync "$decoy_window"; }
+start_decoy
 
 # A program that lives on without a window, noting its pid.
 idle="$E2E_DIR/idle"

@@ -7,9 +7,10 @@ ShellOpened FakeDesktop::shellOpen(WindowHandle owner, const std::string& file, 
     if (onShellOpen) onShellOpen(opened.back());
     const auto result = shellResults.find(file);
     if (result != shellResults.end() && result->second != kShellOpenAccepted) return {result->second, {}};
-    Launched launched;
-    launched.process = 1000 + static_cast<std::int64_t>(opened.size());
-    return {kShellOpenAccepted, launched};
+    if (launched) return {kShellOpenAccepted, *launched};
+    Launched started;
+    started.process = 1000 + static_cast<std::int64_t>(opened.size());
+    return {kShellOpenAccepted, started};
 }
 
 std::int32_t FakeDesktop::checkShellOpen(const std::string& file) {

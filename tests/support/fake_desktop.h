@@ -66,6 +66,7 @@ public:
     FixedLocale userLocale;
     std::map<std::string, std::int32_t> shellResults;  // by file; 42 for any other
     std::function<void(const ShellOpenCall&)> onShellOpen;
+    std::optional<Launched> launched;  // what every accepted open tells; a process 1000 + n when unset
     Status keyResult = Status::success();   // the route's own failure, for sending and checking alike
     Status sendResult = Status::success();  // what sending alone meets (a stop, a busy route)
     Status typableResult = Status::success();  // for any strokes, none included

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -22,6 +23,10 @@ public:
     Status copy(const std::string& from, const std::string& to) override;
     bool canCreateFileIn(const std::string& folder) override { return !lockedFolders.contains(folder); }
     Status createFolder(const std::string& folder) override;
+    std::vector<std::string> unfinishedSavesOf(const std::string& path) const override {
+        const auto left = unfinished.find(path);
+        return left == unfinished.end() ? std::vector<std::string>{} : left->second;
+    }
 
     void fail(Op op, const std::string& path, std::string reason) { failures[{op, path}] = std::move(reason); }
 
@@ -30,6 +35,7 @@ public:
     std::map<std::string, NotAFile> others;  // devices, pipes, sockets, broken links
     std::set<std::string> lockedFolders;  // refuse new files
     std::map<std::pair<Op, std::string>, std::string> failures;
+    std::map<std::string, std::vector<std::string>> unfinished;  // temporary files of killed saves, by target
 
 private:
     const std::string* failure(Op op, const std::string& path) const;

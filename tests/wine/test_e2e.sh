@@ -8,7 +8,7 @@ set -euo pipefail
 WINE=${WINE:-wine}
 export WINEDEBUG=-all
 
-work=$(mktemp -d /tmp/tavrolin-wine-e2e.XXXXXX)
+work=$(mktemp -d -t tavrolin-wine-e2e.XXXXXX)
 app="$work/app"
 pids=()
 cleanup() {
@@ -77,6 +77,39 @@ eventually 10 '! probe message >/dev/null' || fail "the box stayed open"
 cmp -s "$work/before.cfg" "$app/autostart.bak" || fail "the backup is not the list as it was"
 { cat "$work/before.cfg"; printf 'C:\\added.exe\r\n'; } | cmp -s - "$app/autostart.cfg" || fail "saved list: $(od -c "$app/autostart.cfg" | tail -n4)"
 
+echo "a list in UTF-8 (a modern Notepad's, with or without its mark) and one in the ANSI code page:"
+echo "  each launches its non-ASCII path and is saved back byte for byte"
+probe close
+wait_ended
+cp "$app/autostart.cfg" "$work/saved.cfg"
+mkdir -p "$app/Café"
+printf '@echo off\r\necho ran> "%%~dp0marker.txt"\r\n' >"$app/Café/marker.bat"
+utf8_entry="$win_app\\Café\\marker.bat"
+ansi_entry=$(printf '%s' "$utf8_entry" | iconv -f UTF-8 -t CP1252)
+printf '\xEF\xBB\xBF%s\r\n' "$utf8_entry" >"$work/utf8-mark.cfg"
+printf '%s\r\n' "$utf8_entry" >"$work/utf8.cfg"
+printf '%s\r\n' "$ansi_entry" >"$work/ansi.cfg"
+for list in utf8-mark utf8 ansi; do
+  cp "$work/$list.cfg" "$work/encoded.cfg"
+  cp "$work/encoded.cfg" "$app/autostart.cfg"
+  rm -f "$app/Café/marker.txt"
+  start_tavrolin
+  wait_window
+  probe check Check2 0
+  probe click Command1
+  eventually 20 '[ -f "$app/Café/marker.txt" ]' || fail "$(od -c "$work/encoded.cfg" | head -n2): not launched: $(probe list List2)"
+  probe list List2 | grep -q ' OK$' || fail "the launch of $(od -c "$work/encoded.cfg" | head -n2) logged $(probe list List2)"
+  probe click Command4
+  eventually 10 '[ "$(probe message)" = "List saved!" ]' || fail "no \"List saved!\" box: $(probe message)"
+  probe answer
+  cmp -s "$work/encoded.cfg" "$app/autostart.cfg" || fail "saved as $(od -c "$app/autostart.cfg" | head -n3), read as $(od -c "$work/encoded.cfg" | head -n3)"
+  probe close
+  wait_ended
+done
+cp "$work/saved.cfg" "$app/autostart.cfg"
+start_tavrolin
+wait_window
+
 echo "window position: stored at close, restored at the next start"
 probe move 123 77
 eventually 5 '[ "$(probe place)" = "123 77" ]' || fail "the window did not move: $(probe place)"
@@ -121,10 +154,18 @@ Command ENTR not typed: unknown key name \"ENTR\"
 Launching $win_app\missing.exe with no commands... Error 2"
 [ "$(tr -d '\r' <"$work/stdout.txt")" = "$expected" ] || fail "the automatic mode's output: $(cat "$work/stdout.txt")"
 
-# Wine takes the balloon's icon (Shell_NotifyIconW answers TRUE) but, with no tray on this X
-# desktop, shows neither and never says the balloon has gone: the failed run kept it its 10 s.
-echo "-auto: a failed run shows a balloon, unless Notify=0"
-[ $balloon_run -ge 10 ] || fail "the failed run took $balloon_run s: no balloon was shown"
+# The balloon is shown by a process of its own (this program again), so the run ends with its
+# last entry: Wine takes the icon but, with no tray on this X desktop, never says the balloon has
+# gone, and that process stays its 10 s.
+echo "-auto: a failed run shows a balloon without waiting for it, unless Notify=0"
+# Its command line begins with its path; a grep of the same text would find itself.
+balloon_shown() {
+  ps -eo args= | balloon="$win_app\tavrolin.exe --show-balloon x" \
+    awk 'index($0, ENVIRON["balloon"]) == 1 { found = 1 } END { exit !found }'
+}
+[ $balloon_run -le 5 ] || fail "the failed run took $balloon_run s: it waited for its balloon"
+balloon_shown || fail "no balloon process runs after the failed run"
+eventually 30 '! balloon_shown' || fail "the balloon process did not end"
 printf 'Notify=0\r\n' >"$work/settings"
 cp "$work/settings" "$app/Tavrolin.cfg"
 started=$SECONDS
@@ -132,7 +173,8 @@ start_tavrolin -auto
 status=0
 wait "$tavrolin_pid" || status=$?
 [ $status = 1 ] || fail "the automatic mode ended with status $status, not 1"
-[ $((SECONDS - started)) -lt 10 ] || fail "with Notify=0 the run took $((SECONDS - started)) s"
+[ $((SECONDS - started)) -le 5 ] || fail "with Notify=0 the run took $((SECONDS - started)) s"
+! balloon_shown || fail "a balloon with Notify=0"
 grep -q '^Notify=0' <(tr -d '\r' <"$app/Tavrolin.cfg") || fail "Notify=0 was not kept: $(cat "$app/Tavrolin.cfg")"
 
 echo "--check: each entry that will not do what it says, nothing launched, nothing written"
@@ -147,7 +189,7 @@ wait "$tavrolin_pid" || status=$?
 [ $status = 1 ] || fail "--check ended with status $status, not 1: $(cat "$work/stderr.txt")"
 expected="Line 1: Command ENTR not typed: unknown key name \"ENTR\"
 Line 2: $win_app\missing.exe will not open: Error 2 (the file is not found)
-Line 3: $win_app\nofolder\x.exe will not open: Error 3 (the path is not found)
+Line 3: $win_app\nofolder\x.exe will not open: Error 2 (the file is not found)
 Line 5: Commands [ENTER] not typed: no delay is given
 4 of 5 entries have problems"
 [ "$(tr -d '\r' <"$work/stdout.txt")" = "$expected" ] || fail "--check printed: $(cat "$work/stdout.txt")"

@@ -9,11 +9,11 @@ set -euo pipefail
 WINE=${WINE:-wine}
 export WINEDEBUG=-all
 
-work=$(mktemp -d /tmp/tavrolin-wine-focus.XXXXXX)
+work=$(mktemp -d -t tavrolin-wine-focus.XXXXXX)
 pids=()
 cleanup() {
   local pid title
-  for title in decoy late pushed; do probe close "$title" || true; done
+  for title in decoy late pushed linked; do probe close "$title" || true; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -27,8 +27,10 @@ focus_decoy() { xdotool windowactivate --sync "$(window_of decoy)" 2>/dev/null |
 app="$work/app"
 mkdir -p "$app"
 cp "$TAVROLIN" "$app/tavrolin.exe"
-for name in decoy late pushed quick idle; do cp "$KEY_RECORDER" "$app/$name.exe"; done
+for name in decoy late pushed quick idle linked; do cp "$KEY_RECORDER" "$app/$name.exe"; done
 win_app=$(winpath "$app")
+# A Start-menu shortcut: its open names no process, its program is found as the one it started.
+probe shortcut "$win_app\\linked.lnk" "$win_app\\linked.exe" || fail "no shortcut was made"
 
 # A folder of its own for each run, sharing the recorders.
 run_folder() {
@@ -75,6 +77,16 @@ expect_status 0 "$folder"
 expect_recorder late late
 expect_decoy ''
 probe close late
+
+echo "a shortcut's program gets the keys, the decoy none"
+focus_decoy
+folder=$(run_folder)
+printf '%s\r\n' "$win_app\\linked.lnk,300|\"linked\"" >"$folder/autostart.cfg"
+start_auto "$folder"
+expect_status 0 "$folder"
+expect_recorder linked linked
+expect_decoy ''
+probe close linked
 
 echo "a window pushed behind the decoy is given the focus back"
 focus_decoy

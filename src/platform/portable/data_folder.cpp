@@ -22,7 +22,8 @@ bool canHoldTheFiles(const ProgramContext& program, FileSystem& files, const std
 
 Choice choose(const ProgramContext& program, FileSystem& files) {
     std::string programFolder = program.programFolder();
-    if (canHoldTheFiles(program, files, programFolder)) return {Home::ProgramFolder, std::move(programFolder)};
+    const bool installed = files.isFile(joinPath(programFolder, kInstalledMarkerName, program.folderSeparator()));
+    if (!installed && canHoldTheFiles(program, files, programFolder)) return {Home::ProgramFolder, std::move(programFolder)};
     std::string userFolder = program.userDataFolder();
     if (userFolder.empty()) return {Home::Nowhere, std::move(programFolder)};
     return {Home::UserFolder, std::move(userFolder)};

@@ -43,6 +43,15 @@ std::size_t utf8CharacterCount(std::string_view text) {
     return count;
 }
 
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto character = decodeUtf8(text, at);
+        if (!character) return false;
+        at += character->length;
+    }
+    return true;
+}
+
 std::string encodeUtf8(char32_t point) {
     const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
     if (point < 0x80) return {byte(point)};

@@ -19,6 +19,9 @@ std::optional<Utf8Character> decodeUtf8(std::string_view text, std::size_t at = 
 // The characters of a text; each byte that does not begin a valid character counts as one.
 std::size_t utf8CharacterCount(std::string_view text);
 
+// Whether every byte of the text belongs to a valid character.
+bool isValidUtf8(std::string_view text);
+
 // The UTF-8 bytes of a code point up to U+10FFFF.
 std::string encodeUtf8(char32_t codePoint);
 

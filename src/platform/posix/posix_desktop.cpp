@@ -71,11 +71,12 @@ PosixDesktop::PosixDesktop(int argc, char** argv)
 ShellOpened PosixDesktop::shellOpen(WindowHandle, const std::string& file, const std::string& workingFolder) {
     if (!activation_) activation_ = std::make_unique<LaunchActivation>();
     const std::vector<std::string> environment = activation_->environmentForLaunch();
-    pid_t started = 0;
+    StartedApplication started;
     const std::int32_t code = openWithShell(file, workingFolder, environment, &started);
     Launched launched;
-    launched.process = started;
+    launched.process = started.process;
     launched.startupId = startupIdIn(environment);
+    launched.busName = std::move(started.busName);
     return {code, std::move(launched)};
 }
 

@@ -14,21 +14,10 @@ namespace tav::win32 {
 namespace {
 
 constexpr std::int32_t kFileNotFound = 2;
-constexpr std::int32_t kPathNotFound = 3;
 constexpr std::int32_t kAccessDenied = 5;
 constexpr std::int32_t kOutOfMemory = 8;
 constexpr std::int32_t kNoAssociation = 31;
 constexpr std::intptr_t kLastShellError = 32;
-
-std::int32_t codeForMissing(DWORD error) {
-    switch (error) {
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH: return kPathNotFound;
-    case ERROR_ACCESS_DENIED: return kAccessDenied;
-    default: return kFileNotFound;
-    }
-}
 
 // Whether a file type (".txt") or URL scheme ("https") has a command for its default verb.
 bool hasOpenCommand(const std::string& typeOrScheme) {
@@ -54,6 +43,15 @@ std::int32_t checkAssociation(const std::string& file) {
     return result == 0 ? kOutOfMemory : static_cast<std::int32_t>(result);
 }
 
+// The shell's own answer for a path it cannot find, from the look-up its open makes, so that the
+// check says the code the launch logs (Wine's shell says 2 for a missing folder too, Windows' 3).
+std::int32_t shellsAnswerForMissing(const std::string& file) {
+    std::array<char, MAX_PATH> program{};
+    const auto result = reinterpret_cast<std::intptr_t>(FindExecutableA(file.c_str(), nullptr, program.data()));
+    if (result > kLastShellError || result == 0) return kFileNotFound;
+    return static_cast<std::int32_t>(result);
+}
+
 bool isBareName(const std::string& file) { return file.find_first_of("\\/:") == std::string::npos; }
 
 }  // namespace
@@ -65,7 +63,8 @@ std::int32_t checkShellOpenOf(const std::string& file) {
         const DWORD error = GetLastError();
         if (hasUriScheme(file)) return checkScheme(file);
         if (isBareName(file)) return checkAssociation(file);
-        return codeForMissing(error);
+        if (error == ERROR_ACCESS_DENIED) return kAccessDenied;
+        return shellsAnswerForMissing(file);
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kShellOpenAccepted;
     return checkAssociation(file);

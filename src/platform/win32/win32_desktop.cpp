@@ -12,10 +12,11 @@
 #include "platform/win32/console.h"
 #include "platform/win32/input_round_trip.h"
 #include "platform/win32/key_input.h"
+#include "platform/win32/program_path.h"
 #include "platform/win32/run_key.h"
 #include "platform/win32/shell_check.h"
 #include "platform/win32/system_error.h"
-#include "platform/win32/tray_notification.h"
+#include "platform/win32/balloon_process.h"
 #include "platform/win32/wide_text.h"
 
 namespace tav::win32 {
@@ -27,19 +28,6 @@ constexpr std::chrono::milliseconds kLongestInputRoundTrip{2000};
 
 // ShellExecuteA's results up to 32 are its error codes.
 constexpr std::intptr_t kLastShellError = 32;
-
-// The running program's full path.
-std::wstring modulePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 }  // namespace
 
@@ -60,11 +48,16 @@ ShellOpened Win32Desktop::shellOpen(WindowHandle owner, const std::string& file,
     request.lpParameters = "";
     request.lpDirectory = workingFolder.empty() ? nullptr : workingFolder.c_str();
     request.nShow = SW_SHOWNORMAL;
+    FILETIME launchBegan{};
+    GetSystemTimeAsFileTime(&launchBegan);
     ShellExecuteExA(&request);
-    Launched launched = launchedProcess(request.hProcess);
+    const std::int32_t code = shellOpenCode(reinterpret_cast<std::intptr_t>(request.hInstApp));
+    // A shortcut's open names no process: its program is looked for, so that keys go to it alone.
+    Launched launched = request.hProcess || code != kShellOpenAccepted ? launchedProcess(request.hProcess)
+                                                                        : launchedByShortcut(file, launchBegan);
     // Allowed before its first window, so that the window it shows may come to the front.
     if (launched.process != 0) AllowSetForegroundWindow(static_cast<DWORD>(launched.process));
-    return {shellOpenCode(reinterpret_cast<std::intptr_t>(request.hInstApp)), std::move(launched)};
+    return {code, std::move(launched)};
 }
 
 std::int32_t Win32Desktop::checkShellOpen(const std::string& file) {
@@ -107,8 +100,7 @@ std::string Win32Desktop::userDataFolder() const {
 }
 
 Status Win32Desktop::notifyUser(const std::string& title, const std::string& body) {
-    enterComApartment();
-    return showTrayBalloon(title, body);
+    return startBalloonProcess(title, body);
 }
 
 std::string Win32Desktop::startAtLoginPlace() const { return runKeyPlace(); }

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <aclapi.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "platform/portable/path.h"
 #include "platform/win32/handles.h"
@@ -92,9 +94,24 @@ bool isTemporaryNameOf(std::string_view candidate, std::string_view fileName) {
     return number.size() == kTemporaryDigits && number.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// What a save killed before its rename left beside the target. A save still under way holds its
-// temporary file open without sharing it, so that one cannot be deleted and stays.
-void removeStaleTemporariesOf(const std::string& target) {
+// The whole file, locked by its writer for as long as it holds the file open.
+bool lockWhole(HANDLE file) {
+    OVERLAPPED from{};
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from);
+}
+
+// Opened to try its lock, and to remove it through the same handle.
+UniqueHandle openToLock(const std::string& path) {
+    return ownFile(CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+// The program's own temporary files beside the target that no save holds: only ordinary files
+// of the exact pattern, and only those it can lock (a save under way holds its lock). Each is
+// handed over while its lock is held.
+template <typename Unheld>
+void forEachUnheldTemporaryOf(const std::string& target, Unheld unheld) {
     const std::string folder = folderOf(target, '\\');
     const std::string fileName = fileNameOf(target, '\\');
     WIN32_FIND_DATAW found{};
@@ -102,10 +119,22 @@ void removeStaleTemporariesOf(const std::string& target) {
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         const std::string name = utf8FromWide(found.cFileName);
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && isTemporaryNameOf(name, fileName))
-            DeleteFileW(wide(joinPath(folder, name, '\\')).c_str());
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (!isTemporaryNameOf(name, fileName)) continue;
+        const std::string path = joinPath(folder, name, '\\');
+        const UniqueHandle file = openToLock(path);
+        if (file && lockWhole(file.get())) unheld(path, file.get());
     } while (FindNextFileW(search, &found));
     FindClose(search);
+}
+
+// What saves killed before their rename left beside the target.
+void removeStaleTemporariesOf(const std::string& target) {
+    forEachUnheldTemporaryOf(target, [](const std::string&, HANDLE file) {
+        FILE_DISPOSITION_INFO gone{};
+        gone.DeleteFile = TRUE;
+        SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
+    });
 }
 
 Status writeFlushedTo(HANDLE file, std::string_view bytes) {
@@ -114,8 +143,26 @@ Status writeFlushedTo(HANDLE file, std::string_view bytes) {
     return Status::success();
 }
 
-// A file beside the target, open and unshared while it is written, and removed again unless it
-// has been moved into the target's place.
+// The target's access rules given to the temporary file, so that the rename keeps them as a plain
+// write would have. A target without readable rules leaves the folder's inherited ones.
+void takeSecurityOf(const std::string& target, HANDLE temporary) {
+    PACL rules = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(wide(target).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &rules,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
+                                                                        ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                        : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, rules, nullptr);
+    LocalFree(descriptor);
+}
+
+// A file beside the target, open and locked while it is written and moved, and removed again
+// unless it has been moved into the target's place.
 class TemporaryFile {
 public:
     // Made with CREATE_NEW, not GetTempFileNameW: Wine's names a file it could not make, and the
@@ -126,9 +173,17 @@ public:
         const std::uint64_t process = std::uint64_t{GetCurrentProcessId()} << 32;
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string path = target + "." + hexNumber(process | ++made) + std::string{kTemporaryEnding};
-            UniqueHandle file = ownFile(
-                CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (file) return TemporaryFile{std::move(path), std::move(file)};
+            // Shared, so that a cleaner can try the lock; the lock tells it that this one is in use.
+            UniqueHandle file = ownFile(CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file) {
+                if (lockWhole(file.get())) return TemporaryFile{std::move(path), std::move(file)};
+                error = GetLastError();
+                file.reset();
+                DeleteFileW(wide(path).c_str());
+                return std::nullopt;
+            }
             error = GetLastError();
             if (error != ERROR_FILE_EXISTS) return std::nullopt;
         }
@@ -145,14 +200,18 @@ public:
         if (!path_.empty()) DeleteFileW(wide(path_).c_str());
     }
 
-    const std::string& path() const { return path_; }
-    // Written, flushed and closed, ready to be moved.
-    Status write(std::string_view bytes) {
-        Status written = writeFlushedTo(file_.get(), bytes);
+    // Written and flushed, still locked.
+    Status write(std::string_view bytes) { return writeFlushedTo(file_.get(), bytes); }
+    void takeSecurityOf(const std::string& target) { win32::takeSecurityOf(target, file_.get()); }
+    // Renamed over the target while still locked, so that no cleaner takes it between; the lock
+    // goes with the handle once it is in place.
+    Status moveOver(const std::string& target) {
+        if (!MoveFileExW(wide(path_).c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return lastErrorStatus();
+        path_.clear();
         file_.reset();
-        return written;
+        return Status::success();
     }
-    void movedAway() { path_.clear(); }
 
 private:
     TemporaryFile(std::string path, UniqueHandle file) : path_{std::move(path)}, file_{std::move(file)} {}
@@ -171,24 +230,25 @@ Status writeFlushed(const std::string& path, std::string_view bytes) {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Moves the finished temporary file over the target. ReplaceFileW keeps the target's security and
-// creation time; its attributes are set again, as not every file system's ReplaceFileW keeps them.
+// Moves the finished temporary file over the target in one rename (MoveFileExW is atomic where
+// Wine's ReplaceFileW removes the target first), with the target's rules and attributes kept.
 Status moveIntoPlace(TemporaryFile& temporary, const std::string& target, DWORD targetAttributes) {
     const bool targetExists = targetAttributes != kNoAttributes;
-    const bool moved =
-        targetExists
-            ? ReplaceFileW(wide(target).c_str(), wide(temporary.path()).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                           nullptr, nullptr)
-            : MoveFileExW(wide(temporary.path()).c_str(), wide(target).c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!moved) return lastErrorStatus();
-    temporary.movedAway();
+    if (targetExists) temporary.takeSecurityOf(target);
+    if (Status moved = temporary.moveOver(target); !moved) return moved;
     if (targetExists && (targetAttributes & kKeptAttributes))
         setAttributes(target, targetAttributes & kKeptAttributes);
     return Status::success();
 }
 
 }  // namespace
+
+std::vector<std::string> Win32FileSystem::unfinishedSavesOf(const std::string& path) const {
+    std::vector<std::string> left;
+    forEachUnheldTemporaryOf(finalPath(path, attributesOf(path)),
+                             [&left](const std::string& temporary, HANDLE) { left.push_back(temporary); });
+    return left;
+}
 
 std::optional<NotAFile> Win32FileSystem::notAFile(const std::string& path) const {
     const DWORD attributes = attributesOf(path);
@@ -309,9 +369,7 @@ Status Win32FileSystem::copy(const std::string& from, const std::string& to) {
     } else {
         if (!temporary) return Status::failure(systemReason(error));
         if (Status written = temporary->write(*source); !written) return written;
-        if (!MoveFileExW(wide(temporary->path()).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return lastErrorStatus();
-        temporary->movedAway();
+        if (Status moved = temporary->moveOver(to); !moved) return moved;
     }
     setAttributes(to, copied);
     return Status::success();

@@ -16,6 +16,7 @@ public:
     Status copy(const std::string& from, const std::string& to) override;
     bool canCreateFileIn(const std::string& folder) override;
     Status createFolder(const std::string& folder) override;
+    std::vector<std::string> unfinishedSavesOf(const std::string& path) const override;
 };
 
 }  // namespace tav::win32

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/win32/ansi_text.h"
+#include "platform/win32/wide_text.h"
+
 namespace tav::win32 {
 
 namespace {
@@ -16,7 +19,30 @@ std::string userLocaleText(LCTYPE what, std::string_view fallback) {
     return std::string{buffer.data(), static_cast<std::size_t>(length - 1)};
 }
 
+// The wide text in the ANSI code page; none when a character has no place in it.
+std::optional<std::string> ansiFromWide(std::wstring_view wide) {
+    if (wide.empty()) return std::string{};
+    const int size = static_cast<int>(wide.size());
+    BOOL stoodIn = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &stoodIn);
+    if (length <= 0 || stoodIn) return std::nullopt;
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, ansi.data(), length, nullptr, &stoodIn);
+    if (stoodIn) return std::nullopt;
+    return ansi;
+}
+
 }  // namespace
+
+std::optional<std::string> Win32Locale::fromUtf8(std::string_view utf8) const {
+    const std::wstring wide = wideFromUtf8(utf8);
+    std::optional<std::string> ansi = ansiFromWide(wide);
+    // Only a text that comes back byte for byte is taken: the list is written back as it was read.
+    if (!ansi || wideFromAnsi(*ansi) != wide) return std::nullopt;
+    return ansi;
+}
+
+std::string Win32Locale::toUtf8(std::string_view text) const { return utf8FromWide(wideFromAnsi(text)); }
 
 NumberFormat Win32Locale::numberFormat() const {
     return {userLocaleText(LOCALE_SDECIMAL, "."), userLocaleText(LOCALE_STHOUSAND, "")};

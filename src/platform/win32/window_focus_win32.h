@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/window_focus.h"
 
 namespace tav::win32 {
@@ -17,5 +19,10 @@ public:
 
 // What one ShellExecuteExA started, holding its process handle; nothing when it named none.
 Launched launchedProcess(HANDLE process);
+
+// What an open of a shortcut (.lnk) started, for which the shell names no process: a process of
+// the shortcut's target that was created since the launch began, looked for a short while.
+// Nothing for any other file, or when none appeared (the program ran already and took the open).
+Launched launchedByShortcut(const std::string& file, const FILETIME& launchBegan);
 
 }  // namespace tav::win32

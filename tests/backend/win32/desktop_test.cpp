@@ -10,7 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include <objbase.h>
+#include <shlobj.h>
+
 #include "platform/win32/command_line.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/window_focus_win32.h"
 #include "platform/win32/key_input.h"
 #include "platform/win32/win32_desktop.h"
 
@@ -206,6 +211,90 @@ TEST(DesktopTest, StartAtLoginIsTheRunKeysValueStartingThisProgramWithAuto) {
         EXPECT_EQ(removed->outcome, outcome) << "a second removal finds nothing set";
         EXPECT_EQ(runValue(), std::nullopt);
     }
+}
+
+// A process of the system's cmd.exe that waits on a pipe, ended with the fixture.
+class WaitingShell {
+public:
+    WaitingShell() {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        HANDLE read = nullptr, write = nullptr;
+        CreatePipe(&read, &write, &inherited, 0);
+        input_.reset(read);
+        feed_.reset(write);
+        SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = read;
+        std::wstring commandLine = L"cmd.exe /k";
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(systemCmd().c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                           nullptr, &startup, &started)) {
+            CloseHandle(started.hThread);
+            process_.reset(started.hProcess);
+            id = started.dwProcessId;
+        }
+    }
+    ~WaitingShell() {
+        if (process_) TerminateProcess(process_.get(), 0);
+    }
+    WaitingShell(const WaitingShell&) = delete;
+    WaitingShell& operator=(const WaitingShell&) = delete;
+
+    static std::wstring systemCmd() {
+        wchar_t system[MAX_PATH]{};
+        GetSystemDirectoryW(system, MAX_PATH);
+        return std::wstring{system} + L"\\cmd.exe";
+    }
+    DWORD id = 0;
+
+private:
+    UniqueHandle input_, feed_, process_;
+};
+
+FILETIME timeNow() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return now;
+}
+
+// Where the shell names no process for a shortcut's open (Windows' own shell does so), the program
+// is the new process of the shortcut's target: never an older one of the same image, and nothing
+// for a file that is no shortcut.
+TEST(ShortcutLaunchTest, TheProgramIsTheProcessOfTheShortcutsTargetStartedSinceTheLaunch) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring shortcut = std::wstring{temp} + L"tavrolin-shell-" + std::to_wstring(GetCurrentProcessId()) + L".lnk";
+    {
+        IShellLinkW* link = nullptr;
+        IPersistFile* file = nullptr;
+        ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                               reinterpret_cast<void**>(&link))));
+        link->SetPath(WaitingShell::systemCmd().c_str());
+        ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))));
+        ASSERT_TRUE(SUCCEEDED(file->Save(shortcut.c_str(), TRUE)));
+        file->Release();
+        link->Release();
+    }
+    char ansi[MAX_PATH]{};
+    WideCharToMultiByte(CP_ACP, 0, shortcut.c_str(), -1, ansi, MAX_PATH, nullptr, nullptr);
+    const std::string entry = ansi;
+
+    const WaitingShell older;
+    Sleep(50);
+    const FILETIME launchBegan = timeNow();
+    const WaitingShell newer;
+    ASSERT_NE(older.id, 0u);
+    ASSERT_NE(newer.id, 0u);
+
+    EXPECT_EQ(launchedByShortcut(entry, launchBegan).process, newer.id);
+    Sleep(50);
+    EXPECT_FALSE(launchedByShortcut(entry, timeNow()).known()) << "only older processes run";
+    EXPECT_FALSE(launchedByShortcut(entry.substr(0, entry.size() - 4) + ".exe", launchBegan).known());
+    DeleteFileW(shortcut.c_str());
+    CoUninitialize();
 }
 
 }  // namespace

@@ -212,27 +212,55 @@ TEST_F(FileSystemTest, ABackupMadeReadOnlyIsReplacedAndTakesTheListsAttributes) 
     EXPECT_EQ(filesInFolder(), 2);
 }
 
-// What a save killed before its rename left beside the file goes at the next save of that file;
-// nothing else does, nor the temporary file of a save still under way (it is open).
-TEST_F(FileSystemTest, StaleTemporaryFilesOfItsOwnNamesGoAtTheNextSave) {
+// What a save killed before its rename left beside the file is named, and goes at the next save of
+// that file; nothing else does: no look-alike name, nor the temporary file of a save still under
+// way, which its writer holds locked (or, as an older writer did, open unshared).
+TEST_F(FileSystemTest, StaleTemporaryFilesOfItsOwnNamesAreNamedAndGoAtTheNextSave) {
     ASSERT_TRUE(files.createNew(path("list.cfg"), "list"));
     const std::vector<std::string> stale = {"list.cfg.00000abc00000001.tavrolin-tmp",
                                             "list.bak.0000000000000002.tavrolin-tmp"};
     const std::vector<std::string> kept = {"list.cfg.notes.tavrolin-tmp", "list.cfg.0000000000000003.tmp",
-                                           "other.cfg.0000000000000004.tavrolin-tmp", "list.cfg.tavrolin-tmp"};
-    const std::string inUse = "list.cfg.0000000000000005.tavrolin-tmp";
-    for (const auto& names : {stale, kept, {inUse}})
+                                           "other.cfg.0000000000000004.tavrolin-tmp", "list.cfg.tavrolin-tmp",
+                                           "list.cfg.00000000000000AB.tavrolin-tmp", "list.cfg.000000000000000.tavrolin-tmp"};
+    const std::string locked = "list.cfg.0000000000000005.tavrolin-tmp";
+    const std::string unshared = "list.cfg.0000000000000006.tavrolin-tmp";
+    for (const auto& names : {stale, kept, {locked, unshared}})
         for (const std::string& name : names) ASSERT_TRUE(files.createNew(path(name.c_str()), "half"));
-    const UniqueHandle held = ownFile(
-        CreateFileW(wide(path(inUse.c_str())).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(held);
+    const UniqueHandle lockedHandle =
+        ownFile(CreateFileW(wide(path(locked.c_str())).c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lockedHandle);
+    OVERLAPPED from{};
+    ASSERT_TRUE(LockFileEx(lockedHandle.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from));
+    const UniqueHandle unsharedHandle = ownFile(
+        CreateFileW(wide(path(unshared.c_str())).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(unsharedHandle);
 
+    EXPECT_EQ(files.unfinishedSavesOf(path("list.cfg")), std::vector<std::string>{path(stale[0].c_str())});
+    EXPECT_EQ(files.unfinishedSavesOf(path("list.bak")), std::vector<std::string>{path(stale[1].c_str())});
     ASSERT_TRUE(files.replace(path("list.cfg"), "saved"));
     ASSERT_TRUE(files.copy(path("list.cfg"), path("list.bak")));
     std::vector<std::string> expected = kept;
-    expected.insert(expected.end(), {"list.bak", "list.cfg", inUse});
+    expected.insert(expected.end(), {"list.bak", "list.cfg", locked, unshared});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesInFolder(), expected);
+    EXPECT_TRUE(files.unfinishedSavesOf(path("list.cfg")).empty());
+}
+
+// The list is replaced by one rename: while the save's temporary file is being written the list
+// stands whole, and what the save leaves is the list file alone, with the attributes it had.
+TEST_F(FileSystemTest, AReplaceLeavesTheOldContentWholeUntilItsRenameAndKeepsTheAttributes) {
+    ASSERT_TRUE(files.createNew(path("list.cfg"), "old"));
+    setAttributes(path("list.cfg"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    const std::string large(8 << 20, 'x');
+    ASSERT_TRUE(files.replace(path("list.cfg"), large));
+    EXPECT_EQ(contentOf(path("list.cfg")), large);
+    EXPECT_EQ(attributesOf(path("list.cfg")) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+              DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"list.cfg"});
+    setAttributes(path("list.cfg"), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(files.replace(path("list.cfg"), "new"));
+    EXPECT_EQ(contentOf(path("list.cfg")), large);
 }
 
 // Found by trying: a folder that takes a new file says so and keeps nothing of the try.

@@ -43,7 +43,6 @@ TEST_F(ShellCheckTest, AnswersWithTheCodesOfTheShellWithoutOpening) {
     const std::vector<std::pair<std::string, std::int32_t>> cases{
         {"", 2},
         {folder_ + "\\nothing.exe", 2},
-        {folder_ + "\\no such folder\\nothing.exe", 3},
         {"nothing-by-that-name.exe", 2},
         {folder_ + "\\data.zzqq1", 31},
         {"nosuchscheme1234://anything", 31},
@@ -56,11 +55,13 @@ TEST_F(ShellCheckTest, AnswersWithTheCodesOfTheShellWithoutOpening) {
     for (const auto& [file, code] : cases) EXPECT_EQ(desktop.checkShellOpen(file), code) << file;
 }
 
-// The shell's own answer to the refusals the check foresees. Wine's ShellExecuteA answers 2 for a
-// missing folder too, where Windows answers 3, and 11 for the empty name.
+// The shell's own answer to the refusals the check foresees, a missing folder's included (Wine's
+// shell answers 2 for it, Windows' 3: the check says what the launch logs). Wine answers 11 for
+// the empty name.
 TEST_F(ShellCheckTest, ForeseesTheRefusalsOfTheOpen) {
     Win32Desktop desktop;
-    for (const std::string& file : {folder_ + "\\nothing.exe", folder_ + "\\data.zzqq1"})
+    for (const std::string& file : {folder_ + "\\nothing.exe", folder_ + "\\data.zzqq1", folder_ + "\\no such folder\\nothing.exe",
+                                    folder_ + "\\no such folder\\deeper\\notes.txt", std::string{"Z:\\a<b.exe"}})
         EXPECT_EQ(desktop.checkShellOpen(file), desktop.shellOpen(0, file, "").code) << file;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_window.h"
+#include "fixed_locale.h"
 #include "memory_file_system.h"
 #include "platform/portable/text.h"
 
@@ -23,14 +24,17 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Op = MemoryFileSystem::Op;
 
+const test::FixedLocale kUtf8Locale;
+
 const std::string kListFile = "/opt/tavrolin/autostart.cfg";
 const std::string kBackup = "/opt/tavrolin/autostart.bak";
 
 class LaunchListFileTest : public ::testing::Test {
 protected:
-    Status load() { return LoadLaunchList(files, kListFile, list); }
-    Status save() { return SaveLaunchList(files, kListFile, list); }
+    Status load() { return LoadLaunchList(files, locale, kListFile, list); }
+    Status save() { return SaveLaunchList(files, locale, kListFile, list); }
 
+    test::FixedLocale locale;
     MemoryFileSystem files;
     FakeListBox list;
 };
@@ -62,7 +66,7 @@ TEST_F(LaunchListFileTest, LoadsOneEntryPerNonEmptyLineTrimmingSpacesOnly) {
         {"duplicates kept", "a.exe\r\na.exe\r\n", {"a.exe", "a.exe"}},
         {"empty lines between", "a.exe\r\n\r\n  \r\nb.exe\r\n", {"a.exe", "b.exe"}},
         {"last line without CR LF", "a.exe\r\nb.exe", {"a.exe", "b.exe"}},
-        {"byte-order mark kept", "\xEF\xBB\xBF" "a.exe\r\nb.exe\r\n", {"\xEF\xBB\xBF" "a.exe", "b.exe"}},
+        {"byte-order mark no part of the first entry", "\xEF\xBB\xBF" "a.exe\r\nb.exe\r\n", {"a.exe", "b.exe"}},
         {"LF line ends", "a.exe\nb.exe\n", {"a.exe", "b.exe"}},
         {"CR line ends", "a.exe\rb.exe\r", {"a.exe", "b.exe"}},
         {"mixed line ends", "a.exe\r\nb.exe\nc.exe\rd.exe", {"a.exe", "b.exe", "c.exe", "d.exe"}},
@@ -121,7 +125,7 @@ TEST_F(LaunchListFileTest, LoadFailureNamesTheFileAndReasonAndTouchesNothing) {
         const auto before = fs.files;
         FakeListBox entries;
 
-        const Status loaded = LoadLaunchList(fs, kListFile, entries);
+        const Status loaded = LoadLaunchList(fs, kUtf8Locale, kListFile, entries);
 
         ASSERT_FALSE(loaded.ok()) << c.name;
         EXPECT_THAT(loaded.reason(), AllOf(HasSubstr(kListFile), HasSubstr(c.reason))) << c.name;
@@ -138,7 +142,7 @@ TEST(LaunchListFileLoad, FileThatAppearsAfterTheExistenceTestIsKept) {
     fs.files[kListFile] = "a.exe\r\n";
     FakeListBox entries;
 
-    const Status loaded = LoadLaunchList(fs, kListFile, entries);
+    const Status loaded = LoadLaunchList(fs, kUtf8Locale, kListFile, entries);
 
     ASSERT_FALSE(loaded.ok());
     EXPECT_THAT(loaded.reason(), AllOf(HasSubstr(kListFile), HasSubstr("File exists")));
@@ -158,7 +162,7 @@ TEST_F(LaunchListFileTest, SaveBacksUpThePreviousContentThenWritesEachEntryWithC
     EXPECT_EQ(files.files.at(kBackup), files.files.at(kListFile));
 
     FakeListBox reloaded;
-    ASSERT_TRUE(LoadLaunchList(files, kListFile, reloaded).ok());
+    ASSERT_TRUE(LoadLaunchList(files, kUtf8Locale, kListFile, reloaded).ok());
     EXPECT_THAT(reloaded.items, ElementsAre("a.exe,600|~", "spaced.exe", "a.exe,600|~"));
 }
 
@@ -187,7 +191,7 @@ TEST_F(LaunchListFileTest, FailedBackupStopsTheSaveBeforeTheListFileIsTouched) {
         fs.fail(op, op == Op::CopyFrom ? kListFile : kBackup, "Read-only file system");
         list.items = {"new.exe"};
 
-        const Status saved = SaveLaunchList(fs, kListFile, list);
+        const Status saved = SaveLaunchList(fs, kUtf8Locale, kListFile, list);
 
         ASSERT_FALSE(saved.ok());
         EXPECT_THAT(saved.reason(), AllOf(HasSubstr(kBackup), HasSubstr("Read-only file system"),
@@ -226,6 +230,135 @@ TEST_F(LaunchListFileTest, FolderInPlaceOfTheListFileFailsTheSave) {
 
     EXPECT_THAT(save().reason(), AllOf(HasSubstr(kListFile), HasSubstr("Is a directory")));
     EXPECT_FALSE(files.files.contains(kBackup));
+}
+
+// A kill during a save, then ordinary use: the start says where the entries are, and no save of
+// an empty list takes them from the backup, however often it comes.
+TEST_F(LaunchListFileTest, AMissingListBesideItsBackupIsSaidAndTheBackupOutlivesEmptySaves) {
+    files.files[kBackup] = "a.exe\r\nb.exe\r\n";
+
+    EXPECT_THAT(UnfinishedSaveNotice(files, kListFile), AllOf(HasSubstr(kListFile + " is missing"), HasSubstr(kBackup)));
+    ASSERT_TRUE(load().ok());
+    EXPECT_EQ(files.files.at(kListFile), "\r\n");
+    EXPECT_EQ(UnfinishedSaveNotice(files, kListFile), "");
+
+    for (int save_ = 0; save_ < 2; ++save_) {
+        ASSERT_TRUE(save().ok());
+        EXPECT_EQ(files.files.at(kBackup), "a.exe\r\nb.exe\r\n") << "save " << save_;
+    }
+    list.items = {"c.exe"};
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(files.files.at(kBackup), "a.exe\r\nb.exe\r\n");
+    EXPECT_EQ(files.files.at(kListFile), "c.exe\r\n");
+    // From now on the backup is the previous list again.
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(files.files.at(kBackup), "c.exe\r\n");
+}
+
+TEST_F(LaunchListFileTest, StartUpNamesWhatKilledSavesLeftAndIsSilentOtherwise) {
+    const std::string left = kListFile + ".00000abc00000001.tavrolin-tmp";
+    struct Case {
+        std::string name;
+        std::function<void(MemoryFileSystem&)> arrange;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases{
+        {"list alone", [](MemoryFileSystem& fs) { fs.files[kListFile] = "a.exe\r\n"; }, {}},
+        {"list and backup", [](MemoryFileSystem& fs) { fs.files[kListFile] = fs.files[kBackup] = "a.exe\r\n"; }, {}},
+        {"nothing yet", [](MemoryFileSystem&) {}, {}},
+        {"a folder at the list's name", [](MemoryFileSystem& fs) { fs.folders.insert(kListFile); fs.files[kBackup] = "a"; },
+         {kListFile + " is missing", kBackup}},
+        {"an unfinished save beside the list",
+         [&](MemoryFileSystem& fs) {
+             fs.files[kListFile] = "a.exe\r\n";
+             fs.unfinished[kListFile] = {left};
+         },
+         {"A save of " + kListFile + " did not finish: " + left}},
+        {"both",
+         [&](MemoryFileSystem& fs) {
+             fs.files[kBackup] = "a.exe\r\n";
+             fs.unfinished[kListFile] = {left};
+         },
+         {kListFile + " is missing", left}},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem fs;
+        c.arrange(fs);
+        const std::string notice = UnfinishedSaveNotice(fs, kListFile);
+        if (c.said.empty()) {
+            EXPECT_EQ(notice, "") << c.name;
+        }
+        for (const std::string& part : c.said) EXPECT_THAT(notice, HasSubstr(part)) << c.name;
+    }
+}
+
+// Only an empty list file spares the backup: a list file with entries, or an empty backup, is
+// backed up as always.
+TEST_F(LaunchListFileTest, AListFileWithEntriesIsBackedUpOverAnyBackup) {
+    struct Case {
+        std::string list, backup, backupAfter;
+    };
+    const std::vector<Case> cases{
+        {"a.exe\r\n", "b.exe\r\n", "a.exe\r\n"},
+        {"", "", ""},
+        {"\r\n", " \r\n", "\r\n"},
+        {"  \r\n", "b.exe\r\n", "b.exe\r\n"},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem fs;
+        fs.files[kListFile] = c.list;
+        fs.files[kBackup] = c.backup;
+        ASSERT_TRUE(SaveLaunchList(fs, kUtf8Locale, kListFile, list).ok());
+        EXPECT_EQ(fs.files.at(kBackup), c.backupAfter) << "list " << testing::PrintToString(c.list);
+    }
+}
+
+// A list that a modern Notepad saved as UTF-8, with or without its mark, reads in the code page and
+// is written back byte for byte; a list of the code page, or one with a character the code page
+// lacks, stays as its bytes.
+TEST_F(LaunchListFileTest, AListIsReadInItsEncodingAndWrittenBackAsItWasRead) {
+    struct Case {
+        std::string name, bytes;
+        std::vector<std::string> entries;
+    };
+    const std::string cafe = "C:\\Caf\xC3\xA9\\viewer.exe,600|\"\xC3\xA9t\xC3\xA9\"";
+    const std::string cafeInCodePage = "C:\\Caf\xE9\\viewer.exe,600|\"\xE9t\xE9\"";
+    const std::vector<Case> cases{
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + cafe + "\r\nb.exe\r\n", {cafeInCodePage, "b.exe"}},
+        {"UTF-8 without a mark", cafe + "\r\n", {cafeInCodePage}},
+        {"the code page's own bytes", cafeInCodePage + "\r\n", {cafeInCodePage}},
+        {"a character the code page lacks", "C:\\\xD0\x94\\x.exe\r\n", {"C:\\\xD0\x94\\x.exe"}},
+        {"a mark before ASCII", "\xEF\xBB\xBF" "a.exe\r\n", {"a.exe"}},
+        {"a mark before bytes that are no UTF-8", "\xEF\xBB\xBF" "\xE9.exe\r\n", {"\xE9.exe"}},
+    };
+    locale.latin1 = true;
+    for (const Case& c : cases) {
+        files.files = {{kListFile, c.bytes}};
+        list.items.clear();
+        ASSERT_TRUE(load().ok()) << c.name;
+        EXPECT_EQ(list.items, c.entries) << c.name;
+        ASSERT_TRUE(save().ok()) << c.name;
+        EXPECT_EQ(files.files.at(kListFile), c.bytes) << c.name;
+    }
+}
+
+// An entry added to a UTF-8 list is written in UTF-8 with the rest; one added to an ASCII list in
+// the code page, as the program always wrote it.
+TEST_F(LaunchListFileTest, AnAddedEntryIsWrittenInTheEncodingOfItsList) {
+    locale.latin1 = true;
+    for (const auto& [before, after] : std::vector<std::pair<std::string, std::string>>{
+             {"\xEF\xBB\xBF" "a.exe\r\n", "\xEF\xBB\xBF" "a.exe\r\n\xC3\xA9.exe\r\n"},
+             {"\xC3\xA0.exe\r\n", "\xC3\xA0.exe\r\n\xC3\xA9.exe\r\n"},
+             {"a.exe\r\n", "a.exe\r\n\xE9.exe\r\n"},
+         }) {
+        files.files = {{kListFile, before}};
+        list.items.clear();
+        ASSERT_TRUE(load().ok());
+        list.items.push_back("\xE9.exe");
+        ASSERT_TRUE(save().ok());
+        EXPECT_EQ(files.files.at(kListFile), after) << testing::PrintToString(before);
+        EXPECT_EQ(files.files.at(kBackup), before);
+    }
 }
 
 }  // namespace

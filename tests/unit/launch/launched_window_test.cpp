@@ -106,6 +106,33 @@ TEST(LaunchedWindowTest, TheWaitEndsAtTheBoundBeyondTheDelay) {
     EXPECT_EQ(l.desktop.focus.asked.front().process, 1001);
 }
 
+// Whatever the shell tells of a launch makes its windows known, and then it is waited for; a launch
+// that tells nothing (an open handed to a running program) types into the focused window.
+TEST(LaunchedWindowTest, EachWayALaunchIsToldHasItsWindowWaitedFor) {
+    struct Case {
+        const char* what;
+        Launched launched;
+        std::vector<int> keys;
+    };
+    const std::vector<Case> cases{
+        {"a process", {1234, "", "", {}}, {}},
+        {"a start-up id", {0, "tavrolin-1-1-0", "", {}}, {}},
+        {"an application the bus activated", {0, "", "org.example.Editor", {}}, {}},
+        {"nothing", {0, "", "", {}}, {300, 400}},
+    };
+    for (const Case& c : cases) {
+        Launching l;
+        l.desktop.launched = c.launched;
+        l.desktop.focus.state = FocusOnLaunch::NoWindowYet;
+        l.launcher.LaunchEntry("app,300|TAB,ENTER");
+        EXPECT_EQ(l.keyTimes(), c.keys) << c.what;
+        if (c.keys.empty()) {
+            ASSERT_FALSE(l.desktop.focus.asked.empty()) << c.what;
+            EXPECT_EQ(l.desktop.focus.asked.front().busName, c.launched.busName) << c.what;
+        }
+    }
+}
+
 TEST(LaunchedWindowTest, FocusLostBetweenCommandsIsWaitedForAgainAndNothingGoesElsewhere) {
     Launching l;
     // The first key goes in; then another window takes the focus until 1.5 s later.

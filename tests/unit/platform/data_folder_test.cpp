@@ -63,5 +63,22 @@ TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMad
     }
 }
 
+// The setup's mark beside the program: the user's own folder, whatever the program's folder allows
+// or holds (Program Files is writable under Wine and with a loose ACL).
+TEST(DataFolder, IsTheUsersOwnBesideTheInstalledMarkWhateverTheProgramsFolderAllows) {
+    for (const bool holdsList : {false, true}) {
+        VirtualClock clock;
+        FakeDesktop desktop{clock};
+        desktop.folder = "C:\\Program Files\\Tavrolin";
+        desktop.separator = '\\';
+        desktop.userFolder = "C:\\Users\\u\\AppData\\Roaming\\Tavrolin";
+        desktop.fileSystem.files[desktop.folder + "\\Tavrolin.installed"] = "Installed by the Tavrolin setup\r\n";
+        if (holdsList) desktop.fileSystem.files[desktop.folder + "\\autostart.cfg"] = "a\r\n";
+
+        EXPECT_EQ(chooseDataFolder(desktop, desktop.fileSystem), desktop.userFolder) << holdsList;
+        EXPECT_EQ(openDataFolder(desktop, desktop.fileSystem).value(), desktop.userFolder) << holdsList;
+    }
+}
+
 }  // namespace
 }  // namespace tav

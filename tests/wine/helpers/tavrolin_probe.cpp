@@ -1,10 +1,13 @@
 // Reads and drives Tavrolin's running window by its messages, for the end-to-end test.
 // Usage: tavrolin_probe list NAME | text NAME | settext NAME TEXT | click NAME | check NAME 0|1 |
-//        place | move X Y | message | answer | close [CAPTION] | endsession
+//        place | move X Y | message | answer | close [CAPTION] | endsession | shortcut LNK TARGET
 // "message" prints the message box's text in UTF-8.
 // "close CAPTION" closes another top-level window, such as one that a launch opened.
+// "shortcut LNK TARGET" makes a shell shortcut (.lnk) to TARGET, as a Start menu holds.
 // Exits 2 when the window (or the message box) is not there.
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +74,27 @@ void printList(HWND list) {
     for (LRESULT i = 0; i < count; ++i) std::printf("%s\n", itemText(list, i).c_str());
 }
 
+int makeShortcut(const char* shortcut, const char* target) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    IShellLinkW* link = nullptr;
+    IPersistFile* file = nullptr;
+    bool made = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                           reinterpret_cast<void**>(&link))) &&
+                SUCCEEDED(link->SetPath(tav::win32::wideFromUtf8(target).c_str())) &&
+                SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+                SUCCEEDED(file->Save(tav::win32::wideFromUtf8(shortcut).c_str(), TRUE));
+    if (file) file->Release();
+    if (link) link->Release();
+    CoUninitialize();
+    return made ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 64;
     const std::string_view command = argv[1];
+    if (command == "shortcut") return argc >= 4 ? makeShortcut(argv[2], argv[3]) : 64;
     if (command == "message" || command == "answer") {
         const HWND box = messageBox();
         if (!box) return 2;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/posix/focus/bus_activated_focus.h"
+#include "platform/posix/focus/window_focus_kwin.h"
 #include "platform/posix/focus/window_focus_sway.h"
 #include "platform/posix/focus/window_focus_x11.h"
 
@@ -15,7 +17,7 @@ std::string_view environment(const char* name) {
     return value ? value : "";
 }
 
-// GNOME's and KWin's Wayland sessions, cage ...: nothing a client may ask says whose window has the focus.
+// GNOME's Wayland session, cage ...: nothing a client may ask says whose window has the focus.
 class UntellingFocus : public WindowFocus {
 public:
     explicit UntellingFocus(FocusOnLaunch answer) : answer_{answer} {}
@@ -26,17 +28,20 @@ private:
     FocusOnLaunch answer_;
 };
 
-}  // namespace
-
-std::unique_ptr<WindowFocus> chooseWindowFocus() {
+std::unique_ptr<WindowFocus> desktopFocus() {
     const bool wayland = !environment("WAYLAND_DISPLAY").empty() && environment("XDG_SESSION_TYPE") != "x11";
     if (wayland) {
         if (const std::string_view sway = environment("SWAYSOCK"); !sway.empty())
             return std::make_unique<SwayWindowFocus>(std::string{sway});
+        if (std::unique_ptr<WindowFocus> kwin = kwinWindowFocus()) return kwin;
         return std::make_unique<UntellingFocus>(FocusOnLaunch::CannotTell);
     }
     if (!environment("DISPLAY").empty()) return std::make_unique<X11WindowFocus>();
     return std::make_unique<UntellingFocus>(FocusOnLaunch::NoDisplay);
 }
+
+}  // namespace
+
+std::unique_ptr<WindowFocus> chooseWindowFocus() { return std::make_unique<BusActivatedFocus>(desktopFocus()); }
 
 }  // namespace tav

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/focus/x11_window_owner.h"
 #include "platform/posix/launching/process_family.h"
 
 namespace tav {
@@ -100,6 +101,8 @@ struct X11WindowFocus::Connection {
     xcb_atom_t netClientList = 0;
     bool managerActivates = false;  // the window manager takes _NET_ACTIVE_WINDOW requests
     bool broken = false;
+    std::optional<X11WindowOwner> owner;
+    bool readLeaders = false;  // for the look under way
 
     // The reply, or none when the request failed or the server did not answer within the bound;
     // after that the connection is not used again.
@@ -143,11 +146,12 @@ struct X11WindowFocus::Connection {
 
     // Both properties asked for at once: one round trip a window.
     struct MarkRequests {
+        xcb_window_t window;
         xcb_get_property_cookie_t process;
         xcb_get_property_cookie_t startupId;
     };
     MarkRequests askMarks(xcb_window_t window) {
-        return {xcb_get_property(xcb.get(), 0, window, netWmPid, XCB_ATOM_CARDINAL, 0, 1),
+        return {window, xcb_get_property(xcb.get(), 0, window, netWmPid, XCB_ATOM_CARDINAL, 0, 1),
                 xcb_get_property(xcb.get(), 0, window, netStartupId, XCB_ATOM_ANY, 0, 256)};
     }
     ClientMarks marksOf(const MarkRequests& asked) {
@@ -160,14 +164,24 @@ struct X11WindowFocus::Connection {
         if (const auto id = awaitReply<xcb_get_property_reply_t>(asked.startupId.sequence);
             id && id->format == 8 && id->type != XCB_ATOM_NONE) {
             marks.marked = true;
-            marks.startupId.assign(static_cast<const char*>(xcb_get_property_value(id.get())),
-                                   static_cast<std::size_t>(xcb_get_property_value_length(id.get())));
+            marks.startupId = startupIdIn(id.get());
         }
         return marks;
     }
 
-    // The client window that holds the input focus, walking up from the focused part of it.
-    std::optional<ClientMarks> focusedClient() {
+    // What the window's own properties leave out, from X-Resource and its client leader. The leader
+    // is read only once the launched process has ended (it handed its work on) or none is known:
+    // while it runs, its own windows name it.
+    ClientMarks completed(ClientMarks marks, xcb_window_t window, const Launched& launched) {
+        if (marks.process == 0) marks.process = owner->processOf(window);
+        if (marks.startupId.empty() && !launched.startupId.empty() && readLeaders)
+            marks.startupId = owner->leaderStartupIdOf(window);
+        return marks;
+    }
+
+    // The client window that holds the input focus, walking up from the focused part of it; a
+    // client that marks none of its windows is the one that made the focused window.
+    std::optional<ClientMarks> focusedClient(const Launched& launched) {
         const auto focus = awaitReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus(xcb.get()).sequence);
         if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return std::nullopt;
         xcb_window_t window = focus->focus;
@@ -176,11 +190,11 @@ struct X11WindowFocus::Connection {
             const auto tree = xcb_query_tree(xcb.get(), window);
             const ClientMarks marks = marksOf(asked);
             const auto parent = awaitReply<xcb_query_tree_reply_t>(tree.sequence);
-            if (marks.marked) return marks;
+            if (marks.marked) return completed(marks, window, launched);
             if (!parent) return std::nullopt;
             window = parent->parent;
         }
-        return std::nullopt;
+        return completed({}, focus->focus, launched);
     }
 
     // The top-level windows: the window manager's client list, or the root's children without one.
@@ -204,8 +218,10 @@ struct X11WindowFocus::Connection {
         for (const xcb_window_t window : windows) asked.push_back(askMarks(window));
         xcb_window_t found = XCB_NONE;
         // Every reply is taken, so none is left waiting in the connection.
-        for (std::size_t i = 0; i < windows.size(); ++i)
-            if (marksBelong(marksOf(asked[i]), launched) && found == XCB_NONE) found = windows[i];
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const ClientMarks marks = marksOf(asked[i]);
+            if (found == XCB_NONE && marksBelong(completed(marks, windows[i], launched), launched)) found = windows[i];
+        }
         return found;
     }
 
@@ -233,6 +249,9 @@ X11WindowFocus::Connection* X11WindowFocus::connection() {
         made->netActiveWindow = made->atom("_NET_ACTIVE_WINDOW");
         made->netClientList = made->atom("_NET_CLIENT_LIST");
         made->managerActivates = made->supports(made->netActiveWindow);
+        made->owner.emplace(made->xcb.get(), [x = made.get()](unsigned int sequence) {
+            return RawReply{x->awaitReply<void>(sequence).release()};
+        }, made->netStartupId);
         if (!made->broken) connection_ = std::move(made);
     }
     if (connection_ && connection_->broken) connection_.reset();
@@ -243,14 +262,17 @@ FoundWindow X11WindowFocus::find(const Launched& launched) {
     Connection* x = connection();
     if (!x) return {FocusOnLaunch::NoDisplay};
     x->dropEvents();
-    const std::optional<ClientMarks> focused = x->focusedClient();
+    // Looked at before the windows: a program that hands its work on ends once the running one has
+    // taken it, and that one's window then carries the launch's start-up id.
+    const bool runs = launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process));
+    x->readLeaders = !runs;
+    const std::optional<ClientMarks> focused = x->focusedClient(launched);
     if (focused && marksBelong(*focused, launched)) return {FocusOnLaunch::Focused};
     const xcb_window_t ofLaunch = x->windowOfLaunch(launched);
     if (x->broken) return {FocusOnLaunch::NoDisplay};
     if (ofLaunch != XCB_NONE) return {FocusOnLaunch::Unfocused, ofLaunch};
     // Without a process to watch there is nothing that could still show a window of it.
-    if (launched.process > 0 && launchStillRuns(static_cast<pid_t>(launched.process))) return {FocusOnLaunch::NoWindowYet};
-    return {FocusOnLaunch::Ended};
+    return {runs ? FocusOnLaunch::NoWindowYet : FocusOnLaunch::Ended};
 }
 
 void X11WindowFocus::activate(const FoundWindow& found) {

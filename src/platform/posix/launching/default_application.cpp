@@ -5,18 +5,25 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <string_view>
 
 #include "platform/desktop.h"
 #include "platform/posix/files/file_descriptor.h"
 #include "platform/posix/glib_handles.h"
 #include "platform/posix/launching/shell_codes.h"
 #include "platform/posix/launching/systemd_scope.h"
+#include "platform/posix/session/bounded_wait.h"
+#include "platform/posix/session/session_bus.h"
 
 namespace tav {
 
 namespace {
+
+// How often the wait for an activation's answer looks at the bus, the signals and the window.
+constexpr std::chrono::milliseconds kActivationLook{5};
 
 // Ignored signals and the signal mask would survive exec; ours are not the application's.
 void defaultEverySignal() {
@@ -71,16 +78,65 @@ void launched(GAppLaunchContext*, GAppInfo* application, GVariant* platformData,
     startInOwnScope(pid, program.get());
 }
 
-// The launch context that adds NAME=VALUE entries to the application's environment.
+// A launch context that tells GIO our start-up id, which a plain one does not: GIO hands it over
+// in an activation's platform data too, where no environment reaches the application.
+struct StartupIdContext {
+    GAppLaunchContext parent;
+    gchar* startupId;
+};
+struct StartupIdContextClass {
+    GAppLaunchContextClass parent;
+};
+G_DEFINE_TYPE(StartupIdContext, startup_id_context, G_TYPE_APP_LAUNCH_CONTEXT)
+
+char* startupIdOf(GAppLaunchContext* context, GAppInfo*, GList*) {
+    return g_strdup(reinterpret_cast<StartupIdContext*>(context)->startupId);
+}
+
+void finalizeStartupIdContext(GObject* object) {
+    g_free(reinterpret_cast<StartupIdContext*>(object)->startupId);
+    G_OBJECT_CLASS(startup_id_context_parent_class)->finalize(object);
+}
+
+void startup_id_context_class_init(StartupIdContextClass* type) {
+    G_APP_LAUNCH_CONTEXT_CLASS(type)->get_startup_notify_id = startupIdOf;
+    G_OBJECT_CLASS(type)->finalize = finalizeStartupIdContext;
+}
+
+void startup_id_context_init(StartupIdContext* context) { context->startupId = nullptr; }
+
+// The launch context that adds NAME=VALUE entries to the application's environment, and hands over
+// the DESKTOP_STARTUP_ID among them.
 GObjectPtr<GAppLaunchContext> launchContext(std::span<const std::string> environment) {
-    GObjectPtr<GAppLaunchContext> context{g_app_launch_context_new()};
+    auto* made = static_cast<StartupIdContext*>(g_object_new(startup_id_context_get_type(), nullptr));
+    GObjectPtr<GAppLaunchContext> context{G_APP_LAUNCH_CONTEXT(made)};
     g_signal_connect(context.get(), "launched", G_CALLBACK(launched), nullptr);
     for (const std::string& entry : environment) {
         const std::size_t equals = entry.find('=');
         if (equals == std::string::npos) continue;
-        g_app_launch_context_setenv(context.get(), entry.substr(0, equals).c_str(), entry.c_str() + equals + 1);
+        const std::string name = entry.substr(0, equals);
+        g_app_launch_context_setenv(context.get(), name.c_str(), entry.c_str() + equals + 1);
+        if (name == "DESKTOP_STARTUP_ID") {
+            g_free(made->startupId);
+            made->startupId = g_strdup(entry.c_str() + equals + 1);
+        }
     }
     return context;
+}
+
+// The well-known name by which GIO activates a DBusActivatable application instead of starting it:
+// its desktop file's name without ".desktop", where that is a bus name; empty for any other.
+std::string busNameOf(GAppInfo* application) {
+    if (!G_IS_DESKTOP_APP_INFO(application)) return {};
+    GDesktopAppInfo* entry = G_DESKTOP_APP_INFO(application);
+    const char* file = g_desktop_app_info_get_filename(entry);
+    if (!file || !g_desktop_app_info_get_boolean(entry, "DBusActivatable")) return {};
+    const TextPtr base{g_path_get_basename(file)};
+    std::string name = base.get();
+    constexpr std::string_view suffix = ".desktop";
+    if (!name.ends_with(suffix)) return {};
+    name.resize(name.size() - suffix.size());
+    return g_dbus_is_name(name.c_str()) && name.front() != ':' ? name : std::string{};
 }
 
 void takeSpawnedPid(GDesktopAppInfo*, GPid pid, gpointer started) { *static_cast<pid_t*>(started) = pid; }
@@ -91,14 +147,57 @@ void takeLaunchedPid(GAppLaunchContext*, GAppInfo*, GVariant* platformData, gpoi
     if (platformData && g_variant_lookup(platformData, "pid", "i", &pid)) *static_cast<pid_t*>(started) = pid;
 }
 
+struct Activation {
+    bool done = false;
+    ErrorPtr error;
+
+    static void finished(GObject* application, GAsyncResult* result, gpointer data) {
+        auto* activation = static_cast<Activation*>(data);
+        GError* error = nullptr;
+        g_app_info_launch_uris_finish(G_APP_INFO(application), result, &error);
+        activation->error.reset(error);
+        activation->done = true;
+    }
+};
+
+// GIO activates a DBusActivatable application over the session bus, and its answer comes once the
+// application has taken the open: awaited here, the bus reached and the call made within a bound, the
+// window's events handled meanwhile, as the Windows shell awaits a DDE server. Silence beyond the
+// bound or a stop is no refusal (the application may still come); an error answer is.
+std::int32_t activate(GAppInfo* application, GList* uris, GAppLaunchContext* context) {
+    const MainContextPtr own{g_main_context_new()};
+    const GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+    Activation activation;
+    const auto deadline = std::chrono::steady_clock::now() + kDisplayAnswerLimit;
+    g_main_context_push_thread_default(own.get());
+    g_app_info_launch_uris_async(application, uris, context, cancellable.get(), &Activation::finished, &activation);
+    while (!activation.done) {
+        if (g_main_context_iteration(own.get(), FALSE)) continue;
+        if (std::chrono::steady_clock::now() >= deadline || !pauseUnlessStopped(kActivationLook)) break;
+    }
+    const bool answered = activation.done;
+    // A cancelled call ends at once; its end is taken here, so nothing is left to run later.
+    g_cancellable_cancel(cancellable.get());
+    while (!activation.done) g_main_context_iteration(own.get(), TRUE);
+    g_main_context_pop_thread_default(own.get());
+    if (!answered || !activation.error) return kShellOpenAccepted;
+    return codeForSpawnError(*activation.error);
+}
+
 // Starts the application detached, with standard input and output on /dev/null, our standard error
 // shared and every signal at its default, as a program of ours is started; GLib reaps what it starts.
 std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std::span<const std::string> environment,
-                    pid_t* started) {
+                    StartedApplication* started) {
     const GObjectPtr<GAppLaunchContext> context = launchContext(environment);
     pid_t pid = 0;
     GError* rawError = nullptr;
     gboolean accepted;
+    // Without a session bus GIO starts the application itself, as for any other.
+    if (std::string busName = busNameOf(application); !busName.empty() && sessionBusAddress()) {
+        const std::int32_t code = activate(application, uris, context.get());
+        if (started && code == kShellOpenAccepted) *started = {0, std::move(busName)};
+        return code;
+    }
     if (G_IS_DESKTOP_APP_INFO(application)) {
         const FileDescriptor input{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
         const FileDescriptor output{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
@@ -110,7 +209,7 @@ std::int32_t launch(GAppInfo* application, GList* uris, const char* folder, std:
         accepted = g_app_info_launch_uris(application, uris, context.get(), &rawError);
     }
     const ErrorPtr error{rawError};
-    if (started) *started = accepted ? pid : 0;
+    if (started && accepted) started->process = pid;
     if (accepted) return kShellOpenAccepted;
     return error ? codeForSpawnError(*error) : shell_code::kOther;
 }
@@ -135,7 +234,8 @@ Handler defaultHandler(const std::string& pathOrUri, bool isUri) {
 }  // namespace
 
 std::int32_t openWithDefaultApplication(const std::string& pathOrUri, bool isUri, const std::string& workingFolder,
-                                        std::span<const std::string> extraEnvironment, pid_t* started) {
+                                        std::span<const std::string> extraEnvironment,
+                                        StartedApplication* started) {
     const Handler handler = defaultHandler(pathOrUri, isUri);
     if (!handler.application) return handler.refusal;
 
@@ -151,7 +251,7 @@ std::int32_t checkDefaultApplication(const std::string& pathOrUri, bool isUri) {
 }
 
 std::int32_t launchDesktopFile(const std::string& path, const std::string& workingFolder,
-                               std::span<const std::string> extraEnvironment, pid_t* started) {
+                               std::span<const std::string> extraEnvironment, StartedApplication* started) {
     const GObjectPtr<GDesktopAppInfo> application{g_desktop_app_info_new_from_filename(path.c_str())};
     if (!application) return shell_code::kBadFormat;
     // GLib enters the entry's own Path= before our setup runs, which must then not leave it.

@@ -83,8 +83,8 @@ ShellTarget::Way wayToOpen(const std::string& path, const struct stat& info) {
 }
 
 std::int32_t startProgram(const std::string& path, const std::string& folder, std::span<const std::string> environment,
-                          pid_t* started) {
-    const int error = spawnDetached(path, folder, environment, started);
+                          StartedApplication* started) {
+    const int error = spawnDetached(path, folder, environment, started ? &started->process : nullptr);
     return error == 0 ? kShellOpenAccepted : shell_code::fromErrno(error);
 }
 
@@ -106,8 +106,8 @@ ShellTarget shellTargetOf(const std::string& file, const std::string& workingFol
 }
 
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
-                           std::span<const std::string> extraEnvironment, pid_t* started) {
-    if (started) *started = 0;
+                           std::span<const std::string> extraEnvironment, StartedApplication* started) {
+    if (started) *started = {};
     const ShellTarget target = shellTargetOf(file, workingFolder);
     switch (target.way) {
     case ShellTarget::Way::Program:

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "platform/posix/launching/default_application.h"
+
 namespace tav {
 
 // How the shell open would open a file, found without opening anything.
@@ -22,10 +24,10 @@ struct ShellTarget {
 ShellTarget shellTargetOf(const std::string& file, const std::string& workingFolder);
 
 // Opens a file the way the Windows shell would (see Desktop::shellOpen): executables started
-// directly with an argument vector, anything else by its default application. The process started
-// goes to `started` when one is given and known (0 otherwise).
+// directly with an argument vector, anything else by its default application. What it started goes
+// to `started` when one is given (nothing when nothing is known).
 std::int32_t openWithShell(const std::string& file, const std::string& workingFolder,
-                           std::span<const std::string> extraEnvironment = {}, pid_t* started = nullptr);
+                           std::span<const std::string> extraEnvironment = {}, StartedApplication* started = nullptr);
 
 // What openWithShell would answer for the file, from the same checks, starting nothing.
 std::int32_t checkOpenWithShell(const std::string& file);

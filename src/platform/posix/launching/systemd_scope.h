@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/posix/glib_handles.h"
+#include "platform/posix/session/session_bus.h"
 #include "platform/status.h"
 
 namespace tav {
@@ -30,9 +31,6 @@ private:
     GObjectPtr<GDBusConnection> bus_;
     std::string absence_;
 };
-
-// The session bus's address as our environment gives it, without starting a bus.
-std::optional<std::string> sessionBusAddress();
 
 // Moves a program we just started into a scope of its own under the session's manager, where the
 // session has one; otherwise it stays in ours, silently.

@@ -254,14 +254,15 @@ TEST_F(ShellOpenTest, TellsTheProcessThatWasStarted) {
         {"./told.desktop", "told"},
     };
     for (const auto& [file, key] : cases) {
-        pid_t started = -1;
+        StartedApplication started{-1, "stale"};
         ASSERT_EQ(openWithShell(file, "", {}, &started), 42) << file;
-        EXPECT_GT(started, 0) << file;
-        EXPECT_EQ(startOf(key).session, std::to_string(started)) << file;
+        EXPECT_GT(started.process, 0) << file;
+        EXPECT_EQ(started.busName, "") << file;
+        EXPECT_EQ(startOf(key).session, std::to_string(started.process)) << file;
     }
-    pid_t refused = -1;
+    StartedApplication refused{-1, "stale"};
     EXPECT_EQ(openWithShell("./no such file", "", {}, &refused), 2);
-    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(refused.process, 0);
 }
 
 TEST_F(ShellOpenTest, NamesAreResolvedAgainstOurFolderAndPath) {
