@@ -36,18 +36,22 @@ using ::testing::IsEmpty;
 // Runs `user` on the modal widget once it is open; one never opened fails the test instead of hanging it.
 template <class Widget>
 void whenOpen(std::function<void(Widget&)> user) {
-    auto attempts = std::make_shared<int>(0);
+    // Each tick holds the poll until it has run; the poll itself holds only a weak one, so nothing
+    // is left once the widget was found.
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [user, attempts, poll] {
+    *poll = [user, attempts = 0, weak = std::weak_ptr{poll}]() mutable {
         QWidget* open = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
         if (auto* widget = qobject_cast<Widget*>(open)) {
             user(*widget);
             return;
         }
-        if (++*attempts < 500) QTimer::singleShot(10, *poll);
-        else ADD_FAILURE() << "nothing opened";
+        if (++attempts >= 500) {
+            ADD_FAILURE() << "nothing opened";
+            return;
+        }
+        if (auto self = weak.lock()) QTimer::singleShot(10, [self] { (*self)(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 TEST_F(QtWindowTest, TheLaunchListsEditingKeysReachTheEventsByName) {
