@@ -438,19 +438,21 @@ TEST_F(WindowTest, ACloseDuringTheLoadNeverShowsTheWindowAndEndsTheLoop) {
 
 // Every way a window closes runs the close request once, destroys the window and ends the loop.
 TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
+    // The title bar, Alt+F4 and the system menu are the user's: the owner hears of it first.
     struct Way {
         const char* name;
         std::function<void(Win32Window&)> close;
+        int userCloses;
     };
     const std::vector<Way> ways{
-        {"title bar or Alt+F4", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_CLOSE, 0, 0); }},
-        {"system menu", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"title bar or Alt+F4", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_CLOSE, 0, 0); }, 1},
+        {"system menu", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, 1},
         {"log-off", [](Win32Window& w) {
              SendMessageA(w.hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
              SendMessageA(w.hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
              PostMessageA(w.hwnd(), WM_CLOSE, 0, 0);
-         }},
-        {"by the program, twice", [](Win32Window& w) { w.close(); w.close(); }},
+         }, 0},
+        {"by the program, twice", [](Win32Window& w) { w.close(); w.close(); }, 0},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -462,6 +464,10 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
         way.close(subject);
         subject.runUntilClosed();
         EXPECT_EQ(recorded.closeRequests, 1);
+        EXPECT_EQ(recorded.userCloses, way.userCloses);
+        if (way.userCloses) {
+            EXPECT_EQ(recorded.closeRequestsAtUserClose, 0);
+        }
         EXPECT_TRUE(recorded.windowAliveAtClose);
         EXPECT_TRUE(subject.isClosed());
         EXPECT_EQ(subject.hwnd(), nullptr);
@@ -631,39 +637,6 @@ TEST_F(WindowTest, ADismissedMenuGivesNothing) {
     });
     const std::vector<MenuItem> items{{"&Edit...", true}, {"De&lete", false}};
     EXPECT_EQ(window.showMenu(items), std::nullopt);
-}
-
-// The title bar, Alt+F4 and the system menu tell the owner first; the program's own close does not.
-TEST_F(WindowTest, OnlyTheUsersCloseIsToldAsSuch) {
-    struct Way {
-        const char* name;
-        std::function<void(Win32Window&)> close;
-        int userCloses;
-    };
-    const std::vector<Way> ways{
-        {"title bar or Alt+F4", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_CLOSE, 0, 0); }, 1},
-        {"system menu", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, 1},
-        {"the session's end", [](Win32Window& w) { SendMessageA(w.hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF); }, 0},
-        {"by the program", [](Win32Window& w) { w.close(); }, 0},
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        Win32Window subject{design, GetModuleHandleA(nullptr)};
-        RecordedEvents recorded;
-        recorded.window = &subject;
-        subject.setEvents(recorded);
-        subject.loadAndShow(SW_SHOWNORMAL);
-        way.close(subject);
-        subject.runUntilClosed();
-        EXPECT_EQ(recorded.userCloses, way.userCloses);
-        EXPECT_EQ(recorded.closeRequests, 1);
-        if (way.userCloses) {
-            EXPECT_EQ(recorded.closeRequestsAtUserClose, 0);
-        }
-        MSG message;
-        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
 }
 
 // A save replaces the file by a rename: the folder's watch tells of that too.
