@@ -107,7 +107,10 @@ ListCheck checkLaunchList(Desktop& desktop, const std::string& listFile, const s
     EntryCheck check{desktop.shell(), desktop.keyboard(), desktop.locale()};
     ListCheck result;
     std::size_t withProblems = 0;
+    std::size_t checked = 0;
     for (const ListLine& line : *entries) {
+        if (isTurnedOff(line.entry)) continue;
+        ++checked;
         const std::vector<std::string> problems = check.problemsOf(line.entry);
         if (problems.empty()) continue;
         ++withProblems;
@@ -115,7 +118,7 @@ ListCheck checkLaunchList(Desktop& desktop, const std::string& listFile, const s
     }
     if (const auto& unchecked = check.keyRouteUnchecked())
         result.output += "Keystroke commands were not checked against the keyboard: " + *unchecked + "\n";
-    result.output += summaryOf(withProblems, entries->size());
+    result.output += summaryOf(withProblems, checked);
     result.exitStatus = withProblems == 0 ? 0 : 1;
     return result;
 }

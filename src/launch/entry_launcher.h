@@ -49,6 +49,8 @@ public:
     bool allDone() const { return tally_.allDone(); }
     // What failed in the launches so far, by entry.
     const LaunchTally& tally() const { return tally_; }
+    // A run of the window counts its own failures.
+    void startTally() { tally_ = {}; }
 
 private:
     ShellOpened open(std::string_view path);

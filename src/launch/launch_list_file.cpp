@@ -67,13 +67,6 @@ Status failureMessage(std::string_view what, const Status& status, std::string_v
     return Status::failure(message.append(after));
 }
 
-std::vector<std::string> entriesOf(const ListBox& list) {
-    std::vector<std::string> entries;
-    entries.reserve(static_cast<std::size_t>(list.count()));
-    for (int position = 0; position < list.count(); ++position) entries.push_back(list.item(position));
-    return entries;
-}
-
 Status createListFile(FileSystem& files, const std::string& listFile) {
     if (const Status created = files.createNew(listFile, kNewListFile); !created)
         return failureMessage("Cannot create the launch list file " + listFile, created);
@@ -94,10 +87,36 @@ bool keepsItsBackup(const FileSystem& files, const Locale& locale, const std::st
 
 }  // namespace
 
+bool isTurnedOff(std::string_view entry) { return entry.starts_with(kTurnedOffMark); }
+
+std::string turnedOff(std::string_view entry) { return kTurnedOffMark + std::string{entry}; }
+
+std::string turnedOn(std::string_view entry) {
+    if (isTurnedOff(entry)) entry.remove_prefix(1);
+    return std::string{entry};
+}
+
+std::vector<std::string> entriesOf(const ListBox& list) {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(list.count()));
+    for (int position = 0; position < list.count(); ++position) entries.push_back(list.item(position));
+    return entries;
+}
+
 std::string backupPathFor(const std::string& listFile) {
     std::string_view stem{listFile};
     if (stem.ends_with(kListExtension)) stem.remove_suffix(kListExtension.size());
     return std::string{stem} + std::string{kBackupExtension};
+}
+
+std::vector<ListLine> listLinesOf(const std::string& content, const Locale& locale) {
+    std::vector<ListLine> entries;
+    std::size_t number = 0;
+    for (const std::string& line : splitLines(listTextOf(content, locale).text)) {
+        ++number;
+        if (std::string entry = trim(line); !entry.empty()) entries.push_back({number, std::move(entry)});
+    }
+    return entries;
 }
 
 Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const Locale& locale,
@@ -108,13 +127,7 @@ Result<std::vector<ListLine>> ReadLaunchListFile(const FileSystem& files, const 
         return Result<std::vector<ListLine>>::failure(failureMessage(cannotRead, Status::failure(notAFileReason(*what))));
     const Result<std::string> content = files.read(listFile);
     if (!content) return Result<std::vector<ListLine>>::failure(failureMessage(cannotRead, content.status()));
-    std::vector<ListLine> entries;
-    std::size_t number = 0;
-    for (const std::string& line : splitLines(listTextOf(*content, locale).text)) {
-        ++number;
-        if (std::string entry = trim(line); !entry.empty()) entries.push_back({number, std::move(entry)});
-    }
-    return entries;
+    return listLinesOf(*content, locale);
 }
 
 Status LoadLaunchList(FileSystem& files, const Locale& locale, const std::string& listFile, ListBox& list) {

@@ -12,6 +12,13 @@ namespace tav {
 
 inline constexpr std::string_view kListSavedMessage = "List saved!";
 
+// A turned-off entry: kept in the list and saved as it stands, but never launched or checked.
+inline constexpr char kTurnedOffMark = '#';
+bool isTurnedOff(std::string_view entry);
+// Turn Off puts the mark before the entry's text; Turn On takes it away.
+std::string turnedOff(std::string_view entry);
+std::string turnedOn(std::string_view entry);
+
 // autostart.cfg -> autostart.bak
 std::string backupPathFor(const std::string& listFile);
 
@@ -20,6 +27,9 @@ struct ListLine {
     std::size_t line = 0;
     std::string entry;
 };
+
+// The entries of a list file's text, each line trimmed, empty ones skipped.
+std::vector<ListLine> listLinesOf(const std::string& content, const Locale& locale);
 
 // The list file's entries, each line trimmed, empty ones skipped; nothing is created. Fails with
 // the message to show, naming the file and the reason. A file that is valid UTF-8 with non-ASCII
@@ -35,6 +45,9 @@ Status LoadLaunchList(FileSystem& files, const Locale& locale, const std::string
 // What start-up says before it loads the list, empty when all is well: the list file missing
 // while its backup is there, and temporary files that killed saves left beside it, each named.
 std::string UnfinishedSaveNotice(const FileSystem& files, const std::string& listFile);
+
+// Every entry of the list, in its order.
+std::vector<std::string> entriesOf(const ListBox& list);
 
 // Copies the list file to its backup, then replaces it with the list's entries. Fails with the
 // message to show in place of "List saved!", naming the file and the reason. A list file without

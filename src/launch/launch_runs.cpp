@@ -1,5 +1,6 @@
 #include "launch/launch_runs.h"
 
+#include "launch/launch_list_file.h"
 #include "platform/portable/text.h"
 
 namespace tav {
@@ -19,13 +20,15 @@ LaunchRuns::LaunchRuns(Window& window, EntryLauncher& launcher, const ListBox& l
     : window_{window}, launcher_{launcher}, launchList_{launchList}, exitAfterLaunch_{exitAfterLaunch} {}
 
 // Launch All: the count is read once; entries deleted meanwhile leave positions past the end, which
-// are passed over. A window closed meanwhile ends the run.
+// are passed over, as are turned-off entries, without a pause. A window closed meanwhile ends the run.
 bool LaunchRuns::LaunchAll() {
     const int count = launchList_.count();
     for (int position = 0; position < count; ++position) {
         if (window_.isClosed()) return false;
         if (position >= launchList_.count()) continue;
-        launcher_.LaunchEntry(launchList_.item(position));
+        const std::string entry = launchList_.item(position);
+        if (isTurnedOff(entry)) continue;
+        launcher_.LaunchEntry(entry);
         launcher_.Pause(kPauseBetweenEntries);
     }
     if (window_.isClosed()) return false;
@@ -33,9 +36,11 @@ bool LaunchRuns::LaunchAll() {
     return true;
 }
 
-// Launch Selected: with nothing selected nothing happens.
+// Launch Selected: with nothing selected, or a turned-off entry, nothing happens.
 void LaunchRuns::LaunchSelected() {
-    if (const std::optional<int> position = launchList_.selected()) launcher_.LaunchEntry(launchList_.item(*position));
+    const std::optional<int> position = launchList_.selected();
+    if (!position) return;
+    if (const std::string entry = launchList_.item(*position); !isTurnedOff(entry)) launcher_.LaunchEntry(entry);
 }
 
 bool LaunchRuns::RunAutoMode() {

@@ -18,6 +18,9 @@ struct RunNotification {
 // (logCommand), or else how to see it. None when nothing failed.
 std::optional<RunNotification> notificationForRun(const LaunchTally& tally, const std::string& logCommand);
 
+// The same for a run of the window that closed it (Exit After Launch), its log gone with it.
+std::optional<RunNotification> notificationForWindowRun(const LaunchTally& tally);
+
 // The list could not be read, so nothing was launched: the reason, and where the log is.
 RunNotification notificationForUnreadList(const std::string& reason, const std::string& logCommand);
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,7 @@ struct ControlDesign {
     // or the label whose caption names it.
     std::string_view accessibleName = {};
     std::string_view labelledBy = {};
+    bool itemsMovable = false;  // lists: an item can be dragged to another place
 };
 
 struct WindowDesign {
@@ -69,6 +71,10 @@ public:
     // Removes one item; later items move up and nothing is selected afterwards. A position
     // outside 0 to count() - 1 removes nothing and changes nothing.
     virtual void removeAt(int position) = 0;
+    // Puts the text at the position, later items moving down; a position past the end appends.
+    virtual void insertAt(int position, std::string text) = 0;
+    // Selects the item and scrolls it into view; none, or a position outside the list, selects nothing.
+    virtual void select(std::optional<int> position) = 0;
     virtual void clear() = 0;
 };
 
@@ -87,18 +93,54 @@ public:
 };
 
 // The keys that controls report to the window's owner; every other key the control handles itself.
-enum class ControlKey { Delete };
+// MoveUp and MoveDown are Alt+Up and Alt+Down.
+enum class ControlKey { Delete, Enter, F2, MoveUp, MoveDown };
+
+// One item of a context menu; a disabled one is shown but cannot be chosen.
+struct MenuItem {
+    std::string caption;
+    bool enabled = true;
+};
+
+// The texts of a launch entry's three inputs.
+struct EntryFields {
+    std::string app;
+    std::string delay;
+    std::string commands;
+};
+
+// The dialog that edits one launch entry: OK hands the fields to `refusal`, which returns the
+// message that keeps the dialog open, or none to close it; the browse button asks `browse` for a path.
+struct EntryDialog {
+    std::string title;
+    EntryFields labels;  // the caption of each field's label
+    EntryFields fields;
+    int delayMaxLength = 0;  // 0: no limit
+    std::function<std::optional<std::string>(const EntryFields&)> refusal;
+    std::function<std::optional<std::string>()> browse;
+};
 
 // What the window tells its owner. Every event runs to its end on the one user-interface thread.
+// An owner that has no use for the launch list's own gestures need not hear of them.
 class WindowEvents {
 public:
     virtual ~WindowEvents() = default;
     virtual void load() = 0;          // before the window is first shown
     virtual void closeRequest() = 0;  // every close, whatever its cause; never refused
+    // Before the close that the user asked for (title bar, Alt+F4, system menu); never for the
+    // program's own close, a signal or the session's end. The close follows whatever it does.
+    virtual void userClose() {}
     virtual void click(std::string_view control) = 0;
     virtual void doubleClick(std::string_view control) = 0;
     // A key pressed on a list with no modifier held.
     virtual void keyPress(std::string_view control, ControlKey key) = 0;
+    // The context menu asked for on a list (right button, the menu key, Shift+F10), the item under
+    // the pointer selected first.
+    virtual void contextMenu(std::string_view /*control*/) {}
+    // An item dragged within a list and dropped at another place: `to` is its position afterwards.
+    virtual void itemDragged(std::string_view /*control*/, int /*from*/, int /*to*/) {}
+    // The file given to watchFile(), or its folder, changed on disk.
+    virtual void watchedFileChanged() {}
 };
 
 // The program's one main window, built from a WindowDesign.
@@ -127,6 +169,15 @@ public:
 
     // Modal; the text, an OK button, no icon, the application's title as caption.
     virtual void messageBox(const std::string& text) = 0;
+    // Modal; the text with Yes and No; true for Yes. No, too, when the box closed unanswered.
+    virtual bool askYesNo(const std::string& text) = 0;
+    // Modal; the menu at the pointer (or under the selected item, for a menu asked from the
+    // keyboard); the position of the item chosen, none when dismissed.
+    virtual std::optional<int> showMenu(std::span<const MenuItem> items) = 0;
+    // Modal; true when the dialog ended with OK, its fields written back.
+    virtual bool editEntry(EntryDialog& dialog) = 0;
+    // From now on watchedFileChanged() tells of changes to the file, also one replaced by a rename.
+    virtual void watchFile(const std::string& path) = 0;
     // Modal; shows the open or save dialog for the record and writes the choice back into it;
     // nonzero when the user accepted a file, 0 when the dialog was cancelled or failed.
     virtual std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) = 0;

@@ -1,8 +1,10 @@
 #include "ui/form1.h"
 
+#include <algorithm>
+
 #include "launch/launch_entry.h"
 #include "launch/launch_list_file.h"
-#include "launch/run_notification.h"
+#include "ui/entry_editing.h"
 #include "platform/portable/data_folder.h"
 #include "platform/portable/path.h"
 #include "platform/portable/text.h"
@@ -13,10 +15,34 @@ namespace tav {
 
 namespace {
 
-// Settings keys the program only reads: where keystroke commands go, and whether a failed
-// automatic run is told in a notification.
+// Settings keys the program only reads: where keystroke commands go, whether a failed run is
+// told in a notification, and whether a close with unsaved changes asks first.
 constexpr std::string_view kKeysGoToName = "KeysGoTo";
 constexpr std::string_view kNotifyName = "Notify";
+constexpr std::string_view kAskToSaveName = "AskToSave";
+
+constexpr std::string_view kSaveQuestion = "Save the changes to the launch list?";
+const std::string kReplaceQuestion =
+    std::string{kListFileName} + " was changed by another program. Replace it with this list?";
+
+constexpr std::string_view kEntryDialogTitle = "Edit Entry";
+
+const ControlDesign& designOf(std::string_view name) {
+    const auto& controls = mainWindowDesign().controls;
+    return *std::ranges::find(controls, name, &ControlDesign::name);
+}
+
+std::string captionOf(std::string_view name) { return std::string{designOf(name).caption}; }
+
+// The entry dialog speaks as the window's inputs do: their labels, and txtDelay's start and limit.
+EntryDialog entryDialogFor(const std::string& entry) {
+    return {std::string{kEntryDialogTitle},
+            {captionOf(control::Label1), captionOf(control::Label2), captionOf(control::Label3)},
+            fieldsOf(entry, captionOf(control::txtDelay)),
+            designOf(control::txtDelay).maxLength,
+            {},
+            {}};
+}
 
 // The three inputs from which "Add" and "Test" build an entry, as the window holds them.
 EntryInputs entryInputsOf(Window& window) {
@@ -26,11 +52,22 @@ EntryInputs entryInputsOf(Window& window) {
 
 }  // namespace
 
+Form1::ListDialogScope::ListDialogScope(Form1& form) : form_{form}, outer_{!form.listDialogOpen_} {
+    form_.listDialogOpen_ = true;
+}
+
+Form1::ListDialogScope::~ListDialogScope() {
+    if (!outer_) return;
+    form_.listDialogOpen_ = false;
+    if (form_.fileChangePending_ && !form_.window_.isClosed()) form_.followListFile();
+}
+
 Form1::Form1(Window& window, Desktop& desktop)
     : window_{window},
       desktop_{desktop},
       launcher_{window, desktop, window.checkBox(control::Check1), window.listBox(control::List2)},
-      runs_{window, launcher_, window.listBox(control::List1), window.checkBox(control::Check2)} {}
+      runs_{window, launcher_, window.listBox(control::List1), window.checkBox(control::Check2)},
+      document_{desktop.files(), desktop.locale(), window.listBox(control::List1)} {}
 
 void Form1::load() {
     autoMode_ = IsAutoMode(desktop_.program().commandLine(), desktop_.locale());
@@ -50,12 +87,13 @@ void Form1::load() {
     const char separator = desktop_.program().folderSeparator();
     listFile_ = joinPath(folder, kListFileName, separator);
     settingsFile_ = joinPath(folder, kSettingsFileName, separator);
+    document_.setFile(listFile_);
 
     // A folder that could not be made holds no list to load and takes no new one; its message said so.
     if (!data) listFailure_ = data.reason();
     if (data) {
         if (const std::string notice = UnfinishedSaveNotice(desktop_.files(), listFile_); !notice.empty()) report(notice);
-        if (const Status loaded = LoadLaunchList(desktop_.files(), desktop_.locale(), listFile_, window_.listBox(control::List1)); !loaded) {
+        if (const Status loaded = document_.load(); !loaded) {
             listFailure_ = loaded.reason();
             report(loaded.reason());
         }
@@ -70,10 +108,13 @@ void Form1::load() {
                ". The window's place is not kept.");
     RestoreWindowPosition(Cfg(), window_, desktop_.locale());
     launcher_.setKeysGoTo(keysGoToFrom(Cfg().GetValue(kKeysGoToName, false), desktop_.locale()));
+    askToSave_ = Cfg().GetValue(kAskToSaveName, false) != "0";
 
     if (autoMode_) {
         autoRunFinished_ = runs_.RunAutoMode();
         notifyAboutAutomaticRun();
+    } else if (data) {
+        window_.watchFile(listFile_);
     }
 }
 
@@ -98,6 +139,12 @@ void Form1::closeRequest() {
     if (settingsRead_) SaveWindowPosition(Cfg(), window_, settingsFile_, desktop_.locale());
 }
 
+// Either answer closes: the close is never refused.
+void Form1::userClose() {
+    if (window_.isClosed() || !settingsRead_ || !askToSave_ || !document_.hasUnsavedChanges()) return;
+    if (window_.askYesNo(std::string{kSaveQuestion}) && !window_.isClosed()) saveList(false);
+}
+
 void Form1::click(std::string_view name) {
     if (name == control::Command1) Command1_Click();
     else if (name == control::Command2) Command2_Click();
@@ -116,8 +163,35 @@ void Form1::keyPress(std::string_view name, ControlKey key) {
     if (name == control::List1) List1_KeyDown(key);
 }
 
-// Launch All
-void Form1::Command1_Click() { runs_.LaunchAll(); }
+void Form1::contextMenu(std::string_view name) {
+    if (name == control::List1) List1_ContextMenu();
+}
+
+void Form1::itemDragged(std::string_view name, int from, int to) {
+    if (name == control::List1) moveEntry(from, to);
+}
+
+// With changes of its own the window keeps its list; Save asks before it replaces the file.
+void Form1::watchedFileChanged() {
+    if (window_.isClosed() || !settingsRead_) return;
+    if (listDialogOpen_) {
+        fileChangePending_ = true;
+        return;
+    }
+    followListFile();
+}
+
+void Form1::followListFile() {
+    fileChangePending_ = false;
+    if (!document_.hasUnsavedChanges() && document_.fileChanged()) document_.reload();
+}
+
+// Launch All: a run that closes the window takes its log along, so its failures are told.
+void Form1::Command1_Click() {
+    launcher_.startTally();
+    if (!runs_.LaunchAll() || !window_.isClosed()) return;
+    notify(notificationForWindowRun(launcher_.tally()));
+}
 
 // Launch Selected
 void Form1::Command2_Click() { runs_.LaunchSelected(); }
@@ -126,21 +200,36 @@ void Form1::Command2_Click() { runs_.LaunchSelected(); }
 void Form1::Command3_Click() { window_.listBox(control::List2).clear(); }
 
 // Save Launcher List
-void Form1::Command4_Click() {
-    const Status saved = SaveLaunchList(desktop_.files(), desktop_.locale(), listFile_, window_.listBox(control::List1));
-    window_.messageBox(saved ? std::string{kListSavedMessage} : saved.reason());
+void Form1::Command4_Click() { saveList(true); }
+
+// A file changed under a list without changes of its own is followed first, and then saved as it
+// now is; one under changes is replaced only when the user says so.
+void Form1::saveList(bool tellSaved) {
+    const ListDialogScope scope{*this};
+    if (document_.fileChanged()) {
+        if (!document_.hasUnsavedChanges()) document_.reload();
+        else if (!window_.askYesNo(kReplaceQuestion) || window_.isClosed()) return;
+    }
+    if (const Status saved = document_.save(); !saved) window_.messageBox(saved.reason());
+    else if (tellSaved) window_.messageBox(std::string{kListSavedMessage});
 }
 
-// The browse button: any failure ends it silently, and so does a window closed while the dialog was open.
+// The browse button.
 void Form1::Command5_Click() {
+    if (const std::optional<std::string> path = browseForFile()) window_.textBox(control::txtApp).setText(*path);
+}
+
+// Any failure ends it silently, and so does a window closed while the dialog was open.
+std::optional<std::string> Form1::browseForFile() {
     try {
         if (!FileDlg) FileDlg = std::make_unique<cFileDialog>(window_, desktop_.program(), desktop_.locale());
         FileDlg->CancelError(true);
         FileDlg->Filter("All Files (*.*)|*.*");
         FileDlg->ShowOpen();
-        if (window_.isClosed() || FileDlg->Cancel()) return;
-        window_.textBox(control::txtApp).setText(FileDlg->FileName());
+        if (window_.isClosed() || FileDlg->Cancel()) return std::nullopt;
+        return FileDlg->FileName();
     } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 
@@ -148,7 +237,7 @@ void Form1::Command5_Click() {
 void Form1::Command6_Click() {
     const EntryInputs inputs = entryInputsOf(window_);
     if (trim(inputs.app).empty()) {
-        window_.messageBox("You must enter an application to launch!");
+        window_.messageBox(std::string{kNoApplicationMessage});
         return;
     }
     if (const auto refused = refusedApplication(inputs.app)) {
@@ -172,14 +261,80 @@ void Form1::Command7_Click() {
 
 // Double-click deletes the selected entry; with nothing selected nothing happens.
 void Form1::List1_DblClick() {
-    ListBox& list = window_.listBox(control::List1);
+    ListBox& list = launchList();
     if (const auto position = list.selected()) list.removeAt(*position);
 }
 
 // Delete on the keyboard does what the double-click does, for those who do not use a mouse.
 void Form1::List1_KeyDown(ControlKey key) {
-    if (key == ControlKey::Delete) List1_DblClick();
+    switch (key) {
+    case ControlKey::Delete: List1_DblClick(); break;
+    case ControlKey::Enter:
+    case ControlKey::F2: editSelectedEntry(); break;
+    case ControlKey::MoveUp: moveSelectedEntry(-1); break;
+    case ControlKey::MoveDown: moveSelectedEntry(1); break;
+    }
 }
+
+void Form1::List1_ContextMenu() {
+    ListBox& list = launchList();
+    const std::optional<int> selected = list.selected();
+    const bool turnedOff = selected && isTurnedOff(list.item(*selected));
+    const std::vector<MenuItem> items = listMenuFor(selected, list.count(), turnedOff);
+    const ListDialogScope scope{*this};
+    const std::optional<int> chosen = window_.showMenu(items);
+    if (!chosen || window_.isClosed() || list.selected() != selected) return;
+    switch (static_cast<ListCommand>(*chosen)) {
+    case ListCommand::Edit: editSelectedEntry(); break;
+    case ListCommand::MoveUp: moveSelectedEntry(-1); break;
+    case ListCommand::MoveDown: moveSelectedEntry(1); break;
+    case ListCommand::TurnOffOrOn: turnSelectedEntryOffOrOn(); break;
+    case ListCommand::Delete: List1_DblClick(); break;
+    }
+}
+
+// OK puts the entry back in its place, unless the list changed under the dialog (a run's wait).
+void Form1::editSelectedEntry() {
+    const ListDialogScope scope{*this};
+    ListBox& list = launchList();
+    const std::optional<int> position = list.selected();
+    if (!position) return;
+    const std::string entry = list.item(*position);
+    const NumberFormat& format = desktop_.locale().numberFormat();
+    EntryDialog dialog = entryDialogFor(entry);
+    dialog.refusal = [&format](const EntryFields& fields) { return refusalOf(fields, format); };
+    dialog.browse = [this] { return browseForFile(); };
+    const EntryFields before = dialog.fields;
+    if (!window_.editEntry(dialog) || window_.isClosed()) return;
+    if (*position >= list.count() || list.item(*position) != entry) return;
+    list.removeAt(*position);
+    list.insertAt(*position, editedEntry(entry, before, dialog.fields, format));
+    list.select(*position);
+}
+
+void Form1::moveEntry(int from, int to) {
+    ListBox& list = launchList();
+    if (from == to || from < 0 || to < 0 || from >= list.count() || to >= list.count()) return;
+    std::string entry = list.item(from);
+    list.removeAt(from);
+    list.insertAt(to, std::move(entry));
+    list.select(to);
+}
+
+void Form1::moveSelectedEntry(int by) {
+    if (const std::optional<int> position = launchList().selected()) moveEntry(*position, *position + by);
+}
+
+void Form1::turnSelectedEntryOffOrOn() {
+    ListBox& list = launchList();
+    const std::optional<int> position = list.selected();
+    if (!position) return;
+    const std::string entry = list.item(*position);
+    list.removeAt(*position);
+    list.insertAt(*position, isTurnedOff(entry) ? turnedOn(entry) : turnedOff(entry));
+    list.select(*position);
+}
+
 
 void Form1::report(const std::string& message) {
     if (autoMode_) desktop_.program().writeStandardError(message);
@@ -190,11 +345,13 @@ void Form1::report(const std::string& message) {
 // Nothing is shown where no notification service runs.
 void Form1::notifyAboutAutomaticRun() {
     if (!autoRunFinished_ || automaticModeSucceeded()) return;
-    if (Cfg().GetValue(kNotifyName, false) == "0") return;
     const std::string logCommand = desktop_.notification().logCommand();
-    const std::optional<RunNotification> notification =
-        listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand);
-    if (notification) desktop_.notification().notifyUser(notification->title, notification->body);
+    notify(listFailure_ ? notificationForUnreadList(*listFailure_, logCommand) : notificationForRun(launcher_.tally(), logCommand));
+}
+
+void Form1::notify(const std::optional<RunNotification>& notification) {
+    if (!notification || Cfg().GetValue(kNotifyName, false) == "0") return;
+    desktop_.notification().notifyUser(notification->title, notification->body);
 }
 
 EZ_CFG& Form1::Cfg() {

@@ -10,7 +10,7 @@ using enum ControlKind;
 // In tab order; places and sizes in twips from the client area's top-left corner. Every input and
 // list has a name for screen readers: its own, or its label's.
 constexpr std::array<ControlDesign, 18> kControls{{
-    {control::List1, List, "", 0, 0, 10395, 3570, 0, 0, false, false, "Launch list"},
+    {control::List1, List, "", 0, 0, 10395, 3570, 0, 0, false, false, "Launch list", {}, true},
     {control::Command1, Button, "Launch All", 10620, 105, 1560, 495, 1},
     {control::Command2, Button, "Launch Selected", 10620, 675, 1560, 495, 2},
     {control::List2, List, "", 0, 4620, 10380, 3570, 3, 0, false, true, "Log"},

@@ -31,6 +31,21 @@ void FakeWindow::messageBox(const std::string& text) {
     if (onMessageBox) onMessageBox(text);
 }
 
+bool FakeWindow::askYesNo(const std::string& text) {
+    questions.push_back(text);
+    return answer ? answer(text) : false;
+}
+
+std::optional<int> FakeWindow::showMenu(std::span<const MenuItem> items) {
+    menus.emplace_back(items.begin(), items.end());
+    return menuChoice ? menuChoice(menus.back()) : std::nullopt;
+}
+
+bool FakeWindow::editEntry(EntryDialog& dialog) {
+    ++entryDialogs;
+    return entryDialog ? entryDialog(dialog) : false;
+}
+
 bool FakeWindow::runDueEvent() {
     auto due = std::min_element(scheduled_.begin(), scheduled_.end(), [](const Scheduled& a, const Scheduled& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
@@ -59,6 +74,12 @@ void FakeWindow::close() {
     closed = true;
     ++closeRequests;
     if (events) events->closeRequest();
+}
+
+void FakeWindow::userCloses() {
+    if (closed) return;
+    if (events) events->userClose();
+    close();
 }
 
 void FakeWindow::schedule(std::chrono::milliseconds after, std::function<void()> action) {

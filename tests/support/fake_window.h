@@ -45,11 +45,17 @@ public:
     bool placeMeetsAScreen(TwipPoint place) const override;
 
     void messageBox(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    std::optional<int> showMenu(std::span<const MenuItem> items) override;
+    bool editEntry(EntryDialog& dialog) override;
+    void watchFile(const std::string& path) override { watched = path; }
     std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::microseconds timeout) override;
     void close() override;
     bool isClosed() const override { return closed; }
+    // The title bar's close, Alt+F4 or the system menu: the owner hears of it first, then the close.
+    void userCloses();
 
     // Runs the action when the clock reaches `after` from now.
     void schedule(std::chrono::milliseconds after, std::function<void()> action);
@@ -69,6 +75,14 @@ public:
     std::vector<std::string> messages;
     std::function<void(const std::string&)> onMessageBox;  // runs while the box is open
     std::function<std::int32_t(FileDialogKind, OpenFileName&)> fileDialog;  // none: cancelled
+    std::vector<std::string> questions;
+    std::function<bool(const std::string&)> answer;  // runs while the question is open; none: No
+    std::vector<std::vector<MenuItem>> menus;
+    std::function<std::optional<int>(const std::vector<MenuItem>&)> menuChoice;  // none: dismissed
+    // Plays the user in the entry dialog: edits the fields, may call refusal and browse; false is Cancel.
+    std::function<bool(EntryDialog&)> entryDialog;
+    int entryDialogs = 0;
+    std::string watched;
     bool closed = false;
     int closeRequests = 0;
     int pumps = 0;

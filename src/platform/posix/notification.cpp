@@ -24,11 +24,12 @@ constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kObject = "/org/freedesktop/Notifications";
 constexpr const char* kDesktopEntry = "org.tavrolin.Tavrolin";
 
-// One call to the notification service that never starts it and waits until the deadline at most.
+// One call to the notification service, which the bus starts when it is installed but not running
+// (D-Bus activation), waiting until the deadline at most.
 Result<VariantPtr> callService(BoundedBus& bus, const char* method, GVariant* arguments, const char* replyType,
                                Clock::time_point deadline) {
     Result<VariantPtr> reply = bus.call(kService, kObject, kService, method, arguments, G_VARIANT_TYPE(replyType),
-                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, deadline);
+                                        G_DBUS_CALL_FLAGS_NONE, deadline);
     if (!reply && reply.kind() != Failure::Stopped)
         return Result<VariantPtr>::failure("no notification service answered: " + reply.reason(), Failure::Unavailable);
     return reply;
@@ -65,6 +66,8 @@ std::string validUtf8(const std::string& text) {
 }  // namespace
 
 Status sendDesktopNotification(const std::string& title, const std::string& body) {
+    // A window run's notification follows its own close; only a signal or the deadline ends it.
+    const WindowCloseIgnored afterTheClose;
     const Clock::time_point deadline = Clock::now() + kLongestWait;
     const std::optional<std::string> address = sessionBusAddress();
     if (!address) return Status::failure("there is no session bus");

@@ -1,11 +1,11 @@
 #include "platform/qt/frame_extents.h"
 
+#include "platform/qt/xcb_replies.h"
+
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -16,18 +16,6 @@ namespace {
 // The window manager answers at once; one that takes longer is not waited for.
 constexpr auto kAnswerTimeout = std::chrono::milliseconds{200};
 constexpr auto kPollInterval = std::chrono::milliseconds{2};
-
-struct Free {
-    void operator()(void* memory) const { std::free(memory); }
-};
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, Free>;
-
-xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
-    const ReplyPtr<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr)};
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 ReplyPtr<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
                                             xcb_atom_t type, uint32_t longs) {

@@ -4,13 +4,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "platform/toolkit.h"
 
 namespace tav::qt {
 
-// Watches a list for the keys that its owner handles (Delete) and reports them instead of letting
-// the list have them; every other key goes to the list as usual.
+// Watches a list for the keys that its owner handles (Delete, Enter, F2, Alt+Up, Alt+Down) and
+// reports them instead of letting the list have them; every other key goes to the list as usual.
 class ListKeys : public QObject {
 public:
     using Report = std::function<void(ControlKey)>;

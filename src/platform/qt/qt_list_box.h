@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ public:
     // The rows the views know of.
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // A list whose items can be moved lets them be dragged and dropped within it; the drop itself
+    // moves nothing: the list's owner moves the item.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    void setMovable(bool movable) { movable_ = movable; }
 
     // Every item, those not yet shown included.
     int size() const { return static_cast<int>(items_.size()); }
@@ -27,6 +33,7 @@ public:
     void append(std::string text);
     // False, changing nothing, for a row outside the list.
     bool removeAt(int row);
+    void insertAt(int row, std::string text);
     void clear();
     // Tells the views of the items appended since they last heard.
     void announceAppended();
@@ -35,6 +42,22 @@ private:
     std::vector<std::string> items_;
     int announced_ = 0;
     bool announcementQueued_ = false;
+    bool movable_ = false;
+};
+
+// The list's view; a drop of one of its own items is reported as a move from its row to the row
+// it lands on, and changes nothing itself.
+class ListView : public QListView {
+public:
+    using DropReport = std::function<void(int from, int to)>;
+    using QListView::QListView;
+    void reportDropsTo(DropReport report);
+
+protected:
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    DropReport report_;
 };
 
 // A single-selection, unsorted list box on a QListView.
@@ -47,15 +70,19 @@ public:
     std::optional<int> selected() const override;
     void append(std::string text) override;
     void removeAt(int position) override;
+    void insertAt(int position, std::string text) override;
+    void select(std::optional<int> position) override;
     void clear() override;
 
-    QListView& view() { return view_; }
+    ListView& view() { return view_; }
+    // Items dragged within the list are reported, not moved.
+    void makeItemsMovable(ListView::DropReport report);
 
 private:
     void selectNothing();
 
     ByteStringListModel model_;  // outlives the view that shows it
-    QListView view_;
+    ListView view_;
 };
 
 }  // namespace tav::qt

@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +18,7 @@
 
 #include "platform/qt/caption_font.h"
 #include "platform/qt/frame_extents.h"
+#include "platform/qt/qt_entry_dialog.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
@@ -73,11 +76,12 @@ void TopLevelWidget::closeEvent(QCloseEvent* event) {
 
 QtWindow::QtWindow(const WindowDesign& design)
     : design_{design},
-      widget_{[this] { close(); }},
+      widget_{[this] { userClose(); }},
       dpiX_{widget_.logicalDpiX()},
       dpiY_{widget_.logicalDpiY()},
       terminationSignals_{[this] { close(); }},
-      foreignDestroy_{widget_, [this] { close(); }} {
+      foreignDestroy_{widget_, [this] { close(); }},
+      blockedClose_{widget_, [this] { userClose(); }} {
     // The window decides when the program ends; a message box closing must not end it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &widget_, [this](QSessionManager&) { close(); });
@@ -124,7 +128,27 @@ void QtWindow::addListBox(const ControlDesign& control) {
     listKeys_.push_back(std::make_unique<ListKeys>(list->view(), [this, name = control.name](ControlKey key) {
         deliver([name, key](WindowEvents& events) { events.keyPress(name, key); });
     }));
+    QListView& view = list->view();
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&view, &QWidget::customContextMenuRequested, &widget_,
+                     [this, name = control.name, &view](const QPoint& at) { askForMenu(name, view, at); });
+    if (control.itemsMovable)
+        list->makeItemsMovable([this, name = control.name](int from, int to) {
+            deliver([name, from, to](WindowEvents& events) { events.itemDragged(name, from, to); });
+        });
     lists_.emplace(std::string{control.name}, std::move(list));
+}
+
+// The item under the pointer is selected first; from the keyboard the menu opens at the current item.
+void QtWindow::askForMenu(std::string_view name, QListView& view, QPoint at) {
+    const QModelIndex under = view.indexAt(at);
+    if (under.isValid()) {
+        view.setCurrentIndex(under);
+        view.selectionModel()->select(under, QItemSelectionModel::ClearAndSelect);
+    }
+    menuAt_ = view.viewport()->mapToGlobal(at);
+    deliver([name](WindowEvents& events) { events.contextMenu(name); });
+    menuAt_.reset();
 }
 
 void QtWindow::addButton(const ControlDesign& control) {
@@ -232,18 +256,70 @@ bool QtWindow::placeMeetsAScreen(TwipPoint place) const {
     return std::ranges::any_of(screens, [&](const QScreen* screen) { return screen->geometry().intersects(frame); });
 }
 
-void QtWindow::messageBox(const std::string& text) {
-    // Once closed, the program is ending and nobody would see the box.
-    if (closed_) return;
-    QMessageBox box{widget_.isVisible() ? &widget_ : nullptr};
-    box.setWindowTitle(fromBytes(design_.appTitle));
+namespace {
+
+// Modal; the text, the buttons, no icon, the application's title as caption; the button clicked.
+QMessageBox::StandardButton runMessageBox(QWidget* owner, std::string_view title, const std::string& text,
+                                          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape) {
+    QMessageBox box{owner};
+    box.setWindowTitle(fromBytes(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(fromBytes(text));
     box.setIcon(QMessageBox::NoIcon);
-    box.setStandardButtons(QMessageBox::Ok);
+    box.setStandardButtons(buttons);
+    box.setEscapeButton(escape);
     keepCaptionReadable(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+}  // namespace
+
+// Once closed, the program is ending and nobody would see a box.
+void QtWindow::messageBox(const std::string& text) {
+    if (closed_) return;
+    runMessageBox(widget_.isVisible() ? &widget_ : nullptr, design_.appTitle, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtWindow::askYesNo(const std::string& text) {
+    if (closed_) return false;
+    return runMessageBox(widget_.isVisible() ? &widget_ : nullptr, design_.appTitle, text,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes &&
+           !closed_;
+}
+
+std::optional<int> QtWindow::showMenu(std::span<const MenuItem> items) {
+    if (closed_) return std::nullopt;
+    QMenu menu{&widget_};
+    std::vector<QAction*> actions;  // owned by the menu
+    for (const MenuItem& item : items) {
+        actions.push_back(menu.addAction(fromBytes(item.caption)));
+        actions.back()->setEnabled(item.enabled);
+    }
+    const QAction* chosen = menu.exec(menuAt_.value_or(QCursor::pos()));
+    const auto found = std::ranges::find(actions, chosen);
+    if (!chosen || found == actions.end() || closed_) return std::nullopt;
+    return static_cast<int>(found - actions.begin());
+}
+
+bool QtWindow::editEntry(EntryDialog& dialog) {
+    if (closed_) return false;
+    return runEntryDialog(&widget_, std::string{design_.appTitle}, dialog) && !closed_;
+}
+
+// A save that renames a new file over the old one ends the file's watch: its folder's tells of it.
+void QtWindow::watchFile(const std::string& path) {
+    watchedFile_ = fromBytes(path);
+    fileWatch_.addPath(watchedFile_);
+    fileWatch_.addPath(QFileInfo{watchedFile_}.absolutePath());
+    QObject::connect(&fileWatch_, &QFileSystemWatcher::fileChanged, &widget_, [this] { fileChanged(); });
+    QObject::connect(&fileWatch_, &QFileSystemWatcher::directoryChanged, &widget_, [this] { fileChanged(); });
+}
+
+void QtWindow::fileChanged() {
+    if (!fileWatch_.files().contains(watchedFile_) && QFileInfo::exists(watchedFile_)) fileWatch_.addPath(watchedFile_);
+    deliver([](WindowEvents& events) { events.watchedFileChanged(); });
 }
 
 std::int32_t QtWindow::showFileDialog(FileDialogKind kind, OpenFileName& record) { return showQtFileDialog(kind, record); }
@@ -275,11 +351,24 @@ void QtWindow::close() {
     if (closed_) return;
     closed_ = true;
     if (events_) events_->closeRequest();
-    // A message box or file dialog still open would hold the program in its own loop.
+    // A message box, menu or dialog still open would hold the program in its own loop.
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     for (QWidget* topLevel : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(topLevel); dialog && dialog->isVisible()) dialog->reject();
     widget_.hide();
     loop_.quit();
+}
+
+void QtWindow::userClose() {
+    if (closed_) return;
+    if (userClosing_) {
+        close();
+        return;
+    }
+    userClosing_ = true;
+    deliver([](WindowEvents& events) { events.userClose(); });
+    userClosing_ = false;
+    close();
 }
 
 void QtWindow::deliver(const std::function<void(WindowEvents&)>& event) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QFileSystemWatcher>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/blocked_close.h"
 #include "platform/qt/foreign_destroy.h"
 #include "platform/qt/list_keys.h"
 #include "platform/qt/qt_input_controls.h"
@@ -54,6 +57,10 @@ public:
     bool placeMeetsAScreen(TwipPoint place) const override;
 
     void messageBox(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    std::optional<int> showMenu(std::span<const MenuItem> items) override;
+    bool editEntry(EntryDialog& dialog) override;
+    void watchFile(const std::string& path) override;
     std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::microseconds timeout) override;
@@ -71,6 +78,11 @@ private:
     void nameForScreenReaders(const WindowDesign& design);
     void setTabOrder(const WindowDesign& design);
     void deliver(const std::function<void(WindowEvents&)>& event);
+    // The user's close: the owner hears of it, then the window closes. Asked again while the
+    // owner's question is open, the window closes at once.
+    void userClose();
+    void askForMenu(std::string_view name, QListView& view, QPoint at);
+    void fileChanged();
     std::optional<QPoint> pixelsFromPlace(TwipPoint place) const;
     QPoint frameCorner() const;
 
@@ -87,8 +99,13 @@ private:
     QEventLoop loop_;
     TerminationSignals terminationSignals_;
     ForeignDestroyWatch foreignDestroy_;
+    BlockedCloseWatch blockedClose_;
+    QFileSystemWatcher fileWatch_;
+    QString watchedFile_;
+    std::optional<QPoint> menuAt_;  // where the menu asked for opens, on the screen
     WindowEvents* events_ = nullptr;
     bool closed_ = false;
+    bool userClosing_ = false;
     std::optional<QPoint> movedTo_;  // the frame's corner asked for, once moved
     mutable std::optional<QMargins> frameExtents_;
 };

@@ -15,12 +15,20 @@ struct HandleCloser {
 struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
+struct ChangeNotificationCloser {
+    void operator()(HANDLE handle) const { FindCloseChangeNotification(handle); }
+};
+struct MenuDestroyer {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
 struct WindowDestroyer {
     void operator()(HWND window) const { DestroyWindow(window); }
 };
 
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+using UniqueChangeNotification = std::unique_ptr<void, ChangeNotificationCloser>;
+using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
 using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
 // CreateFileA's answer: empty for INVALID_HANDLE_VALUE.

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_controls.h"
 
+#include <algorithm>
+
 #include "platform/portable/list_display.h"
 
 namespace tav::win32 {
@@ -23,6 +25,19 @@ void Win32ListBox::removeAt(int position) {
     items_.erase(items_.begin() + position);
     SendMessageA(control_, LB_DELETESTRING, static_cast<WPARAM>(position), 0);
     SendMessageA(control_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+void Win32ListBox::insertAt(int position, std::string text) {
+    position = std::clamp(position, 0, count());
+    const std::string shown{shownPartOf(text)};
+    items_.insert(items_.begin() + position, std::move(text));
+    SendMessageA(control_, LB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+// LB_SETCURSEL scrolls the item into view; -1 selects nothing.
+void Win32ListBox::select(std::optional<int> position) {
+    const bool inside = position && *position >= 0 && *position < count();
+    SendMessageA(control_, LB_SETCURSEL, static_cast<WPARAM>(inside ? *position : -1), 0);
 }
 
 void Win32ListBox::clear() {

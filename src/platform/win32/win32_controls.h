@@ -20,6 +20,8 @@ public:
     std::optional<int> selected() const override;
     void append(std::string text) override;
     void removeAt(int position) override;
+    void insertAt(int position, std::string text) override;
+    void select(std::optional<int> position) override;
     void clear() override;
 
 private:

@@ -6,17 +6,21 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <windowsx.h>
 
 #include "platform/portable/accessible_name.h"
 #include "platform/portable/caption_fitting.h"
 #include "platform/portable/twips.h"
 #include "platform/win32/caption_font.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/entry_dialog.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/screen_reader_names.h"
 #include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
 
 namespace tav::win32 {
 
@@ -170,7 +174,11 @@ void Win32Window::createControl(const ControlDesign& design) {
     controls_.push_back({&design, hwnd});
 
     switch (design.kind) {
-    case ControlKind::List: lists_.emplace(name, Win32ListBox{hwnd}); break;
+    case ControlKind::List:
+        lists_.emplace(name, Win32ListBox{hwnd});
+        // The common controls' drag list: its items are dragged with the mouse, the owner told.
+        if (design.itemsMovable && MakeDragList(hwnd)) dragListMessage_ = RegisterWindowMessageA(DRAGLISTMSGSTRING);
+        break;
     case ControlKind::TextBox:
         // 0 lifts the control's own default limit.
         SendMessageA(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(design.maxLength), 0);
@@ -267,12 +275,14 @@ void Win32Window::runUntilClosed() {
 }
 
 void Win32Window::pumpEvents() {
+    checkWatchedFile();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             quitReceived_ = true;
             continue;
         }
+        if (takeListSystemKey(message)) continue;
         if (window_ && IsDialogMessageA(window_.get(), &message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
@@ -288,7 +298,24 @@ void Win32Window::waitForEvents(std::chrono::microseconds timeout) {
 
 void Win32Window::waitForInput(DWORD milliseconds) {
     if (quitReceived_) return;
-    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    HANDLE watch = folderWatch_.get();
+    MsgWaitForMultipleObjectsEx(watch ? 1 : 0, watch ? &watch : nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+// The folder's change tells of the file's too, also of one replaced by a rename.
+void Win32Window::watchFile(const std::string& path) {
+    const std::size_t separator = path.find_last_of('\\');
+    const std::string folder = separator == std::string::npos ? std::string{"."} : path.substr(0, separator + 1);
+    const HANDLE watch = FindFirstChangeNotificationW(
+        wideFromUtf8(folder).c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE);
+    if (watch != INVALID_HANDLE_VALUE) folderWatch_.reset(watch);
+}
+
+void Win32Window::checkWatchedFile() {
+    if (!folderWatch_ || WaitForSingleObject(folderWatch_.get(), 0) != WAIT_OBJECT_0) return;
+    if (!FindNextChangeNotification(folderWatch_.get())) folderWatch_.reset();
+    if (events_ && !closeRequested_) events_->watchedFileChanged();
 }
 
 void Win32Window::close() {
@@ -329,6 +356,32 @@ void Win32Window::messageBox(const std::string& text) {
     showMessageBox(window_.get(), text, appTitle_, MB_OK);
 }
 
+bool Win32Window::askYesNo(const std::string& text) {
+    if (closeRequested_) return false;
+    return showMessageBox(window_.get(), text, appTitle_, MB_YESNO) == IDYES && !closeRequested_;
+}
+
+// Items are numbered from 1: TrackPopupMenu's 0 is a menu dismissed.
+std::optional<int> Win32Window::showMenu(std::span<const MenuItem> items) {
+    if (closeRequested_ || !window_) return std::nullopt;
+    const UniqueMenu menu{CreatePopupMenu()};
+    if (!menu) return std::nullopt;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        AppendMenuA(menu.get(), MF_STRING | (items[i].enabled ? MF_ENABLED : MF_GRAYED), i + 1, items[i].caption.c_str());
+    POINT at{};
+    if (menuAt_) at = *menuAt_;
+    else GetCursorPos(&at);
+    const auto chosen = static_cast<int>(
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_.get(), nullptr));
+    if (chosen <= 0 || closeRequested_) return std::nullopt;
+    return chosen - 1;
+}
+
+bool Win32Window::editEntry(EntryDialog& dialog) {
+    if (closeRequested_ || !window_) return false;
+    return runEntryDialog(window_.get(), instance_, appTitle_, dialog) && !closeRequested_;
+}
+
 std::int32_t Win32Window::showFileDialog(FileDialogKind kind, OpenFileName& record) {
     return win32::showFileDialog(kind, record);
 }
@@ -344,7 +397,8 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND: onCommand(wParam, lParam); return 0;
     case WM_VKEYTOITEM: return onListKey(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CTLCOLORLISTBOX: return listColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_CLOSE: close(); return 0;
+    case WM_CLOSE: userClose(); return 0;
+    case WM_CONTEXTMENU: onContextMenu(reinterpret_cast<HWND>(wParam), lParam); return 0;
     case WM_QUERYENDSESSION: return TRUE;
     // The session ends once this returns: the close, and its saving, runs now.
     case WM_ENDSESSION:
@@ -362,12 +416,99 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         static_cast<void>(window_.release());
         break;
-    default: break;
+    default:
+        if (dragListMessage_ != 0 && message == dragListMessage_) {
+            const auto* drag = reinterpret_cast<const DRAGLISTINFO*>(lParam);
+            return onDragList(*drag, drag->hWnd);
+        }
+        break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// The title bar's close, Alt+F4, the system menu: the owner hears of it, then the window closes.
+// Asked again while the owner's question is open, it closes at once.
+void Win32Window::userClose() {
+    if (closeRequested_) return;
+    if (!userClosing_ && events_) {
+        userClosing_ = true;
+        events_->userClose();
+        userClosing_ = false;
+    }
+    close();
+}
+
+void Win32Window::deliverKey(const Control& list, ControlKey key) {
+    if (events_ && !closeRequested_) events_->keyPress(list.design->name, key);
+}
+
+bool Win32Window::takeListSystemKey(const MSG& message) {
+    if (message.message != WM_SYSKEYDOWN || (message.wParam != VK_UP && message.wParam != VK_DOWN)) return false;
+    const Control* list = findControl(message.hwnd);
+    if (!list || list->design->kind != ControlKind::List) return false;
+    deliverKey(*list, message.wParam == VK_UP ? ControlKey::MoveUp : ControlKey::MoveDown);
+    return true;
+}
+
+// From the mouse the item under the pointer is selected first; from the keyboard (-1) the menu
+// opens at the selected item.
+void Win32Window::onContextMenu(HWND list, LPARAM at) {
+    const Control* sender = findControl(list);
+    if (!sender || sender->design->kind != ControlKind::List || !events_ || closeRequested_) return;
+    POINT place{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        RECT row{};
+        const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        if (selected < 0 || SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+            GetClientRect(list, &row);
+        place = {row.left, row.bottom};
+        ClientToScreen(list, &place);
+    } else {
+        POINT inList = place;
+        ScreenToClient(list, &inList);
+        const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(inList.x, inList.y));
+        if (HIWORD(hit) == 0) SendMessageA(list, LB_SETCURSEL, LOWORD(hit), 0);
+    }
+    menuAt_ = place;
+    events_->contextMenu(sender->design->name);
+    menuAt_.reset();
+}
+
+// The drag list's steps; the drop tells the owner of a move, which it makes itself.
+LRESULT Win32Window::onDragList(const DRAGLISTINFO& drag, HWND list) {
+    const Control* sender = findControl(list);
+    if (!sender) return FALSE;
+    const int under = LBItemFromPt(list, drag.ptCursor, TRUE);
+    switch (drag.uNotification) {
+    case DL_BEGINDRAG:
+        draggedFrom_ = under;
+        return draggedFrom_ >= 0 && !closeRequested_;
+    case DL_DRAGGING:
+        DrawInsert(window_.get(), list, under);
+        return under >= 0 ? DL_MOVECURSOR : DL_STOPCURSOR;
+    case DL_DROPPED: {
+        DrawInsert(window_.get(), list, -1);
+        const int from = std::exchange(draggedFrom_, -1);
+        // Dropped above the item it passed, the item lands before it: the insert mark's place.
+        const int to = under > from ? under - 1 : under;
+        if (from >= 0 && under >= 0 && events_ && !closeRequested_) events_->itemDragged(sender->design->name, from, to);
+        return 0;
+    }
+    case DL_CANCELDRAG:
+        DrawInsert(window_.get(), list, -1);
+        draggedFrom_ = -1;
+        return 0;
+    default: return 0;
+    }
+}
+
 void Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
+    // Enter reaches no control: the dialog manager makes it IDOK. On a list it is the list's owner's.
+    if (LOWORD(wParam) == IDOK && lParam == 0) {
+        const Control* focused = findControl(GetFocus());
+        if (focused && focused->design->kind == ControlKind::List) deliverKey(*focused, ControlKey::Enter);
+        return;
+    }
     const Control* sender = findControl(reinterpret_cast<HWND>(lParam));
     if (!sender || !events_ || closeRequested_ || LOWORD(wParam) != controlId(design_, sender->design->name)) return;
     const int notification = HIWORD(wParam);
@@ -376,13 +517,13 @@ void Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
         events_->doubleClick(sender->design->name);
 }
 
-// A list asks before it handles a key (LBS_WANTKEYBOARDINPUT): Delete alone is its owner's; -2 says
-// the key was handled, -1 leaves it to the list.
+// A list asks before it handles a key (LBS_WANTKEYBOARDINPUT): Delete and F2 alone are its owner's;
+// -2 says the key was handled, -1 leaves it to the list.
 LRESULT Win32Window::onListKey(WORD key, HWND list) {
     const Control* sender = findControl(list);
     const bool modified = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
-    if (!sender || key != VK_DELETE || modified) return -1;
-    if (events_ && !closeRequested_) events_->keyPress(sender->design->name, ControlKey::Delete);
+    if (!sender || (key != VK_DELETE && key != VK_F2) || modified) return -1;
+    deliverKey(*sender, key == VK_DELETE ? ControlKey::Delete : ControlKey::F2);
     return -2;
 }
 

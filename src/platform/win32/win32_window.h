@@ -1,8 +1,10 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,10 @@ public:
     bool moveTo(TwipPoint place) override;
     bool placeMeetsAScreen(TwipPoint place) const override;
     void messageBox(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    std::optional<int> showMenu(std::span<const MenuItem> items) override;
+    bool editEntry(EntryDialog& dialog) override;
+    void watchFile(const std::string& path) override;
     std::int32_t showFileDialog(FileDialogKind kind, OpenFileName& record) override;
     void pumpEvents() override;
     void waitForEvents(std::chrono::microseconds timeout) override;
@@ -72,6 +78,13 @@ private:
     void onDpiChanged(int dpi, const RECT& suggested);
     void onCommand(WPARAM wParam, LPARAM lParam);
     LRESULT onListKey(WORD key, HWND list);
+    // Alt+Up and Alt+Down reach a list as system keys, which it never reports: true when taken.
+    bool takeListSystemKey(const MSG& message);
+    void onContextMenu(HWND list, LPARAM at);
+    LRESULT onDragList(const DRAGLISTINFO& drag, HWND list);
+    void userClose();
+    void deliverKey(const Control& list, ControlKey key);
+    void checkWatchedFile();
     LRESULT listColour(HDC dc, HWND list);
     void onActivate(WPARAM wParam);
     void restoreFocus();
@@ -94,7 +107,12 @@ private:
     std::map<std::string, Win32CheckBox, std::less<>> checks_;
     WindowEvents* events_ = nullptr;
     HWND lastFocus_ = nullptr;
+    std::optional<POINT> menuAt_;  // where the menu asked for opens, on the screen
+    UINT dragListMessage_ = 0;
+    int draggedFrom_ = -1;
+    UniqueChangeNotification folderWatch_;
     bool closeRequested_ = false;
+    bool userClosing_ = false;
     bool quitReceived_ = false;
 };
 

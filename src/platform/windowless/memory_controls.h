@@ -18,6 +18,8 @@ public:
     std::optional<int> selected() const override { return selection; }
     void append(std::string text) override { items.push_back(std::move(text)); }
     void removeAt(int position) override;
+    void insertAt(int position, std::string text) override;
+    void select(std::optional<int> position) override;
     void clear() override;
 
     std::vector<std::string> items;

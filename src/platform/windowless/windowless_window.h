@@ -47,6 +47,11 @@ public:
     void messageBox(const std::string& text) override;
     // Nobody is there to choose a file: the dialog is cancelled.
     std::int32_t showFileDialog(FileDialogKind, OpenFileName&) override { return 0; }
+    // Nobody is there to answer, choose or edit; and nothing to follow without a window.
+    bool askYesNo(const std::string&) override { return false; }
+    std::optional<int> showMenu(std::span<const MenuItem>) override { return std::nullopt; }
+    bool editEntry(EntryDialog&) override { return false; }
+    void watchFile(const std::string&) override {}
     void pumpEvents() override;
     void waitForEvents(std::chrono::microseconds timeout) override;
     void close() override;

@@ -15,12 +15,14 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/file_dialog_record.h"
 #include "platform/portable/list_display.h"
+#include "qt_window_fixture.h"
 #include "ui/main_window_design.h"
 
 namespace tav {
@@ -29,49 +31,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-struct RecordedEvents : WindowEvents {
-    void load() override {}
-    void closeRequest() override { ++closeRequests; }
-    void click(std::string_view control) override { clicks.emplace_back(control); }
-    void doubleClick(std::string_view control) override { doubleClicks.emplace_back(control); }
-    void keyPress(std::string_view control, ControlKey key) override {
-        if (key == ControlKey::Delete) deletes.emplace_back(control);
-    }
-
-    int closeRequests = 0;
-    std::vector<std::string> clicks;
-    std::vector<std::string> doubleClicks;
-    std::vector<std::string> deletes;
-};
-
-int pixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
-
-class QtWindowTest : public ::testing::Test {
-protected:
-    QtWindowTest() { window.setEvents(events); }
-
-    template <class Widget = QWidget>
-    Widget& control(std::string_view name) {
-        auto* found = window.widget().findChild<Widget*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
-        if (!found) throw std::out_of_range{"no widget " + std::string{name}};
-        return *found;
-    }
-
-    // Pumps until the condition holds; a wait that never ends fails the test instead of hanging it.
-    template <class Condition>
-    bool pumpUntil(Condition condition) {
-        for (int round = 0; round < 500 && !condition(); ++round) {
-            window.pumpEvents();
-            window.waitForEvents(std::chrono::milliseconds{10});
-        }
-        return condition();
-    }
-
-    const WindowDesign& design = mainWindowDesign();
-    qt::QtWindow window{design};
-    RecordedEvents events;
-};
 
 TEST_F(QtWindowTest, PlacesEveryControlFromItsTwipsAtTheLogicalDpi) {
     const int dpiX = window.widget().logicalDpiX();

@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,9 +48,21 @@ struct RecordedEvents : WindowEvents {
     void doubleClick(std::string_view control) override { doubleClicks.emplace_back(control); }
     void keyPress(std::string_view control, ControlKey key) override {
         if (key == ControlKey::Delete) deletes.emplace_back(control);
+        keys.emplace_back(std::string{control}, key);
     }
+    void userClose() override {
+        ++userCloses;
+        closeRequestsAtUserClose = closeRequests;
+    }
+    void contextMenu(std::string_view control) override { menus.emplace_back(control); }
+    void watchedFileChanged() override { ++fileChanges; }
 
     Win32Window* window = nullptr;
+    std::vector<std::pair<std::string, ControlKey>> keys;
+    int userCloses = 0;
+    int closeRequestsAtUserClose = -1;
+    std::vector<std::string> menus;
+    int fileChanges = 0;
     std::function<void()> onLoad;
     int loads = 0;
     int closeRequests = 0;
@@ -423,19 +438,21 @@ TEST_F(WindowTest, ACloseDuringTheLoadNeverShowsTheWindowAndEndsTheLoop) {
 
 // Every way a window closes runs the close request once, destroys the window and ends the loop.
 TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
+    // The title bar, Alt+F4 and the system menu are the user's: the owner hears of it first.
     struct Way {
         const char* name;
         std::function<void(Win32Window&)> close;
+        int userCloses;
     };
     const std::vector<Way> ways{
-        {"title bar or Alt+F4", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_CLOSE, 0, 0); }},
-        {"system menu", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"title bar or Alt+F4", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_CLOSE, 0, 0); }, 1},
+        {"system menu", [](Win32Window& w) { PostMessageA(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, 1},
         {"log-off", [](Win32Window& w) {
              SendMessageA(w.hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
              SendMessageA(w.hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
              PostMessageA(w.hwnd(), WM_CLOSE, 0, 0);
-         }},
-        {"by the program, twice", [](Win32Window& w) { w.close(); w.close(); }},
+         }, 0},
+        {"by the program, twice", [](Win32Window& w) { w.close(); w.close(); }, 0},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -447,6 +464,10 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
         way.close(subject);
         subject.runUntilClosed();
         EXPECT_EQ(recorded.closeRequests, 1);
+        EXPECT_EQ(recorded.userCloses, way.userCloses);
+        if (way.userCloses) {
+            EXPECT_EQ(recorded.closeRequestsAtUserClose, 0);
+        }
         EXPECT_TRUE(recorded.windowAliveAtClose);
         EXPECT_TRUE(subject.isClosed());
         EXPECT_EQ(subject.hwnd(), nullptr);
@@ -491,6 +512,170 @@ TEST_F(WindowTest, WaitingReturnsWhenAnEventArrives) {
     PostMessageA(window.hwnd(), WM_NULL, 0, 0);
     window.waitForEvents(std::chrono::hours{1});  // returns at once: a message is pending
     window.pumpEvents();
+}
+
+// The launch list's own keys: F2 through the list's key report, Enter through the dialog
+// manager's IDOK, Alt+Up and Alt+Down as the system keys they are.
+TEST_F(WindowTest, TheLaunchListsEditingKeysReachTheEventsByName) {
+    window.listBox(tav::control::List1).append("a");
+    window.listBox(tav::control::List1).append("b");
+    window.loadAndShow(SW_SHOWNORMAL);
+    const HWND list = window.control(tav::control::List1);
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM key;
+        std::vector<std::pair<std::string, ControlKey>> reported;
+    };
+    const std::vector<Case> cases{
+        {"F2", WM_KEYDOWN, VK_F2, {{"List1", ControlKey::F2}}},
+        {"Enter", WM_KEYDOWN, VK_RETURN, {{"List1", ControlKey::Enter}}},
+        {"Alt+Up", WM_SYSKEYDOWN, VK_UP, {{"List1", ControlKey::MoveUp}}},
+        {"Alt+Down", WM_SYSKEYDOWN, VK_DOWN, {{"List1", ControlKey::MoveDown}}},
+        {"Alt+F2", WM_SYSKEYDOWN, VK_F2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.keys.clear();
+        SetFocus(list);
+        PostMessageA(list, c.message, c.key, c.message == WM_SYSKEYDOWN ? 0x20000000 : 0);
+        window.pumpEvents();
+        EXPECT_EQ(events.keys, c.reported);
+    }
+    EXPECT_EQ(window.listBox(tav::control::List1).count(), 2);
+    EXPECT_FALSE(window.isClosed());
+}
+
+TEST_F(WindowTest, InsertAndSelectPlaceAndShowTheItem) {
+    ListBox& list = window.listBox(tav::control::List1);
+    const HWND hwnd = window.control(tav::control::List1);
+    for (const char* item : {"a", "b"}) list.append(item);
+    list.insertAt(1, "x");
+    list.insertAt(9, "z");
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.item(1), "x");
+    EXPECT_EQ(list.item(3), "z");
+    EXPECT_EQ(SendMessageA(hwnd, LB_GETCOUNT, 0, 0), 4);
+    char shown[8]{};
+    SendMessageA(hwnd, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(shown));
+    EXPECT_STREQ(shown, "x");
+    list.select(2);
+    EXPECT_EQ(list.selected(), 2);
+    list.select(7);
+    EXPECT_EQ(list.selected(), std::nullopt);
+}
+
+// Finds this thread's dialog window (a message box, the entry dialog) once it is open.
+HWND openDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM into) -> BOOL {
+            char name[16]{};
+            if (!IsWindowVisible(hwnd) || !GetClassNameA(hwnd, name, sizeof name) || std::string_view{name} != "#32770")
+                return TRUE;
+            *reinterpret_cast<HWND*>(into) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Answers the dialog that opens with this button, from a timer of the dialog's own loop.
+void answerDialogWith(HWND owner, WPARAM button) {
+    static WPARAM answer;
+    answer = button;
+    SetTimer(owner, 7, 200, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+        if (const HWND dialog = openDialog()) {
+            KillTimer(hwnd, id);
+            PostMessageA(dialog, WM_COMMAND, answer, 0);
+        }
+    });
+}
+
+TEST_F(WindowTest, TheQuestionBoxGivesYesAndNo) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    answerDialogWith(window.hwnd(), IDYES);
+    EXPECT_TRUE(window.askYesNo("Save the changes to the launch list?"));
+    answerDialogWith(window.hwnd(), IDNO);
+    EXPECT_FALSE(window.askYesNo("Save the changes to the launch list?"));
+}
+
+TEST_F(WindowTest, TheEntryDialogGivesTheFieldsOnOkAndNothingOnCancel) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    for (const WPARAM button : {WPARAM{IDOK}, WPARAM{IDCANCEL}}) {
+        EntryDialog dialog{"Edit Entry", {"Application to Launch", "Delay", "Commands (comma separated)"},
+                           {"C:\\viewer.exe", "600", "TAB"}, 5, [](const EntryFields&) { return std::optional<std::string>{}; }, {}};
+        answerDialogWith(window.hwnd(), button);
+        EXPECT_EQ(window.editEntry(dialog), button == IDOK);
+        EXPECT_EQ(dialog.fields.app, "C:\\viewer.exe");
+        EXPECT_EQ(dialog.fields.commands, "TAB");
+    }
+}
+
+// From the mouse the item under the pointer is selected before the owner hears of it.
+TEST_F(WindowTest, AContextMenuRequestSelectsTheItemUnderThePointer) {
+    for (const char* item : {"a", "b", "c"}) window.listBox(tav::control::List1).append(item);
+    window.loadAndShow(SW_SHOWNORMAL);
+    const HWND list = window.control(tav::control::List1);
+    RECT row{};
+    SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    POINT at{row.left + 5, (row.top + row.bottom) / 2};
+    ClientToScreen(list, &at);
+    SendMessageA(window.hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(events.menus, std::vector<std::string>{"List1"});
+    EXPECT_EQ(window.listBox(tav::control::List1).selected(), 1);
+    SendMessageA(window.hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+    EXPECT_EQ(events.menus.size(), 2u);
+}
+
+TEST_F(WindowTest, ADismissedMenuGivesNothing) {
+    window.loadAndShow(SW_SHOWNORMAL);
+    SetTimer(window.hwnd(), 8, 300, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+        KillTimer(hwnd, id);
+        EndMenu();
+    });
+    const std::vector<MenuItem> items{{"&Edit...", true}, {"De&lete", false}};
+    EXPECT_EQ(window.showMenu(items), std::nullopt);
+}
+
+// A save replaces the file by a rename: the folder's watch tells of that too.
+TEST_F(WindowTest, TheFileWatchTellsOfAFileWrittenOrReplaced) {
+    char temp[MAX_PATH]{};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string{temp} + "tavrolin-watch-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string file = folder + "\\autostart.cfg";
+    const auto write = [](const std::string& path, const char* text) {
+        const HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(out, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+        CloseHandle(out);
+    };
+    write(file, "a\r\n");
+    window.watchFile(file);
+    const std::vector<std::function<void()>> changes{
+        [&] { write(file, "b\r\n"); },
+        [&] {
+            write(folder + "\\new", "c\r\n");
+            MoveFileExA((folder + "\\new").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
+        },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        for (int round = 0; round < 10; ++round) {
+            window.waitForEvents(std::chrono::milliseconds{20});
+            window.pumpEvents();
+        }
+        events.fileChanges = 0;
+        changes[i]();
+        for (int round = 0; round < 250 && events.fileChanges == 0; ++round) {
+            window.waitForEvents(std::chrono::milliseconds{20});
+            window.pumpEvents();
+        }
+        EXPECT_GT(events.fileChanges, 0) << i;
+    }
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ TEST(CheckLaunchList, ReportsEachEntryThatWillNotDoWhatItSaysInTheLogsWords) {
          "Line 2:  will not open: Error 2 (the file is not found)\n"
          "Line 3: the commands are not typed: an entry with more than one \"|\" is launched with no commands\n"
          "3 of 3 entries have problems\n"},
+        {"turned-off entries are left out, also from the count", "#/gone\r\n/bin/a\r\n# /gone,0|ENTR\r\n",
+         [](FakeDesktop& d) { d.checkResults = {{"/bin/a", 42}}; }, 0, "0 of 1 entries have problems\n"},
         {"line numbers count every line, lone CR and LF ends included", "\r\n/bin/a\n\r/gone\r\r\n/gone\r\n",
          [](FakeDesktop& d) { d.checkResults = {{"/gone", 3}}; }, 1,
          "Line 4: /gone will not open: Error 3 (the path is not found)\n"

@@ -165,6 +165,35 @@ TEST_F(LaunchRunsTest, LaunchSelectedWithNothingSelectedDoesNothing) {
     EXPECT_THAT(window.messages, IsEmpty());
 }
 
+// A turned-off entry is not launched: no log line, no pause, by any run.
+TEST_F(LaunchRunsTest, TurnedOffEntriesArePassedOverWithoutALogLineOrAPause) {
+    struct Case {
+        std::string name;
+        void (*run)(Running&);
+        std::vector<TimedOpen> opened;
+        int duration;
+    };
+    const std::vector<Case> cases{
+        {"Launch All", [](Running& r) { r.runs.LaunchAll(); }, {{"a", 0}, {"c", 1000}}, 2000},
+        {"the automatic mode", [](Running& r) { r.runs.RunAutoMode(); }, {{"a", 0}, {"c", 1000}}, 2000},
+        {"Launch Selected on a turned-off entry",
+         [](Running& r) {
+             r.entries().selection = 1;
+             r.runs.LaunchSelected();
+         },
+         {}, 0},
+    };
+    for (const Case& c : cases) {
+        Running run;
+        run.entries().items = {"a", "#b", "c", "# d,0|TAB"};
+        c.run(run);
+        EXPECT_EQ(run.opens(), c.opened) << c.name;
+        EXPECT_EQ(run.log().size(), c.opened.size()) << c.name;
+        EXPECT_EQ(run.elapsed(), c.duration) << c.name;
+        EXPECT_THAT(run.desktop.keys, IsEmpty()) << c.name;
+    }
+}
+
 TEST(IsAutoMode, MatchesMinusAutoAloneInAnyLetterCase) {
     const test::FixedLocale locale;
     struct Case {

@@ -4,21 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "fake_desktop.h"
-#include "fake_window.h"
-#include "ui/main_window_design.h"
+#include "form_fixture.h"
 
 namespace tav {
 namespace {
 
 using test::FakeDesktop;
 using test::FakeWindow;
+using test::FormOnItsOwnClock;
+using test::kBackup;
+using test::kListFile;
 using test::MemoryFileSystem;
+using test::typeInputs;
 using test::VirtualClock;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
@@ -26,26 +29,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using Op = MemoryFileSystem::Op;
-
-const std::string kListFile = "/opt/tavrolin/autostart.cfg";
-const std::string kBackup = "/opt/tavrolin/autostart.bak";
-
-// What "Add" and "Test" read: the application, the delay and the commands.
-void typeInputs(FakeWindow& window, const std::string& app, const std::string& delay, const std::string& commands) {
-    window.text(tav::control::txtApp).value = app;
-    window.text(tav::control::txtDelay).value = delay;
-    window.text(tav::control::txtCommands).value = commands;
-}
-
-// The window, its desktop and the form on a clock of their own.
-struct FormOnItsOwnClock {
-    FormOnItsOwnClock() { window.events = &form; }
-
-    VirtualClock clock;
-    FakeWindow window{clock};
-    FakeDesktop desktop{clock};
-    Form1 form{window, desktop};
-};
 
 class Form1Test : public ::testing::Test, protected FormOnItsOwnClock {
 protected:
@@ -118,6 +101,10 @@ TEST_F(Form1Test, AUsersFolderThatCannotBeMadeIsShownOnceAndTheWindowStartsEmpty
     EXPECT_THAT(window.list(tav::control::List1).items, IsEmpty());
     EXPECT_THAT(files.files, IsEmpty());
     EXPECT_FALSE(window.isClosed());
+
+    // Its save still goes to the list file there.
+    form.click(tav::control::Command4);
+    EXPECT_TRUE(files.files.contains(desktop.userFolder + "/autostart.cfg"));
 }
 
 TEST_F(Form1Test, StartUpLoadsTheListInOrderWithNothingSelected) {
@@ -343,13 +330,40 @@ TEST(Form1AutomaticMode, NotifiesOnceAfterAFailedRunUnlessNotifyIsZero) {
     }
 }
 
-TEST_F(Form1Test, TheWindowModeNeverNotifies) {
-    files.files[kListFile] = "a\r\n";
-    desktop.shellResults = {{"a", 2}};
-    form.load();
-    form.click("Command1");
-    EXPECT_TRUE(window.closed);
-    EXPECT_THAT(desktop.notifications, IsEmpty());
+// The window's log goes with a window that a run closed: its failures are told as -auto's are.
+TEST(Form1WindowRun, NotifiesOnceWhenARunWithFailuresClosesTheWindow) {
+    struct Case {
+        std::string name;
+        std::string listFile;
+        std::map<std::string, std::int32_t> shellResults;
+        int exitAfterLaunch;
+        std::string settings;
+        std::vector<std::pair<std::string, std::string>> notifications;
+    };
+    const std::string keepOpen = "To keep the log window open after a run, uncheck \"Exit After Launch\".";
+    const std::vector<Case> cases{
+        {"a failure, Exit After Launch", "a\r\nb\r\n", {{"a", 2}}, 1, "",
+         {{"Tavrolin: 1 of 2 entries did not start", "Launching a with no commands... Error 2\n" + keepOpen}}},
+        {"a failure, the window kept open", "a\r\nb\r\n", {{"a", 2}}, 0, "", {}},
+        {"no failure", "a\r\nb\r\n", {}, 1, "", {}},
+        {"Notify=0", "a\r\n", {{"a", 2}}, 1, "Notify=0\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        FormOnItsOwnClock run;
+        run.desktop.fileSystem.files[kListFile] = c.listFile;
+        if (!c.settings.empty()) run.desktop.fileSystem.files[test::kSettingsFile] = c.settings;
+        run.desktop.shellResults = c.shellResults;
+        run.form.load();
+        // A failing Test before the run is no part of it.
+        typeInputs(run.window, "a", "600", "");
+        run.form.click(tav::control::Command6);
+        run.window.check(tav::control::Check2).state = c.exitAfterLaunch;
+
+        run.form.click(tav::control::Command1);
+
+        EXPECT_EQ(run.window.closed, c.exitAfterLaunch == 1) << c.name;
+        EXPECT_EQ(run.desktop.notifications, c.notifications) << c.name;
+    }
 }
 
 TEST_F(Form1Test, TheWindowModeNeverCountsAsAnAutomaticSuccess) {

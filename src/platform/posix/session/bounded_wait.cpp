@@ -18,9 +18,14 @@ std::function<bool()>& windowEventPump() {
     return pump;
 }
 
+int& windowCloseIgnored() {
+    static int ignoring = 0;
+    return ignoring;
+}
+
 bool windowClosed() {
     const std::function<bool()>& pump = windowEventPump();
-    return pump && pump();
+    return pump && windowCloseIgnored() == 0 && pump();
 }
 
 }  // namespace
@@ -55,5 +60,9 @@ WindowEventPump::WindowEventPump(std::function<bool()> pumpAndTellClosed) {
 }
 
 WindowEventPump::~WindowEventPump() { windowEventPump() = nullptr; }
+
+WindowCloseIgnored::WindowCloseIgnored() { ++windowCloseIgnored(); }
+
+WindowCloseIgnored::~WindowCloseIgnored() { --windowCloseIgnored(); }
 
 }  // namespace tav

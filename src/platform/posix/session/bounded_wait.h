@@ -39,4 +39,14 @@ public:
     WindowEventPump& operator=(const WindowEventPump&) = delete;
 };
 
+// While it lives, the window's close ends no wait: for what is done because the window closed (a
+// run's own close tells of its failures afterwards). Signals still end every wait.
+class WindowCloseIgnored {
+public:
+    WindowCloseIgnored();
+    ~WindowCloseIgnored();
+    WindowCloseIgnored(const WindowCloseIgnored&) = delete;
+    WindowCloseIgnored& operator=(const WindowCloseIgnored&) = delete;
+};
+
 }  // namespace tav
