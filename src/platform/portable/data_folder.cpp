@@ -19,17 +19,30 @@ struct Choice {
 // read-only mounts or root; or, where nothing may be written, from the folder's rights.
 enum class Probe { ByTrying, WritingNothing };
 
+bool holdsList(const ProgramContext& program, const FileSystem& files, const std::string& folder) {
+    return !folder.empty() && files.isFile(joinPath(folder, kListFileName, program.folderSeparator()));
+}
+
 bool canHoldTheFiles(const ProgramContext& program, FileSystem& files, const std::string& folder, Probe probe) {
-    if (files.isFile(joinPath(folder, kListFileName, program.folderSeparator()))) return true;
+    if (holdsList(program, files, folder)) return true;
     return probe == Probe::ByTrying ? files.canCreateFileIn(folder) : files.mayCreateFileIn(folder);
+}
+
+// An installed copy keeps the files in the user's own folder, except a list that an earlier copy
+// kept in the program folder: it stays in use until the user's own folder holds one, so that an
+// update never hides the user's entries.
+bool keepsTheFilesInItsFolder(const ProgramContext& program, FileSystem& files, const std::string& programFolder,
+                              const std::string& userFolder, Probe probe) {
+    const bool installed = files.isFile(joinPath(programFolder, kInstalledMarkerName, program.folderSeparator()));
+    if (installed) return holdsList(program, files, programFolder) && !holdsList(program, files, userFolder);
+    return canHoldTheFiles(program, files, programFolder, probe);
 }
 
 Choice choose(const ProgramContext& program, FileSystem& files, Probe probe) {
     std::string programFolder = program.programFolder();
-    const bool installed = files.isFile(joinPath(programFolder, kInstalledMarkerName, program.folderSeparator()));
-    if (!installed && canHoldTheFiles(program, files, programFolder, probe))
-        return {Home::ProgramFolder, std::move(programFolder)};
     std::string userFolder = program.userDataFolder();
+    if (keepsTheFilesInItsFolder(program, files, programFolder, userFolder, probe))
+        return {Home::ProgramFolder, std::move(programFolder)};
     if (userFolder.empty()) return {Home::Nowhere, std::move(programFolder)};
     return {Home::UserFolder, std::move(userFolder)};
 }

@@ -65,19 +65,29 @@ TEST(DataFolder, IsTheProgramsFolderWhenItCanHoldTheFilesOtherwiseTheUsersOwnMad
 }
 
 // The setup's mark beside the program: the user's own folder, whatever the program's folder allows
-// or holds (Program Files is writable under Wine and with a loose ACL).
-TEST(DataFolder, IsTheUsersOwnBesideTheInstalledMarkWhateverTheProgramsFolderAllows) {
-    for (const bool holdsList : {false, true}) {
+// (Program Files is writable under Wine and with a loose ACL); only a list an earlier copy kept there
+// stays in use until the user's own folder holds one, so that an update hides no entries.
+TEST(DataFolder, IsTheUsersOwnBesideTheInstalledMarkUnlessOnlyTheProgramsFolderHoldsAList) {
+    struct Case {
+        bool programFolderHoldsList;
+        bool userFolderHoldsList;
+        bool programFolderChosen;
+    };
+    for (const Case c : {Case{false, false, false}, Case{false, true, false}, Case{true, false, true},
+                         Case{true, true, false}}) {
         VirtualClock clock;
         FakeDesktop desktop{clock};
         desktop.folder = "C:\\Program Files\\Tavrolin";
         desktop.separator = '\\';
         desktop.userFolder = "C:\\Users\\u\\AppData\\Roaming\\Tavrolin";
         desktop.fileSystem.files[desktop.folder + "\\Tavrolin.installed"] = "Installed by the Tavrolin setup\r\n";
-        if (holdsList) desktop.fileSystem.files[desktop.folder + "\\autostart.cfg"] = "a\r\n";
+        if (c.programFolderHoldsList) desktop.fileSystem.files[desktop.folder + "\\autostart.cfg"] = "a\r\n";
+        if (c.userFolderHoldsList) desktop.fileSystem.files[desktop.userFolder + "\\autostart.cfg"] = "b\r\n";
 
-        EXPECT_EQ(chooseDataFolder(desktop, desktop.fileSystem), desktop.userFolder) << holdsList;
-        EXPECT_EQ(openDataFolder(desktop, desktop.fileSystem).value(), desktop.userFolder) << holdsList;
+        const std::string expected = c.programFolderChosen ? desktop.folder : desktop.userFolder;
+        const std::string label = std::to_string(c.programFolderHoldsList) + std::to_string(c.userFolderHoldsList);
+        EXPECT_EQ(chooseDataFolder(desktop, desktop.fileSystem), expected) << label;
+        EXPECT_EQ(openDataFolder(desktop, desktop.fileSystem).value(), expected) << label;
     }
 }
 
