@@ -59,7 +59,7 @@ start_desktop() {
   export DISPLAY=":$(head -n1 "$fd_file")"
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; do sleep 0.05; done
 }
 
 # Whether anyone holds display N: its lock file, its socket file or its abstract socket.

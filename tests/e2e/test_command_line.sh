@@ -264,7 +264,7 @@ done
 # Nor GLib, for a program started without a bus to ask for its scope.
 glib=$(env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$folder" initialised_by -auto | grep 'libg[a-z]*-2\.0' || true)
 [ -z "$glib" ] || fail "tavrolin -auto of a program initialised $glib"
-DISPLAY='' WAYLAND_DISPLAY='' initialised_by | grep -q '/libQt6Widgets\.so' ||
+DISPLAY='' WAYLAND_DISPLAY='' initialised_by | grep '/libQt6Widgets\.so' >/dev/null ||
   fail "the window initialised no Qt, so the loader's record shows nothing"
 echo "ok: -auto, --check and the other switches load no Qt, the window does; -auto of a program no GLib"
 

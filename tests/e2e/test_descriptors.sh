@@ -16,7 +16,7 @@ close_inherited_descriptors() {
 # No descriptor beyond the standard three for the signal pipe: the reason and status 1, never an
 # abort. Not under the sanitizers, whose every check of a pointer makes a pipe of its own.
 folder=$(program_folder)
-if ldd "$folder/tavrolin" | grep -q 'libasan\|libubsan'; then
+if ldd "$folder/tavrolin" | grep 'libasan\|libubsan' >/dev/null; then
   echo "skipped: no descriptor to spare, under the sanitizers"
 else
   status=0

@@ -15,7 +15,7 @@ cpack --config "$TAVROLIN_BUILD/CPackConfig.cmake" -B "$dist" -D CPACK_PACKAGING
 deb=$(echo "$dist"/tavrolin_*_amd64.deb)
 [ -f "$deb" ] || fail "cpack made no tavrolin_<version>_amd64.deb: $(ls "$dist")"
 lintian --fail-on error "$deb" >"$E2E_DIR/lintian.log" 2>&1 || fail "lintian: $(grep '^E:' "$E2E_DIR/lintian.log")"
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on libqt6widgets6"
+dpkg-deb -f "$deb" Depends | grep 'libqt6widgets6' >/dev/null || fail "the package does not depend on libqt6widgets6"
 
 installed_package=false
 restore_machine() {
@@ -92,7 +92,7 @@ run_as_user "$program" -auto >"$E2E_DIR/auto.out" 2>&1 || fail "the first -auto 
 expect_bytes "$data/autostart.cfg" '\r\n'
 [ "$(stat -c %a "$data")" = 700 ] || fail "$data has mode $(stat -c %a "$data"), not 700"
 expect_nothing_beside_program "the first -auto"
-run_as_user "$program" --help | grep -qxF "Files, in $data:" || fail "--help does not name $data"
+run_as_user "$program" --help | grep -xF "Files, in $data:" >/dev/null || fail "--help does not name $data"
 
 # A list there is launched; the entry without a folder is found in the data folder, the current one.
 printf '#!/bin/sh\ntouch "%s"\n' "$home/launched" >"$data/launched.sh"

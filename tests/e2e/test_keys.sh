@@ -55,7 +55,7 @@ folder=$(program_folder)
 } >"$folder/autostart.cfg"
 cap=unlimited
 # The address sanitizer reserves terabytes of address space up front: no cap for its build.
-ldd "$TAVROLIN" | grep -q libasan || cap=2000000
+ldd "$TAVROLIN" | grep libasan >/dev/null || cap=2000000
 (cd "$folder" && ulimit -v $cap && exec ./tavrolin -auto) >"$folder/stdout" 2>"$folder/stderr" &
 PROGRAM_PID=$!
 E2E_PIDS+=("$PROGRAM_PID")

@@ -20,7 +20,7 @@ keep_log "$E2E_DIR/decoy.log"
 in_sway foot -T decoy sh -c "stty raw -echo; exec dd of='$decoy' bs=1 status=none" >"$E2E_DIR/decoy.log" 2>&1 &
 E2E_PIDS+=($!)
 deadline=$((SECONDS + 20))
-until in_sway swaymsg -t get_tree 2>/dev/null | grep -q '"name": "decoy"'; do
+until in_sway swaymsg -t get_tree 2>/dev/null | grep '"name": "decoy"' >/dev/null; do
   [ $SECONDS -lt $deadline ] || fail "the decoy terminal did not map"
   sleep 0.1
 done

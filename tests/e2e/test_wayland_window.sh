@@ -62,7 +62,7 @@ xdisplay=$(cat "$WAYLAND_HOME/display")
 folder=$(program_folder)
 start_window "$folder" DISPLAY="$xdisplay"
 [ "$(view_shell)" = xwayland ] || fail "with Xwayland present the window is not on it: $(cat "$folder/stderr")"
-as_wayland_user DISPLAY="$xdisplay" xwininfo -root -tree | grep -q '"Quellmar Tavrolin"' ||
+as_wayland_user DISPLAY="$xdisplay" xwininfo -root -tree | grep '"Quellmar Tavrolin"' >/dev/null ||
   fail "the Xwayland server has no window 'Quellmar Tavrolin'"
 echo "window: on Xwayland where the session has it"
 stop_sway
@@ -74,7 +74,7 @@ printf 'left=3420\r\ntop=1890\r\n' >"$folder/Tavrolin.cfg"
 start_window "$folder"
 [ "$(view_shell)" = xdg_shell ] || fail "without Xwayland the window is not a native one: $(cat "$folder/stderr")"
 as_wayland_user WAYLAND_DISPLAY="$socket" SWAYSOCK="$(ls "$WAYLAND_RUNTIME"/sway-ipc.* 2>/dev/null | head -n1)" \
-  swaymsg -t get_tree | tr -d '\n ' | grep -q '"app_id":"org.tavrolin.Tavrolin"' ||
+  swaymsg -t get_tree | tr -d '\n ' | grep '"app_id":"org.tavrolin.Tavrolin"' >/dev/null ||
   fail "the native window's app_id is not its desktop entry's name"
 echo "window: native where the session has no Xwayland"
 # A native Wayland window cannot read its place (Qt reports the origin): the stored one stays.

@@ -44,7 +44,7 @@ wait_frame_moved_from() {
 
 start_desktop
 # Qt's logical DPI on X11 is Xft.dpi when set, else 96 whatever the server reports: 15 twips a pixel.
-if xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q 'Xft.dpi'; then fail "Xft.dpi is set on the test server"; fi
+if xprop -root RESOURCE_MANAGER 2>/dev/null | grep 'Xft.dpi' >/dev/null; then fail "Xft.dpi is set on the test server"; fi
 twips_per_pixel=15
 
 # Starts the program in a fresh folder whose settings file holds the given bytes (printf format);

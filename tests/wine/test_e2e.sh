@@ -98,7 +98,7 @@ for list in utf8-mark utf8 ansi; do
   probe check Check2 0
   probe click Command1
   eventually 20 '[ -f "$app/Café/marker.txt" ]' || fail "$(od -c "$work/encoded.cfg" | head -n2): not launched: $(probe list List2)"
-  probe list List2 | grep -q ' OK$' || fail "the launch of $(od -c "$work/encoded.cfg" | head -n2) logged $(probe list List2)"
+  probe list List2 | grep ' OK$' >/dev/null || fail "the launch of $(od -c "$work/encoded.cfg" | head -n2) logged $(probe list List2)"
   probe click Command4
   eventually 10 '[ "$(probe message)" = "List saved!" ]' || fail "no \"List saved!\" box: $(probe message)"
   probe answer

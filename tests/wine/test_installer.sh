@@ -31,7 +31,7 @@ reg_value() { wine_quiet reg query "$1" /v "$2" | tr -d '\r' | sed -n "s/^ *$2 *
 installed() { timeout 60 "$WINE" 'C:\Program Files\Tavrolin\tavrolin.exe' "$@" 2>>"$work/wine.log"; }
 
 # Where only 64-bit Windows programs run, a 32-bit setup would not start.
-"$OBJDUMP" -f "$SETUP" | grep -q 'file format pei-x86-64' || fail "$SETUP is no 64-bit program"
+"$OBJDUMP" -f "$SETUP" | grep 'file format pei-x86-64' >/dev/null || fail "$SETUP is no 64-bit program"
 
 echo "a fresh prefix"
 WINEDLLOVERRIDES='mscoree,mshtml=' wineboot -i >>"$work/wine.log" 2>&1 || { cat "$work/wine.log"; fail "wineboot"; }

@@ -54,7 +54,7 @@ for moment in cfg bak cfg 0.01 cfg 0.03 0.2; do
   start_tavrolin
   if [ -n "$left" ]; then
     eventually 30 'probe message >/dev/null' || fail "nothing said of $left"
-    probe message | grep -qF "did not finish: $win_app\\$left" || fail "the start said: $(probe message)"
+    probe message | grep -F "did not finish: $win_app\\$left" >/dev/null || fail "the start said: $(probe message)"
     probe answer
     said_left=yes
   fi
@@ -70,7 +70,7 @@ cp "$work/list.cfg" "$app/autostart.bak"
 rm -f "$app/autostart.cfg" "$app"/autostart.cfg.*.tavrolin-tmp
 start_tavrolin
 eventually 30 'probe message >/dev/null' || fail "the start said nothing of the missing list"
-probe message | grep -qF "$win_app\\autostart.cfg is missing; its backup $win_app\\autostart.bak" ||
+probe message | grep -F "$win_app\\autostart.cfg is missing; its backup $win_app\\autostart.bak" >/dev/null ||
   fail "the start said: $(probe message)"
 probe answer
 eventually 30 window_shown || fail "the window did not appear"
