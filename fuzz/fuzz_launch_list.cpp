@@ -34,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.items = entries;
     FUZZ_CHECK(SaveLaunchList(files, kLocale, kListFile, list).ok());
     FUZZ_CHECK(files.files[backupPathFor(kListFile)] == original);
-    // A byte-order mark is no part of an entry, and the save keeps it.
-    const std::string mark = original.starts_with("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : "";
-    FUZZ_CHECK(files.files[kListFile] == mark + joinLines(entries));
+    // A byte-order mark is no part of an entry, and the save keeps it; a first entry that begins
+    // with the mark's bytes is written after a mark of the file's own.
+    const std::string joined = joinLines(entries);
+    const bool marked = original.starts_with("\xEF\xBB\xBF") || joined.starts_with("\xEF\xBB\xBF");
+    FUZZ_CHECK(files.files[kListFile] == (marked ? "\xEF\xBB\xBF" : "") + joined);
     FUZZ_CHECK(load(files) == entries);
     return 0;
 }

@@ -49,9 +49,12 @@ ListText listTextOf(std::string_view bytes, const Locale& locale) {
     return read;
 }
 
+// A first entry that itself begins with the mark's bytes gets a mark before it, or the next read
+// would take its first character for the file's mark.
 std::string fileBytesOf(std::string_view text, ListEncoding encoding, const Locale& locale) {
-    std::string bytes{encoding.mark ? kByteOrderMark : std::string_view{}};
-    return bytes.append(encoding.utf8 ? locale.toUtf8(text) : std::string{text});
+    std::string payload = encoding.utf8 ? locale.toUtf8(text) : std::string{text};
+    const bool mark = encoding.mark || payload.starts_with(kByteOrderMark);
+    return std::string{mark ? kByteOrderMark : std::string_view{}}.append(payload);
 }
 
 // As the list file stands now; a file that cannot be read is the code page's (its save fails anyway).

@@ -342,6 +342,19 @@ TEST_F(LaunchListFileTest, AListIsReadInItsEncodingAndWrittenBackAsItWasRead) {
     }
 }
 
+// A first entry that itself begins with the mark's bytes (after an empty line, in a file without a
+// mark) is written after a mark of the file's own, so that the next read keeps them in the entry.
+TEST_F(LaunchListFileTest, AFirstEntryBeginningWithTheMarksBytesKeepsThemThroughASave) {
+    const std::string entry = "\xEF\xBB\xBF" "a.exe";
+    files.files = {{kListFile, "\r\n" + entry + "\r\n"}};
+    ASSERT_TRUE(load().ok());
+    ASSERT_EQ(list.items, std::vector<std::string>{entry});
+    ASSERT_TRUE(save().ok());
+    list.items.clear();
+    ASSERT_TRUE(load().ok());
+    EXPECT_EQ(list.items, std::vector<std::string>{entry});
+}
+
 // An entry added to a UTF-8 list is written in UTF-8 with the rest; one added to an ASCII list in
 // the code page, as the program always wrote it.
 TEST_F(LaunchListFileTest, AnAddedEntryIsWrittenInTheEncodingOfItsList) {
