@@ -21,15 +21,7 @@ start_on() {
   id=$(wait_window "Quellmar Tavrolin")
 }
 
-# The close button at the right of openbox's title bar, above the client area.
-click_close_button() {
-  local geometry x y width
-  geometry=$(xwininfo -id "$1")
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  width=$(awk '/Width:/ {print $2}' <<<"$geometry")
-  xdotool mousemove $((x + width - 8)) $((y - 10)) click 1
-}
+source "$E2E_LIB/close_button.sh"
 
 # Presses keys in the window's launch list, which has the focus at start.
 keys_in_list() { xdotool windowactivate --sync "$id" 2>/dev/null || true; xdotool key --clearmodifiers "$@"; }

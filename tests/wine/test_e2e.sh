@@ -21,6 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/wine_lib.sh"
+source "$(dirname "$0")/../e2e/close_button.sh"
 
 start_tavrolin() {
   "$WINE" "$app/tavrolin.exe" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" &
@@ -127,6 +128,17 @@ eventually 5 '[ "$(probe place)" = "200 150" ]'
 probe endsession
 grep -q "^left=$((200 * 15))\$" <(tr -d '\r' <"$app/Tavrolin.cfg") || fail "after log-off: $(cat "$app/Tavrolin.cfg")"
 wait_ended
+
+echo "the window manager's close while \"List saved!\" is open: the box closes, the program ends, the place is stored"
+start_tavrolin
+wait_window
+probe move 210 160
+eventually 5 '[ "$(probe place)" = "210 160" ]' || fail "the window did not move: $(probe place)"
+probe click Command4
+eventually 10 '[ "$(probe message)" = "List saved!" ]' || fail "no \"List saved!\" box: $(probe message)"
+click_close_button "$(xdotool search --onlyvisible --name '^Quellmar Tavrolin$' | head -n1)"
+wait_ended
+grep -q "^left=$((210 * 15))\$" <(tr -d '\r' <"$app/Tavrolin.cfg") || fail "after the close: $(cat "$app/Tavrolin.cfg")"
 
 echo "-auto: launches the list and ends without ever showing the window"
 rm -f "$app/marker.txt"

@@ -17,6 +17,7 @@
 #include "platform/win32/entry_dialog.h"
 #include "platform/win32/file_dialog.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/modal_close.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/screen_reader_names.h"
 #include "platform/win32/system_error.h"
@@ -353,11 +354,13 @@ bool Win32Window::placeMeetsAScreen(TwipPoint place) const {
 }
 
 void Win32Window::messageBox(const std::string& text) {
+    const ModalOwnerKeptClosable closable{window_.get()};
     showMessageBox(window_.get(), text, appTitle_, MB_OK);
 }
 
 bool Win32Window::askYesNo(const std::string& text) {
     if (closeRequested_) return false;
+    const ModalOwnerKeptClosable closable{window_.get()};
     return showMessageBox(window_.get(), text, appTitle_, MB_YESNO) == IDYES && !closeRequested_;
 }
 
@@ -379,10 +382,12 @@ std::optional<int> Win32Window::showMenu(std::span<const MenuItem> items) {
 
 bool Win32Window::editEntry(EntryDialog& dialog) {
     if (closeRequested_ || !window_) return false;
+    const ModalOwnerKeptClosable closable{window_.get()};
     return runEntryDialog(window_.get(), instance_, appTitle_, dialog) && !closeRequested_;
 }
 
 std::int32_t Win32Window::showFileDialog(FileDialogKind kind, OpenFileName& record) {
+    const ModalOwnerKeptClosable closable{window_.get()};
     return win32::showFileDialog(kind, record);
 }
 

@@ -436,7 +436,32 @@ TEST_F(WindowTest, ACloseDuringTheLoadNeverShowsTheWindowAndEndsTheLoop) {
     window.runUntilClosed();  // returns: the window is gone
 }
 
-// Every way a window closes runs the close request once, destroys the window and ends the loop.
+bool boxLeftOpen = false;
+
+// Opens a box of the window's, the close (WM_CLOSE or SC_CLOSE as the timer's id) posted to the
+// window once it is up. Had the close left the box open, a later timer ends it rather than hang.
+void closedWhileOpen(Win32Window& w, UINT message, const std::function<void()>& open) {
+    SetTimer(w.hwnd(), message, 300, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+        KillTimer(hwnd, id);
+        if (id == WM_CLOSE) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        else PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    boxLeftOpen = false;
+    const UINT_PTR rescue = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) {
+        boxLeftOpen = true;
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND box, LPARAM) { return DestroyWindow(box); }, 0);
+    });
+    open();
+    KillTimer(nullptr, rescue);
+}
+
+EntryDialog anEntryDialog() {
+    return {"Edit Entry", {"Application to Launch", "Delay", "Commands (comma separated)"},
+            {"C:\\viewer.exe", "600", "TAB"}, 5, [](const EntryFields&) { return std::optional<std::string>{}; }, {}};
+}
+
+// Every way a window closes runs the close request once, destroys the window and ends the loop;
+// a box or dialog open at the user's close is closed with it.
 TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
     // The title bar, Alt+F4 and the system menu are the user's: the owner hears of it first.
     struct Way {
@@ -453,6 +478,26 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
              PostMessageA(w.hwnd(), WM_CLOSE, 0, 0);
          }, 0},
         {"by the program, twice", [](Win32Window& w) { w.close(); w.close(); }, 0},
+        {"title bar, a message box open", [](Win32Window& w) {
+             closedWhileOpen(w, WM_CLOSE, [&] { w.messageBox("List saved!"); });
+         }, 1},
+        {"window manager, a message box open", [](Win32Window& w) {
+             closedWhileOpen(w, WM_SYSCOMMAND, [&] { w.messageBox("List saved!"); });
+         }, 1},
+        {"title bar, the question open", [](Win32Window& w) {
+             closedWhileOpen(w, WM_CLOSE, [&] { EXPECT_FALSE(w.askYesNo("Save the changes to the launch list?")); });
+         }, 1},
+        {"window manager, the entry dialog open", [](Win32Window& w) {
+             EntryDialog dialog = anEntryDialog();
+             closedWhileOpen(w, WM_SYSCOMMAND, [&] { EXPECT_FALSE(w.editEntry(dialog)); });
+         }, 1},
+        {"window manager, the file dialog open", [](Win32Window& w) {
+             OpenFileName record;
+             record.hwndOwner = w.handle();
+             record.lpstrFile = std::string(1024, '\0');
+             record.nMaxFile = 1024;
+             closedWhileOpen(w, WM_SYSCOMMAND, [&] { EXPECT_EQ(w.showFileDialog(FileDialogKind::Open, record), 0); });
+         }, 1},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -469,6 +514,7 @@ TEST_F(WindowTest, EveryCloseRunsTheCloseRequestOnceAndEndsTheLoop) {
             EXPECT_EQ(recorded.closeRequestsAtUserClose, 0);
         }
         EXPECT_TRUE(recorded.windowAliveAtClose);
+        EXPECT_FALSE(boxLeftOpen);
         EXPECT_TRUE(subject.isClosed());
         EXPECT_EQ(subject.hwnd(), nullptr);
         MSG message;
@@ -601,11 +647,33 @@ TEST_F(WindowTest, TheQuestionBoxGivesYesAndNo) {
     EXPECT_FALSE(window.askYesNo("Save the changes to the launch list?"));
 }
 
+// The window stays enabled under a box, for the window manager's close: the user's input to it
+// is dropped while the box is open, and reaches it again once the box is answered.
+TEST_F(WindowTest, InputToTheWindowWhileABoxIsOpenStartsNothing) {
+    window.listBox(tav::control::List1).append("a");
+    window.loadAndShow(SW_SHOWNORMAL);
+    const auto postInput = [&] {
+        const HWND button = window.control(tav::control::Command4);
+        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        PostMessageA(window.control(tav::control::List1), WM_KEYDOWN, VK_DELETE, 0);
+    };
+    postInput();
+    answerDialogWith(window.hwnd(), IDOK);
+    window.messageBox("List saved!");
+    EXPECT_TRUE(IsWindowEnabled(window.hwnd()));
+    EXPECT_TRUE(events.clicks.empty());
+    EXPECT_TRUE(events.deletes.empty());
+    postInput();
+    window.pumpEvents();
+    EXPECT_EQ(events.clicks, std::vector<std::string>{"Command4"});
+    EXPECT_EQ(events.deletes, std::vector<std::string>{"List1"});
+}
+
 TEST_F(WindowTest, TheEntryDialogGivesTheFieldsOnOkAndNothingOnCancel) {
     window.loadAndShow(SW_SHOWNORMAL);
     for (const WPARAM button : {WPARAM{IDOK}, WPARAM{IDCANCEL}}) {
-        EntryDialog dialog{"Edit Entry", {"Application to Launch", "Delay", "Commands (comma separated)"},
-                           {"C:\\viewer.exe", "600", "TAB"}, 5, [](const EntryFields&) { return std::optional<std::string>{}; }, {}};
+        EntryDialog dialog = anEntryDialog();
         answerDialogWith(window.hwnd(), button);
         EXPECT_EQ(window.editEntry(dialog), button == IDOK);
         EXPECT_EQ(dialog.fields.app, "C:\\viewer.exe");
