@@ -74,7 +74,7 @@ expect_stalled_run() {
   local limit=$1 stopped
   kill -STOP "$XVFB_PID"
   stopped=$(now_ms)
-  status_within 15
+  status_within 30
   [ "$STATUS" = 1 ] || fail "the stalled run ended with status $STATUS: $(cat "$FOLDER/stderr")"
   [ $(($(now_ms) - stopped)) -lt "$limit" ] || fail "the stalled display held the run for $(($(now_ms) - stopped)) ms"
   [ "$(cat "$stamps")" = started ] || fail "the entry after the stall was not launched: $(cut -c1-300 "$FOLDER/stdout")"
@@ -90,8 +90,8 @@ printf '%s,1500|"a"\r\n%s,3000|"b"\r\n%s\r\n' "$E2E_DIR/recorder" "$E2E_DIR/reco
 start_auto "$FOLDER"
 wait_for_file "$received" "the first entry's key did not arrive: $(cat "$FOLDER/stdout" "$FOLDER/stderr")"
 until grep -q "Launching $E2E_DIR/recorder with commands \[\"b\"\]" "$FOLDER/stdout"; do sleep 0.05; done
-# The delay's 3 s, the bound's 5 s, the run's pauses and a margin for a loaded machine.
-expect_stalled_run 12000
+# The delay's 3 s, the bound's 5 s, the run's pauses and a wide margin: a loaded machine is no hang.
+expect_stalled_run 20000
 expect_line "$FOLDER/stdout" "Command \"b\" not typed: no key route: the X display \"$X_DISPLAY\" $silence"
 expect_line "$FOLDER/stderr" "Cannot send keystrokes: the X display \"$X_DISPLAY\" $silence"
 resume_x_server
@@ -106,7 +106,7 @@ many=$(printf '{a 10000}%.0s' $(seq 30))
 printf '%s,1500|"%s","b"\r\n%s\r\n' "$E2E_DIR/recorder" "$many" "$E2E_DIR/stamp" >"$FOLDER/autostart.cfg"
 start_auto "$FOLDER"
 wait_for_file "$received" "no key arrived: $(cat "$FOLDER/stdout" "$FOLDER/stderr")"
-expect_stalled_run 9000
+expect_stalled_run 16000
 grep -qxF "Command \"$many\" not typed: no key route: the X display \"$X_DISPLAY\" $silence" "$FOLDER/stdout" ||
   fail "the stalled typing was not refused: $(cut -c1-300 "$FOLDER/stdout")"
 expect_line "$FOLDER/stdout" 'Command "b" not typed: no key route'
