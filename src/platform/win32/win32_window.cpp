@@ -177,8 +177,6 @@ void Win32Window::createControl(const ControlDesign& design) {
     switch (design.kind) {
     case ControlKind::List:
         lists_.emplace(name, Win32ListBox{hwnd});
-        // The common controls' drag list: its items are dragged with the mouse, the owner told.
-        if (design.itemsMovable && MakeDragList(hwnd)) dragListMessage_ = RegisterWindowMessageA(DRAGLISTMSGSTRING);
         break;
     case ControlKind::TextBox:
         // 0 lifts the control's own default limit.
@@ -244,12 +242,22 @@ void Win32Window::loadAndShow(int showCommand) {
     setListRedraw(false);
     if (events_) events_->load();
     if (!window_) return;
+    makeDragLists();
     setListRedraw(true);
     if (closeRequested_) return;
     ShowWindow(window_.get(), showCommand);
     UpdateWindow(window_.get());
     restoreFocus();
     nameForScreenReaders();
+}
+
+// The common controls' drag list: its items are dragged with the mouse, the owner told. Made once
+// the list file is loaded, as Wine's drag list slows the adding of each item many times over.
+void Win32Window::makeDragLists() {
+    for (const Control& control : controls_) {
+        if (control.design->kind == ControlKind::List && control.design->itemsMovable && MakeDragList(control.hwnd))
+            dragListMessage_ = RegisterWindowMessageA(DRAGLISTMSGSTRING);
+    }
 }
 
 // After the first paint, so as not to hold it up; a window never shown needs no names.

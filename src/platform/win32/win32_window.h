@@ -89,6 +89,7 @@ private:
     void onActivate(WPARAM wParam);
     void restoreFocus();
     void setListRedraw(bool redraw);
+    void makeDragLists();
     void nameForScreenReaders();
     void waitForInput(DWORD milliseconds);
     const Control* findControl(HWND hwnd) const;
