@@ -1,8 +1,5 @@
 // The program's side of the GLib module: each of its services, loading the module at the first call.
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 #include "app/glib_module.h"
 #include "app/module_folders.h"
@@ -15,6 +12,7 @@
 #include "platform/posix/login/start_at_login.h"
 #include "platform/posix/notification.h"
 #include "platform/posix/program_module.h"
+#include "platform/posix/session/session_bus_place.h"
 
 namespace tav {
 
@@ -43,14 +41,6 @@ bool servicesOrSaid() {
         said = true;
     }
     return false;
-}
-
-// Whether the session has a bus to ask, without GLib: the scope needs one.
-bool sessionBusNamed() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info{};
-    return runtime && *runtime && ::stat((std::string{runtime} + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 }  // namespace

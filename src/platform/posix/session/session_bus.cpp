@@ -1,9 +1,9 @@
 #include "platform/posix/session/session_bus.h"
 
 #include "platform/posix/session/bounded_bus.h"
+#include "platform/posix/session/session_bus_place.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace tav {
 
@@ -11,12 +11,9 @@ std::string describe(const GError* error) { return error && error->message ? err
 
 std::optional<std::string> sessionBusAddress() {
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return std::nullopt;
-    const std::filesystem::path socket = std::filesystem::path{runtime} / "bus";
-    std::error_code error;
-    if (!std::filesystem::is_socket(socket, error)) return std::nullopt;
-    const TextPtr escaped{g_dbus_address_escape_value(socket.c_str())};
+    const std::optional<std::string> socket = runtimeBusSocket();
+    if (!socket) return std::nullopt;
+    const TextPtr escaped{g_dbus_address_escape_value(socket->c_str())};
     return std::string{"unix:path="} + escaped.get();
 }
 
