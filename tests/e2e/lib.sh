@@ -23,18 +23,54 @@ trap e2e_cleanup EXIT
 E2E_LOGS=$E2E_DIR/logs
 keep_log() { printf '%s\n' "$@" >>"$E2E_LOGS"; }
 
-# Why a test failed, then the end of every log it kept: what the servers said is often the reason.
-fail() {
-  echo "FAIL: $*" >&2
+# The end of every log the test kept: what the servers said is often the reason it failed.
+show_logs() {
   local log
-  [ -s "$E2E_LOGS" ] || exit 1
+  [ -s "$E2E_LOGS" ] || return 0
   while IFS= read -r log; do
     [ -s "$log" ] || continue
     echo "--- the last lines of $log:" >&2
     tail -n 20 "$log" >&2
   done <"$E2E_LOGS"
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  show_logs
   exit 1
 }
+
+# The processes started by process TOP, their own children included, but for those of process
+# SKIP and SKIP itself: a line each, "pid seconds-running command".
+descendants_of() {
+  ps -e -o pid=,ppid=,etimes=,args= | awk -v top="$1" -v skip="$2" '
+    { parent[$1] = $2; line[$1] = $0; order[NR] = $1 }
+    END {
+      for (i = 1; i <= NR; i++) {
+        for (p = order[i]; p != "" && p > 1 && p != top && p != skip; p = parent[p]) {}
+        if (p == top && order[i] != top) { $0 = line[order[i]]; $2 = ""; print }
+      }
+    }'
+}
+
+# A test that hangs says where, before the limit CTest puts on it (E2E_TIME_LIMIT seconds) ends
+# it without a word: the commands it still waits on and its logs; then those commands are ended,
+# so that the test fails and its own clean-up runs.
+start_hang_watch() {
+  (
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    sleep "${E2E_TIME_LIMIT:-270}" &
+    sleeper=$!
+    wait "$sleeper" || exit 0
+    echo "FAIL: still running after ${E2E_TIME_LIMIT:-270}s; its commands:" >&2
+    descendants_of "$$" "$BASHPID" >&2
+    show_logs
+    descendants_of "$$" "$BASHPID" | awk '{print $1}' | xargs -r kill -TERM 2>/dev/null
+    kill -TERM "$$"
+  ) &
+  E2E_PIDS+=($!)
+}
+start_hang_watch
 
 # Starts Xvfb on a display of its own and openbox on it; exports DISPLAY. Xvfb binds the first
 # display whose sockets it can have (-displayfd), whatever else holds one; one that ends before it
@@ -59,7 +95,11 @@ start_desktop() {
   export DISPLAY=":$(head -n1 "$fd_file")"
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; do sleep 0.05; done
+  local deadline=$((SECONDS + 30))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "openbox did not start on $DISPLAY"
+    sleep 0.05
+  done
 }
 
 # Whether anyone holds display N: its lock file, its socket file or its abstract socket.
