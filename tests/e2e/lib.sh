@@ -53,16 +53,18 @@ descendants_of() {
     }'
 }
 
-# A test that hangs says where, before the limit CTest puts on it (E2E_TIME_LIMIT seconds) ends
-# it without a word: the commands it still waits on and its logs; then those commands are ended,
-# so that the test fails and its own clean-up runs.
+# A test that hangs says where, before the limit CTest puts on it ends it without a word: after
+# E2E_TIME_LIMIT seconds (set beside that limit; no watch without it, as in the benchmarks), the
+# commands it still waits on and its logs; then those commands are ended, so that the test fails
+# and its own clean-up runs.
 start_hang_watch() {
+  [ -n "${E2E_TIME_LIMIT:-}" ] || return 0
   (
     trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-    sleep "${E2E_TIME_LIMIT:-270}" &
+    sleep "$E2E_TIME_LIMIT" &
     sleeper=$!
     wait "$sleeper" || exit 0
-    echo "FAIL: still running after ${E2E_TIME_LIMIT:-270}s; its commands:" >&2
+    echo "FAIL: still running after ${E2E_TIME_LIMIT}s; its commands:" >&2
     descendants_of "$$" "$BASHPID" >&2
     show_logs
     descendants_of "$$" "$BASHPID" | awk '{print $1}' | xargs -r kill -TERM 2>/dev/null
