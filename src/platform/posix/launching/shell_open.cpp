@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <variant>
 
 #include "platform/desktop.h"
 #include "platform/posix/launching/default_application.h"
@@ -51,16 +52,22 @@ std::optional<std::string> lookUpBareName(const std::string& name) {
     return std::nullopt;
 }
 
+enum class Contents { Program, Other };
+
 // Only an ELF binary or a "#!" script is started directly: anything else with the execute bit (a
 // document on a FAT or SMB mount) must never be read as shell commands. A file that may be run but
-// not read is left to exec, which refuses it without any fallback.
-bool startsLikeAProgram(const std::string& path) {
+// not read is left to exec, which refuses it without any fallback. One that cannot be opened for
+// another reason (no descriptor left) cannot be told apart: its errno, never a guess.
+std::variant<Contents, int> contentsOf(const std::string& path) {
     const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (!file.valid()) return errno == EACCES;
+    if (!file.valid()) {
+        if (errno == EACCES) return Contents::Program;
+        return errno;
+    }
     std::array<char, 4> header{};
     const ssize_t got = ::read(file.get(), header.data(), header.size());
-    if (got >= 4 && std::memcmp(header.data(), "\x7f" "ELF", 4) == 0) return true;
-    return got >= 2 && header[0] == '#' && header[1] == '!';
+    if (got >= 4 && std::memcmp(header.data(), "\x7f" "ELF", 4) == 0) return Contents::Program;
+    return got >= 2 && header[0] == '#' && header[1] == '!' ? Contents::Program : Contents::Other;
 }
 
 std::int32_t codeForMissing(const std::string& path, int error) {
@@ -75,11 +82,15 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-ShellTarget::Way wayToOpen(const std::string& path, const struct stat& info) {
-    if (!S_ISREG(info.st_mode)) return ShellTarget::Way::DefaultApplication;
-    if (path.ends_with(".desktop")) return ShellTarget::Way::DesktopEntry;
-    if (::access(path.c_str(), X_OK) == 0 && startsLikeAProgram(path)) return ShellTarget::Way::Program;
-    return ShellTarget::Way::DefaultApplication;
+ShellTarget targetOf(std::string path, const struct stat& info, std::string folder) {
+    using Way = ShellTarget::Way;
+    if (!S_ISREG(info.st_mode)) return {Way::DefaultApplication, std::move(path), std::move(folder)};
+    if (path.ends_with(".desktop")) return {Way::DesktopEntry, std::move(path), std::move(folder)};
+    if (::access(path.c_str(), X_OK) != 0) return {Way::DefaultApplication, std::move(path), std::move(folder)};
+    const auto contents = contentsOf(path);
+    if (const int* error = std::get_if<int>(&contents)) return {Way::Refused, std::move(path), {}, shell_code::fromErrno(*error)};
+    const Way way = std::get<Contents>(contents) == Contents::Program ? Way::Program : Way::DefaultApplication;
+    return {way, std::move(path), std::move(folder)};
 }
 
 std::int32_t startProgram(const std::string& path, const std::string& folder, std::span<const std::string> environment,
@@ -99,7 +110,7 @@ ShellTarget shellTargetOf(const std::string& file, const std::string& workingFol
     // A working folder that is none (the host part of a URL) leaves the child in ours.
     std::string folder = isFolder(workingFolder) ? workingFolder : std::string{};
 
-    if (const auto info = statusOf(path)) return {wayToOpen(path, *info), absolutePath(path), std::move(folder)};
+    if (const auto info = statusOf(path)) return targetOf(absolutePath(path), *info, std::move(folder));
     const int error = errno;
     if (hasUriScheme(file)) return {ShellTarget::Way::Uri, file, std::move(folder)};
     return {ShellTarget::Way::Refused, file, {}, bareName ? shell_code::kFileNotFound : codeForMissing(path, error)};

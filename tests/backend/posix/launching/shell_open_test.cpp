@@ -3,6 +3,8 @@
 #include "platform/posix/launching/detached_spawn.h"
 #include "platform/posix/launching/shell_open.h"
 
+#include "fakes/no_descriptor_left.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -404,6 +406,20 @@ TEST_F(ShellOpenTest, TheCheckAnswersAsTheOpenWouldWithoutStartingAnything) {
     std::this_thread::sleep_for(std::chrono::milliseconds{100});
     EXPECT_FALSE(fs::exists(record()));
     EXPECT_FALSE(fs::exists(root_ / "work/marker"));
+}
+
+// A program whose first bytes cannot be read for want of a descriptor is no document: the open is
+// refused ("out of memory or resources"), not handed to the default application.
+TEST_F(ShellOpenTest, AProgramThatCannotBeReadForWantOfADescriptorIsRefused) {
+    writeRecorder(root_ / "work/tool");
+    fs::remove(record());
+    ShellTarget target{};
+    {
+        const NoDescriptorLeft none;
+        target = shellTargetOf("./tool", "");
+    }
+    EXPECT_EQ(target.way, ShellTarget::Way::Refused);
+    EXPECT_EQ(target.refusal, 0);
 }
 
 // Our children, with their states ("Z" for a zombie).

@@ -1,8 +1,9 @@
 #include "platform/posix/session/self_pipe.h"
 
+#include "fakes/no_descriptor_left.h"
+
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -38,23 +39,6 @@ TEST(SelfPipe, NotifiesFromAnyThreadWithoutBlockingAndDrainsAtOnce) {
     EXPECT_FALSE(pipe.drain());
     EXPECT_NE(::fcntl(pipe.readEnd(), F_GETFD) & FD_CLOEXEC, 0) << "what we start must not hold it";
 }
-
-// No new descriptor to be had while it lives.
-class NoDescriptorLeft {
-public:
-    NoDescriptorLeft() {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        rlimit none = saved_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_NOFILE, &none);
-    }
-    ~NoDescriptorLeft() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    NoDescriptorLeft(const NoDescriptorLeft&) = delete;
-    NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
-
-private:
-    rlimit saved_{};
-};
 
 TEST(SelfPipe, NoPipeToBeHadIsAnErrorThatSaysWhy) {
     std::string message;
