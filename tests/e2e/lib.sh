@@ -53,6 +53,14 @@ descendants_of() {
     }'
 }
 
+# The stacks of every thread of process PID, on standard error, where a debugger may look: where
+# a program that should have ended waits.
+show_stacks() {
+  command -v gdb >/dev/null || return 0
+  echo "--- the threads of process $1:" >&2
+  timeout 30 gdb -p "$1" -batch -nx -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+}
+
 # A test that hangs says where, before the limit CTest puts on it ends it without a word: after
 # E2E_TIME_LIMIT seconds (set beside that limit; no watch without it, as in the benchmarks), the
 # commands it still waits on and its logs; then those commands are ended, so that the test fails
@@ -65,8 +73,9 @@ start_hang_watch() {
     sleeper=$!
     wait "$sleeper" || exit 0
     echo "FAIL: still running after ${E2E_TIME_LIMIT}s; its commands:" >&2
-    descendants_of "$$" "$BASHPID" >&2
+    descendants_of "$$" "$BASHPID" | tee "$E2E_DIR/hung" >&2
     show_logs
+    awk '$3 ~ /tavrolin$/ {print $1}' "$E2E_DIR/hung" | while read -r pid; do show_stacks "$pid"; done
     descendants_of "$$" "$BASHPID" | awk '{print $1}' | xargs -r kill -TERM 2>/dev/null
     kill -TERM "$$"
   ) &

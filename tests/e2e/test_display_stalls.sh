@@ -61,7 +61,8 @@ now_ms() { date +%s%3N; }
 # Waits for the program started by start_auto to end within SECONDS; its exit status in STATUS.
 status_within() {
   local seconds=$1
-  ended_within "$PROGRAM_PID" "$seconds" || fail "the program still runs after $seconds s: $(cut -c1-300 "$FOLDER/stdout")"
+  ended_within "$PROGRAM_PID" "$seconds" ||
+    { show_stacks "$PROGRAM_PID"; fail "the program still runs after $seconds s: $(cut -c1-300 "$FOLDER/stdout")"; }
   STATUS=0
   wait "$PROGRAM_PID" || STATUS=$?
 }
