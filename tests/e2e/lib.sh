@@ -128,8 +128,9 @@ unserved_display() {
 
 # Copies the program, and its modules beside it, into a fresh folder of its own and prints that folder.
 program_folder() {
-  local folder="$E2E_DIR/app$((RANDOM))"
-  mkdir -p "$folder"
+  local folder
+  # Open to others as a folder made by mkdir is, for the cases run as another user.
+  folder=$(mktemp -d "$E2E_DIR/appXXXXXX") && chmod 755 "$folder"
   cp "$TAVROLIN" "$folder/tavrolin"
   cp "$(dirname "$TAVROLIN")"/libtavrolin-{qt,glib}.so "$folder/"
   echo "$folder"
@@ -218,7 +219,8 @@ click_save_button() { click_twips "$1" 10620 3165 1560 390; }
 # manager's grab can miss the key, which then reaches the window itself (openbox, just after the
 # window moved): only then, seen in the window's own key events, is the key sent again.
 close_window() {
-  local id=$1 pid=$2 keys="$E2E_DIR/keys-$1-$RANDOM" sends=0
+  local id=$1 pid=$2 keys sends=0
+  keys=$(mktemp "$E2E_DIR/keys-XXXXXX")
   watch_window_events "$id" "$keys" keyboard
   while :; do
     : >"$keys"
@@ -340,7 +342,8 @@ expect_clean_exit() { expect_exit_status 0 "${1:-/dev/null}"; }
 # Runs the program of FOLDER with -auto to its end with STATUS (0 unless given), and fails if any
 # window was mapped meanwhile (the root's substructure events are watched from before the start).
 run_auto_without_window() {
-  local folder=$1 status=${2:-0} maps="$E2E_DIR/maps-$RANDOM" root
+  local folder=$1 status=${2:-0} maps root
+  maps=$(mktemp "$E2E_DIR/maps-XXXXXX")
   root=$(xwininfo -root | awk '/Window id:/ {print $4}')
   watch_window_events "$root" "$maps" substructure
   start_program "$folder" -auto

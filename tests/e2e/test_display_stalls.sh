@@ -24,7 +24,8 @@ expect_line() {
 
 # An X server of its own for each case, so that stopping or killing it touches no other test.
 start_x_server() {
-  local file="$E2E_DIR/display-$RANDOM"
+  local file
+  file=$(mktemp "$E2E_DIR/display-XXXXXX")
   Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$file" 2>/dev/null &
   XVFB_PID=$!
   E2E_PIDS+=("$XVFB_PID")

@@ -15,7 +15,7 @@ start_desktop
 start_as() {
   local user=$1 folder=$2 limit=$3
   shift 3
-  stderr="$E2E_DIR/stderr-$RANDOM"
+  stderr=$(mktemp "$E2E_DIR/stderr-XXXXXX")
   if [ "$user" = other ]; then
     as_other_user "$folder/tavrolin" "$@" 2>"$stderr" &
   else

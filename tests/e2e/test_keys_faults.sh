@@ -64,8 +64,11 @@ while True:
     connection, _ = listener.accept()
     held.append(connection)
 PY
+# The file each silent server makes once it listens: one that no earlier server made.
+silent_servers=0
 silent_server() {
-  local address=$1 ready="$E2E_DIR/silent-ready-$RANDOM"
+  silent_servers=$((silent_servers + 1))
+  local address=$1 ready="$E2E_DIR/silent-ready-$silent_servers"
   /usr/bin/python3 "$E2E_DIR/silent.py" "$address" "$ready" 2>/dev/null &
   E2E_PIDS+=($!)
   local tries=0

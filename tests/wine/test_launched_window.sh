@@ -34,8 +34,8 @@ probe shortcut "$win_app\\linked.lnk" "$win_app\\linked.exe" || fail "no shortcu
 
 # A folder of its own for each run, sharing the recorders.
 run_folder() {
-  local folder="$work/run$RANDOM"
-  mkdir -p "$folder"
+  local folder
+  folder=$(mktemp -d "$work/runXXXXXX")
   cp "$TAVROLIN" "$folder/tavrolin.exe"
   echo "$folder"
 }
