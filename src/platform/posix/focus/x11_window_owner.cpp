@@ -48,9 +48,9 @@ X11WindowOwner::X11WindowOwner(xcb_connection_t* connection, AwaitReply await, x
 
 std::int64_t X11WindowOwner::processOf(xcb_window_t window) const {
     if (!resources_) return 0;
-    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    const xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     const auto reply =
-        as<xcb_res_query_client_ids_reply_t>(await_(xcb_res_query_client_ids(connection_, 1, &spec).sequence));
+        as<xcb_res_query_client_ids_reply_t>(await_(xcb_res_query_client_ids(connection_, 1, &wanted).sequence));
     if (!reply) return 0;
     for (auto id = xcb_res_query_client_ids_ids_iterator(reply.get()); id.rem > 0; xcb_res_client_id_value_next(&id)) {
         if (!(id.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
