@@ -7,10 +7,29 @@ set -euo pipefail
 E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_DIR=$(mktemp -d /tmp/tavrolin-e2e.XXXXXX)
 E2E_PIDS=()
+HANG_WATCH_PID=
 
+# When process PID started, in clock ticks since boot; nothing when there is no such process. With
+# the pid, it names one process: a pid alone is given to another once its process has ended.
+start_time_of() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  stat=${stat##*) }
+  set -- $stat
+  echo "${20}"
+}
+
+# Ends what the test started. Only a pid that is still a child of this shell is signalled: one that
+# ended long ago may by now be another test's process. The hang watch ends last, so that it still
+# names what the clean-up itself would wait on for good.
 e2e_cleanup() {
   local pid
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  : >"$E2E_DIR/cleaning"
+  for pid in "${E2E_PIDS[@]}"; do
+    [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" != "$$" ] || kill "$pid" 2>/dev/null || true
+  done
+  [ ${#E2E_PIDS[@]} -eq 0 ] || wait "${E2E_PIDS[@]}" 2>/dev/null || true
+  [ -z "$HANG_WATCH_PID" ] || kill "$HANG_WATCH_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   # A folder a test made read-only would stop a normal user's removal.
   chmod -R u+rwX "$E2E_DIR" 2>/dev/null || true
@@ -64,22 +83,29 @@ show_stacks() {
 # A test that hangs says where, before the limit CTest puts on it ends it without a word: after
 # E2E_TIME_LIMIT seconds (set beside that limit; no watch without it, as in the benchmarks), the
 # commands it still waits on and its logs; then those commands are ended, so that the test fails
-# and its own clean-up runs.
+# and its own clean-up runs. A clean-up that waits for good is named and ended the same way.
 start_hang_watch() {
   [ -n "${E2E_TIME_LIMIT:-}" ] || return 0
   (
+    local watch=$BASHPID
     trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
     sleep "$E2E_TIME_LIMIT" &
     sleeper=$!
     wait "$sleeper" || exit 0
     echo "FAIL: still running after ${E2E_TIME_LIMIT}s; its commands:" >&2
-    descendants_of "$$" "$BASHPID" | tee "$E2E_DIR/hung" >&2
+    descendants_of "$$" "$watch" | tee "$E2E_DIR/hung" >&2
     show_logs
     awk '$3 ~ /tavrolin$/ {print $1}' "$E2E_DIR/hung" | while read -r pid; do show_stacks "$pid"; done
-    descendants_of "$$" "$BASHPID" | awk '{print $1}' | xargs -r kill -TERM 2>/dev/null
-    kill -TERM "$$"
+    # What ignores SIGTERM gets SIGKILL two seconds later. A clean-up that waited is then left to
+    # finish; a test that waited fails through it.
+    awk '{print $1}' "$E2E_DIR/hung" | xargs -r kill -TERM 2>/dev/null
+    [ -e "$E2E_DIR/cleaning" ] || kill -TERM "$$"
+    sleep 2 &
+    sleeper=$!
+    wait "$sleeper"
+    awk '{print $1}' "$E2E_DIR/hung" | xargs -r kill -KILL 2>/dev/null
   ) &
-  E2E_PIDS+=($!)
+  HANG_WATCH_PID=$!
 }
 start_hang_watch
 

@@ -48,7 +48,7 @@ chmod 755 "$E2E_DIR/recorder"
 set -m
 coproc KEYS { as_wayland_user "$helpers/mutter_keys"; }
 set +m
-echo "$KEYS_PID" >>"$WAYLAND_GROUPS_FILE"
+remember_group "$KEYS_PID"
 read -r -t 30 reply <&"${KEYS[0]}" && [ "$reply" = ready ] || fail "mutter made no keyboard: $(tail -n5 "$E2E_DIR/session.log")"
 # The keyboard's comings and goings ("enter", "leave") on the portal's windows, and their count.
 keyboard_focus() { grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)(' "$E2E_DIR/session.log" | sed 's/.*\.//; s/(//'; }

@@ -96,6 +96,8 @@ done
 in_kwin xdotool windowactivate --sync "$decoy_window"
 printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 600\n' "$WAYLAND_HOME/idle-pid" >"$E2E_DIR/idle"
 chmod 755 "$E2E_DIR/idle"
+# What the program launched runs on after it, detached: the idle program ends with the test.
+trap '[ ! -s "$WAYLAND_HOME/idle-pid" ] || kill "$(cat "$WAYLAND_HOME/idle-pid")" 2>/dev/null; wayland_cleanup' EXIT
 idle_folder=$(program_folder)
 printf '%s,300|"never"\r\n' "$E2E_DIR/idle" >"$idle_folder/autostart.cfg"
 start_auto_in_session "$idle_folder" "$socket"

@@ -29,7 +29,7 @@ printf '%s,0|"%s","b"\r\n%s,0|"c"\r\n%s,0\r\n' "$E2E_DIR/stamp" "$many" "$E2E_DI
 start_auto_in_session "$folder" "$socket"
 until [ -s "$stamps" ]; do sleep 0.05; done
 sleep 0.5
-kill -KILL -- "-$(head -n1 "$WAYLAND_GROUPS_FILE")"
+kill -KILL -- "-$(last_compositor)"
 expect_exit_status 1 "$folder/stderr"
 [ "$(cat "$stamps")" = $'started\nstarted\nstarted' ] || fail "the run stopped at the lost compositor: $(cat "$folder/stderr")"
 grep -qF "Command \"$many\" not typed: no key route: the Wayland compositor \"$socket\" ended the connection" "$folder/stdout" ||

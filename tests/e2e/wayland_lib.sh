@@ -43,13 +43,27 @@ start_compositor() {
   WAYLAND_LAST_COMMAND=("$@")
   set -m
   as_wayland_user "$@" >"$WAYLAND_LAST_LOG" 2>&1 &
-  echo $! >>"$WAYLAND_GROUPS_FILE"
+  remember_group $!
   set +m
 }
-last_compositor() { tail -n1 "$WAYLAND_GROUPS_FILE"; }
+# The process group that process PID leads is ended at the end of the test.
+remember_group() { echo "$1 $(start_time_of "$1")" >>"$WAYLAND_GROUPS_FILE"; }
+last_compositor() { tail -n1 "$WAYLAND_GROUPS_FILE" | cut -d' ' -f1; }
+
+# The groups of the compositors started, one a line: a group whose leader has given its pid to a
+# process started later is another's, never signalled. (While any member of a group lives, its
+# number is given to no new process.)
+our_compositor_groups() {
+  local group started
+  [ -s "$WAYLAND_GROUPS_FILE" ] || return 0
+  while read -r group started; do
+    [ -e "/proc/$group" ] && [ "$(start_time_of "$group")" != "$started" ] && continue
+    echo "$group"
+  done <"$WAYLAND_GROUPS_FILE"
+}
 wayland_cleanup() {
   local group tries WAYLAND_GROUPS=()
-  [ ! -s "$WAYLAND_GROUPS_FILE" ] || mapfile -t WAYLAND_GROUPS <"$WAYLAND_GROUPS_FILE"
+  mapfile -t WAYLAND_GROUPS < <(our_compositor_groups)
   for group in "${WAYLAND_GROUPS[@]}"; do kill -- "-$group" 2>/dev/null || true; done
   # What a compositor started (Xwayland, the portals) may still write into the test's folder as
   # it ends: the folder is removed only once every group is gone.
