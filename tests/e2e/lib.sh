@@ -24,7 +24,7 @@ start_time_of() {
 # names what the clean-up itself would wait on for good.
 e2e_cleanup() {
   local pid
-  : >"$E2E_DIR/cleaning"
+  : >"$E2E_DIR/cleaning" 2>/dev/null || true
   for pid in "${E2E_PIDS[@]}"; do
     [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" != "$$" ] || kill "$pid" 2>/dev/null || true
   done
