@@ -84,12 +84,14 @@ std::string absolutePath(const std::string& path) {
 
 ShellTarget targetOf(std::string path, const struct stat& info, std::string folder) {
     using Way = ShellTarget::Way;
-    if (!S_ISREG(info.st_mode)) return {Way::DefaultApplication, std::move(path), std::move(folder)};
-    if (path.ends_with(".desktop")) return {Way::DesktopEntry, std::move(path), std::move(folder)};
-    if (::access(path.c_str(), X_OK) != 0) return {Way::DefaultApplication, std::move(path), std::move(folder)};
-    const auto contents = contentsOf(path);
-    if (const int* error = std::get_if<int>(&contents)) return {Way::Refused, std::move(path), {}, shell_code::fromErrno(*error)};
-    const Way way = std::get<Contents>(contents) == Contents::Program ? Way::Program : Way::DefaultApplication;
+    Way way = Way::DefaultApplication;
+    if (S_ISREG(info.st_mode) && path.ends_with(".desktop")) {
+        way = Way::DesktopEntry;
+    } else if (S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0) {
+        const auto contents = contentsOf(path);
+        if (const int* error = std::get_if<int>(&contents)) return {Way::Refused, std::move(path), {}, shell_code::fromErrno(*error)};
+        if (std::get<Contents>(contents) == Contents::Program) way = Way::Program;
+    }
     return {way, std::move(path), std::move(folder)};
 }
 
